@@ -1,0 +1,77 @@
+#include "CBrowserBasePg.h"
+
+#include "WebContext.h"
+
+#include <wx/stattext.h>
+
+namespace {
+// Page layout in dialog units of the page's font.
+const wxPoint kDescriptionPos(3, 4);
+const wxSize kDescriptionSize(470, 8);
+const wxPoint kBrowserPos(0, 16);
+const wxSize kBrowserSize(473, 297);
+
+// Blue that stays readable on the dark theme's page background.
+const wxColour kDescriptionColour(0x33, 0x99, 0xFF);
+} // namespace
+
+CBrowserBasePg::CBrowserBasePg(const wxString& title)
+    : m_strTitle(title)
+{
+}
+
+bool CBrowserBasePg::Create(wxWindow* parent, const CExplorer1* related)
+{
+    if (!wxPanel::Create(parent, wxID_ANY))
+        return false;
+    m_pDescription = new wxStaticText(this, IDC_DESCRIPTION, m_strDescription,
+                                      ConvertDialogToPixels(kDescriptionPos),
+                                      ConvertDialogToPixels(kDescriptionSize),
+                                      wxST_NO_AUTORESIZE | wxALIGN_LEFT);
+    m_pDescription->SetForegroundColour(kDescriptionColour);
+
+    m_browser.Create(this, related);
+    m_browser.GetWindow()->SetId(IDC_EXPLORER1);
+    m_browser.GetWindow()->SetSize(wxRect(ConvertDialogToPixels(kBrowserPos),
+                                          ConvertDialogToPixels(kBrowserSize)));
+    m_browser.SetCommandStateHandler([this](long command, bool enable) {
+        CommandStateChangeExplorer1(command, enable);
+    });
+    Bind(wxEVT_SIZE, &CBrowserBasePg::OnSize, this);
+
+    ShowStartPage();
+    return true;
+}
+
+void CBrowserBasePg::ShowStartPage()
+{
+    const std::string address = vendrake::StartPageAddress();
+    if (address.empty())
+        return;
+    m_browser.Navigate2(address);
+}
+
+void CBrowserBasePg::NavigateToSearch(std::string domain, std::string keywords)
+{
+    m_browser.Navigate2(GetSearchUrl(std::move(domain), std::move(keywords)));
+}
+
+void CBrowserBasePg::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    wxWindow* browser = m_browser.GetWindow();
+    if (!browser)
+        return;
+    // The browser keeps its top-left corner and reaches the page's bottom-right corner.
+    const wxSize client = GetClientSize();
+    const wxPoint topLeft = browser->GetPosition();
+    browser->SetSize(topLeft.x, topLeft.y, client.x - topLeft.x, client.y - topLeft.y);
+}
+
+void CBrowserBasePg::CommandStateChangeExplorer1(long command, bool enable)
+{
+    if (command == CExplorer1::CSC_NAVIGATEFORWARD)
+        m_bCanGoForward = enable;
+    else if (command == CExplorer1::CSC_NAVIGATEBACK)
+        m_bCanGoBack = enable;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// One result tab: its service's description in blue above a web view that fills the
+// rest of the page. The derived page of each service supplies the address rule.
+
+#include "CExplorer1.h"
+#include "SearchRequest.h"
+
+#include <wx/panel.h>
+
+#include <string>
+
+class wxStaticText;
+
+class CBrowserBasePg : public wxPanel, public vendrake::ISearchPage {
+public:
+    enum { IDC_EXPLORER1 = 1000, IDC_DESCRIPTION = 1005 };
+
+    explicit CBrowserBasePg(const wxString& title);
+
+    // Creates the page window, its label and its browser, then shows the start page.
+    // With `related`, the browser shares that browser's web process.
+    bool Create(wxWindow* parent, const CExplorer1* related = nullptr);
+
+    const wxString& GetPageTitle() const { return m_strTitle; }
+
+    void NavigateToSearch(std::string domain, std::string keywords) override;
+    void ShowStartPage();
+    virtual std::string GetSearchUrl(std::string domain, std::string keywords) const = 0;
+
+    CExplorer1 m_browser;
+    wxString m_strDescription;
+    bool m_bCanGoForward = false;
+    bool m_bCanGoBack = false;
+
+protected:
+    void OnSize(wxSizeEvent& event);
+    void CommandStateChangeExplorer1(long command, bool enable);
+
+private:
+    wxString m_strTitle;
+    wxStaticText* m_pDescription = nullptr;
+};

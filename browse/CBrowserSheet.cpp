@@ -1,0 +1,116 @@
+#include "CBrowserSheet.h"
+
+#include "ServicePages.h"
+
+#include <gtk/gtk.h>
+#include <wx/utils.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+constexpr int kSheetMargin = 4;
+constexpr int kPageMargin = 8;
+
+// GTK places the pages inside the tab strip's frame itself. The frame's border plus this
+// padding puts the page's bottom-right corner 4 pixels inside the strip's, as Resize
+// promises.
+void InsetPageArea(GtkWidget* notebook)
+{
+    GtkStyleContext* style = gtk_widget_get_style_context(notebook);
+    GtkBorder border{};
+    gtk_style_context_get_border(style, gtk_style_context_get_state(style), &border);
+    const int right = std::max(0, kPageMargin - kSheetMargin - border.right);
+    const int bottom = std::max(0, kPageMargin - kSheetMargin - border.bottom);
+    const std::string css = "stack { padding-right: " + std::to_string(right) +
+                            "px; padding-bottom: " + std::to_string(bottom) + "px; }";
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+}
+} // namespace
+
+CBrowserSheet::CBrowserSheet() = default;
+
+bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
+{
+    if (!wxNotebook::Create(parent, id))
+        return false;
+    InsetPageArea(GetHandle());
+
+    std::unique_ptr<CBrowserBasePg> pages[] = {
+        std::make_unique<CEbayPg>(),      std::make_unique<CDealPg>(),
+        std::make_unique<CShippingPg>(),  std::make_unique<CStorePg>(),
+        std::make_unique<CWantPg>(),      std::make_unique<CGivingPg>(),
+        std::make_unique<CReviewPg>(),    std::make_unique<CComparisonPg>(),
+        std::make_unique<CTrendPg>(),
+    };
+    // The first page's browser is the one the other eight are related to, so all nine
+    // share one web process.
+    const CExplorer1* first = nullptr;
+    for (auto& page : pages) {
+        page->Create(this, first);
+        if (!first)
+            first = &page->m_browser;
+        AddPage(page.get(), page->GetPageTitle());
+        m_pages.push_back(page.release());
+    }
+    SetSelection(0);
+    return true;
+}
+
+void CBrowserSheet::Resize(const wxRect& rect)
+{
+    const int right = rect.GetRight() + 1;
+    const int bottom = rect.GetBottom() + 1;
+    // The sheet is its own tab strip: it keeps its top-left corner.
+    const wxPoint topLeft = GetPosition();
+    SetSize(topLeft.x, topLeft.y, right - kSheetMargin - topLeft.x, bottom - kSheetMargin - topLeft.y);
+}
+
+void CBrowserSheet::Search(std::string domain, std::string keywords)
+{
+    vendrake::FanOutSearch(*this, domain, keywords);
+}
+
+void CBrowserSheet::OnActiveBrowser(void (CExplorer1::*command)())
+{
+    try {
+        if (CBrowserBasePg* page = GetActivePage())
+            (page->m_browser.*command)();
+    } catch (const std::exception&) {
+        // A command the browser cannot follow has no effect and shows nothing.
+    }
+}
+
+void CBrowserSheet::GoBack() { OnActiveBrowser(&CExplorer1::GoBack); }
+void CBrowserSheet::GoForward() { OnActiveBrowser(&CExplorer1::GoForward); }
+void CBrowserSheet::Refresh() { OnActiveBrowser(&CExplorer1::Refresh); }
+void CBrowserSheet::Stop() { OnActiveBrowser(&CExplorer1::Stop); }
+
+CBrowserBasePg* CBrowserSheet::GetActivePage() const
+{
+    const int selection = GetSelection();
+    return selection == wxNOT_FOUND ? nullptr : GetResultPage(size_t(selection));
+}
+
+CBrowserBasePg* CBrowserSheet::GetResultPage(size_t index) const
+{
+    return index < m_pages.size() ? m_pages[index] : nullptr;
+}
+
+int CBrowserSheet::GetSearchPageCount() const
+{
+    return int(m_pages.size());
+}
+
+vendrake::ISearchPage& CBrowserSheet::GetSearchPage(int position)
+{
+    if (position < 0 || size_t(position) >= m_pages.size())
+        throw std::out_of_range("no result page at that position");
+    return *m_pages[size_t(position)];
+}
+
+void CBrowserSheet::BeginWaitCursor() { wxBeginBusyCursor(); }
+void CBrowserSheet::EndWaitCursor() { wxEndBusyCursor(); }

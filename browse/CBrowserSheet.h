@@ -1,0 +1,50 @@
+#pragma once
+// The tabbed container of the nine result pages. It lays itself out inside a rectangle
+// it is given, fans a search out to every page and runs the navigation commands on the
+// page in front.
+
+#include "SearchRequest.h"
+
+#include <wx/notebook.h>
+
+#include <string>
+#include <vector>
+
+class CBrowserBasePg;
+class CExplorer1;
+
+class CBrowserSheet : public wxNotebook, public vendrake::ISearchSheet {
+public:
+    CBrowserSheet();
+
+    // Creates the sheet as a child of `parent` with the nine pages in tab order, each
+    // showing the start page, and "Regular Search" in front.
+    bool Create(wxWindow* parent, wxWindowID id = wxID_ANY);
+
+    // Uses the rectangle's right and bottom edges only: the sheet ends 4 pixels and the
+    // page in front 8 pixels inside them.
+    void Resize(const wxRect& rect);
+
+    // Sends every page to its result for `domain` and `keywords`; returns at once.
+    void Search(std::string domain, std::string keywords);
+
+    // On the page in front; a failure of the browser is discarded.
+    void GoBack();
+    void GoForward();
+    void Refresh();
+    void Stop();
+
+    CBrowserBasePg* GetActivePage() const;
+    CBrowserBasePg* GetResultPage(size_t index) const;
+
+    // The search core's view of the sheet.
+    int GetSearchPageCount() const override;
+    vendrake::ISearchPage& GetSearchPage(int position) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+
+private:
+    void OnActiveBrowser(void (CExplorer1::*command)());
+
+    std::vector<CBrowserBasePg*> m_pages; // tab order; the windows belong to the notebook
+};

@@ -1,0 +1,54 @@
+#pragma once
+// The nine result pages, one per search service. Each takes its tab title, description
+// and address rule from the search core.
+
+#include "CBrowserBasePg.h"
+#include "SearchServices.h"
+
+class CServicePg : public CBrowserBasePg {
+public:
+    std::string GetSearchUrl(std::string domain, std::string keywords) const override;
+
+protected:
+    explicit CServicePg(vendrake::Service service);
+
+private:
+    const vendrake::SearchService& m_service;
+};
+
+class CEbayPg final : public CServicePg {
+public:
+    CEbayPg() : CServicePg(vendrake::Service::Regular) {}
+};
+class CDealPg final : public CServicePg {
+public:
+    CDealPg() : CServicePg(vendrake::Service::DealFinder) {}
+};
+class CShippingPg final : public CServicePg {
+public:
+    CShippingPg() : CServicePg(vendrake::Service::FreeShipping) {}
+};
+class CStorePg final : public CServicePg {
+public:
+    CStorePg() : CServicePg(vendrake::Service::Stores) {}
+};
+class CWantPg final : public CServicePg {
+public:
+    CWantPg() : CServicePg(vendrake::Service::WantItNow) {}
+};
+class CGivingPg final : public CServicePg {
+public:
+    CGivingPg() : CServicePg(vendrake::Service::GivingWorks) {}
+};
+class CReviewPg final : public CServicePg {
+public:
+    CReviewPg() : CServicePg(vendrake::Service::Reviews) {}
+};
+class CComparisonPg final : public CServicePg {
+public:
+    CComparisonPg() : CServicePg(vendrake::Service::PriceComparison) {}
+};
+class CTrendPg final : public CServicePg {
+public:
+    CTrendPg() : CServicePg(vendrake::Service::PriceTrend) {}
+};

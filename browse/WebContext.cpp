@@ -1,0 +1,96 @@
+#include "WebContext.h"
+
+#include "Resources.h"
+
+#include <webkit2/webkit2.h>
+#include <wx/stdpaths.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace vendrake {
+namespace {
+
+// Resource types in "res://<module>/<type>/<number>"; without a type, HTML is meant.
+constexpr int kTypeBitmap = 2;
+constexpr int kTypeHtml = 23;
+
+// A bitmap resource is a DIB without the file header that an image decoder expects.
+GBytes* BitmapFileFromDib(std::span<const unsigned char> dib)
+{
+    const uint32_t headerSize = 14;
+    const uint32_t infoSize = dib.size() >= 4 ? dib[0] | dib[1] << 8 | dib[2] << 16 | uint32_t(dib[3]) << 24 : 0;
+    const uint32_t paletteSize = 256 * 4;
+    const uint32_t fileSize = headerSize + uint32_t(dib.size());
+    const uint32_t offset = headerSize + infoSize + paletteSize;
+    std::vector<unsigned char> file = {'B', 'M'};
+    for (uint32_t v : {fileSize, 0u, offset})
+        for (int i = 0; i < 4; ++i)
+            file.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    file.insert(file.end(), dib.begin(), dib.end());
+    return g_bytes_new(file.data(), file.size());
+}
+
+void Answer(WebKitURISchemeRequest* request, GBytes* bytes, const char* mimeType)
+{
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    webkit_uri_scheme_request_finish(request, stream, g_bytes_get_size(bytes), mimeType);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+}
+
+void Refuse(WebKitURISchemeRequest* request)
+{
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "No such resource");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+}
+
+void ServeResource(WebKitURISchemeRequest* request, gpointer)
+{
+    // The address names the module by its path; only this executable's resources exist.
+    char* path = g_uri_unescape_string(webkit_uri_scheme_request_get_path(request), nullptr);
+    std::string rest = path ? path : "";
+    g_free(path);
+    const std::string module = ExecutablePath() + "/";
+    if (module.size() < 2 || rest.compare(0, module.size(), module) != 0)
+        return Refuse(request);
+    rest.erase(0, module.size());
+
+    const std::string html = std::to_string(IDR_HTML_START);
+    if (rest == html || rest == std::to_string(kTypeHtml) + "/" + html) {
+        auto page = res::Find(res::kStartPage);
+        return Answer(request, g_bytes_new_static(page.data(), page.size()), "text/html");
+    }
+    if (rest == std::to_string(kTypeBitmap) + "/" + std::to_string(IDB_START_PICTURE))
+        return Answer(request, BitmapFileFromDib(res::Find(res::kStartPicture)), "image/bmp");
+    Refuse(request);
+}
+
+} // namespace
+
+std::string ExecutablePath()
+{
+    return wxStandardPaths::Get().GetExecutablePath().utf8_string();
+}
+
+std::string StartPageAddress()
+{
+    const std::string path = ExecutablePath();
+    if (path.empty())
+        return {};
+    return "res://" + path + "/" + std::to_string(IDR_HTML_START);
+}
+
+WebKitWebContext* WebContext()
+{
+    static WebKitWebContext* context = [] {
+        WebKitWebContext* c = webkit_web_context_new();
+        webkit_web_context_register_uri_scheme(c, "res", ServeResource, nullptr, nullptr);
+        webkit_security_manager_register_uri_scheme_as_local(webkit_web_context_get_security_manager(c), "res");
+        return c;
+    }();
+    return context;
+}
+
+} // namespace vendrake

@@ -1,0 +1,24 @@
+#pragma once
+// The one web context that every view of the program shares, with the program's own
+// "res" scheme registered on it.
+
+#include <string>
+
+typedef struct _WebKitWebContext WebKitWebContext;
+
+namespace vendrake {
+
+// Created on first use. The "res" scheme serves the start page and its picture from
+// the program's compiled-in resources; it is local, so remote pages cannot load it.
+WebKitWebContext* WebContext();
+
+// "res://<executable path>/313", or "" when the executable's path is not known.
+std::string StartPageAddress();
+
+// The executable's full path, or "" when it cannot be found.
+std::string ExecutablePath();
+
+inline constexpr int IDR_HTML_START = 313;
+inline constexpr int IDB_START_PICTURE = 321;
+
+} // namespace vendrake

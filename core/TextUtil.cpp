@@ -1,0 +1,122 @@
+#include "TextUtil.h"
+
+#include <cstddef>
+
+namespace vendrake {
+namespace {
+
+// One element of a UTF-8 text: a well-formed character, or a single byte that does not
+// start a well-formed character. Such a byte has no code point and counts as non-space,
+// so trimming keeps it together with everything between it and the other end.
+struct Utf8Element {
+    std::size_t length; // bytes taken, at least 1
+    bool valid;
+    char32_t codePoint; // only when valid
+};
+
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0u) == 0x80u;
+}
+
+// Decodes strictly: overlong forms, surrogates and values above U+10FFFF are not
+// characters, and a malformed sequence yields its first byte alone as invalid.
+Utf8Element DecodeAt(std::string_view text, std::size_t pos)
+{
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80u) {
+        return {1, true, lead};
+    }
+
+    std::size_t length = 0;
+    char32_t codePoint = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2u && lead <= 0xDFu) {
+        length = 2;
+        codePoint = lead & 0x1Fu;
+        minimum = 0x80;
+    } else if (lead >= 0xE0u && lead <= 0xEFu) {
+        length = 3;
+        codePoint = lead & 0x0Fu;
+        minimum = 0x800;
+    } else if (lead >= 0xF0u && lead <= 0xF4u) {
+        length = 4;
+        codePoint = lead & 0x07u;
+        minimum = 0x10000;
+    } else {
+        return {1, false, 0};
+    }
+
+    if (text.size() - pos < length) {
+        return {1, false, 0};
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[pos + i]);
+        if (!IsContinuation(byte)) {
+            return {1, false, 0};
+        }
+        codePoint = (codePoint << 6) | (byte & 0x3Fu);
+    }
+    if (codePoint < minimum || codePoint > 0x10FFFF
+        || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+        return {1, false, 0};
+    }
+    return {length, true, codePoint};
+}
+
+} // namespace
+
+bool IsTrimSpace(char32_t c)
+{
+    if (c <= 0xFF) {
+        return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0;
+    }
+    // Unicode's White_Space property above U+00FF (Unicode 15; U+180E left it in 6.3).
+    return c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029
+        || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::string TrimKeywords(std::string_view text)
+{
+    // Trimming the trailing run and then the leading run keeps exactly the span from the
+    // first non-space element to the end of the last one, so one forward pass finds both.
+    std::size_t begin = text.size();
+    std::size_t end = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Utf8Element element = DecodeAt(text, pos);
+        if (!element.valid || !IsTrimSpace(element.codePoint)) {
+            if (begin == text.size()) {
+                begin = pos;
+            }
+            end = pos + element.length;
+        }
+        pos += element.length;
+    }
+    if (begin >= end) {
+        return {};
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::string PercentEncode(std::string_view text)
+{
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    std::string result;
+    result.reserve(text.size() * 3);
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
+            || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_'
+            || byte == '~';
+        if (unreserved) {
+            result += ch;
+        } else {
+            result += '%';
+            result += kHexDigits[byte >> 4];
+            result += kHexDigits[byte & 0x0Fu];
+        }
+    }
+    return result;
+}
+
+} // namespace vendrake

@@ -1,0 +1,21 @@
+#pragma once
+// Text helpers of the search core. All text is UTF-8.
+
+#include <string>
+#include <string_view>
+
+namespace vendrake {
+
+// True for the white space that trimming removes: U+0009..U+000D, U+0020, U+00A0 and
+// above U+00FF the characters of Unicode's White_Space property. U+0085 is not.
+bool IsTrimSpace(char32_t c);
+
+// Removes the trailing, then the leading run of white space. Inner text, and bytes that
+// are not valid UTF-8, are kept as they are.
+std::string TrimKeywords(std::string_view text);
+
+// Percent-encodes every byte except the unreserved A-Z a-z 0-9 - . _ ~ as "%XX"
+// with upper-case hex digits.
+std::string PercentEncode(std::string_view text);
+
+} // namespace vendrake

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Vendrake needs, skipping those already there.
+#   scripts/install-deps.sh          what building and running need
+#   scripts/install-deps.sh --test   also what the tests need (Xvfb, ImageMagick, ...)
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  libwxgtk3.2-dev libwebkit2gtk-4.1-dev
+  glib-networking fonts-dejavu-core at-spi2-core
+)
+if [[ "${1:-}" == "--test" ]]; then
+  packages+=(libgtest-dev xvfb xauth imagemagick python3 x11-utils)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[[ $(id -u) -eq 0 ]] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,717 @@
+#!/usr/bin/env python3
+"""Loopback fake web for Vendrake's GUI tests and benchmark.
+
+The web views of the program under test are pointed at this server through
+the ``http_proxy`` environment variable, so every page load, sub-resource,
+redirect and form post lands here instead of on the internet.  The server:
+
+* listens on 127.0.0.1 only (``--port``, 0 = ephemeral) and, once it is
+  listening, prints exactly one line ``PORT <n>`` to stdout;
+* accepts requests in proxy (absolute) form, ``GET http://host/path HTTP/1.1``,
+  and in origin form, ``GET /path HTTP/1.1`` plus a ``Host`` header;
+* appends one JSON object per request to the ``--log`` file, flushed before
+  the answer is sent, so a client that has seen the answer can read the line:
+
+      {"t": <time.monotonic()>, "method": "GET",
+       "url": "<absolute URL exactly as in the request line, or http://Host+target>",
+       "host": "<host[:port] of the URL>", "path": "<path without query>",
+       "query": "<raw query string>", "mode": "<applied mode or null>",
+       "headers": {"<lower-case name>": "<value>", ...}}
+
+  Requests with a body also get ``"body"`` (UTF-8, undecodable bytes
+  replaced, at most 64 KiB).  ``CONNECT`` requests are logged with the
+  authority as ``url`` and answered 403: nothing ever leaves the machine;
+* never opens an outbound connection;
+* stops by itself after ``--idle`` seconds without a request, when the
+  ``--parent-pid`` process is gone (polled every 0.5 s), or on SIGTERM/SIGINT,
+  exiting with status 0.
+
+Every URL gets a small HTML page (the "default page") unless a mode applies.
+A mode is chosen, in this order of precedence, by
+
+1. a path starting with ``/__fake/<mode>`` (anything after the next ``/``
+   is ignored), e.g. ``/__fake/status:503``;
+   ``/__fake/img/<N>.png`` serves the 64x64 PNG number N;
+2. a query parameter ``fake=<mode>`` on any URL;
+3. ``--mode-for HOST=MODE`` for every request to HOST (with or without port).
+
+In all three places a mode's argument is percent-decoded exactly once, so a
+redirect target is written percent-encoded once, e.g.
+``?fake=redirect:file%3A%2F%2F%2Fetc%2Fpasswd`` redirects to
+``file:///etc/passwd``.
+
+Modes:
+
+  result            ~60 KB listing page with 6 <img> tags (/__fake/img/1..6.png)
+  slow:<ms>         wait <ms> ms, then the default page
+  status:<code>     that status code with a small HTML body
+  hang              read the request, never answer (socket stays open)
+  reset             status line, headers and part of the body, then TCP RST
+  redirect-loop     302 to the same URL with the ``fakeloop`` counter bumped
+  huge:<mb>         200 text/html of <mb> MiB (may be fractional), streamed
+  short             Content-Length 10000, 1000 bytes sent, then close
+  drip:<ms>         a page sent one small piece every <ms> ms, for <= 30 s
+  download          200 application/octet-stream, attachment "x.bin"
+  loop              default page whose script spins forever after load
+  setcookie         Set-Cookie: vendrake_test=1; Max-Age=86400; Path=/
+                    plus the default page
+  redirect:<url>    302 to <url> (percent-encoded inside the mode value)
+
+Only the Python standard library is used.
+"""
+
+import argparse
+import html
+import json
+import os
+import signal
+import socket
+import struct
+import sys
+import threading
+import time
+import urllib.parse
+import zlib
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+FAKE_PREFIX = "/__fake/"
+MAX_LOGGED_BODY = 64 * 1024
+MAX_READ_BODY = 16 * 1024 * 1024
+RESULT_PAGE_SIZE = 60 * 1024
+RESULT_IMAGE_COUNT = 6
+DRIP_MAX_SECONDS = 30.0
+
+SIMPLE_MODES = ("result", "hang", "reset", "redirect-loop", "short",
+                "download", "loop", "setcookie")
+VALUE_MODES = ("slow", "status", "huge", "drip", "redirect")
+
+MODE_HELP = """\
+modes (chosen by a path /__fake/<mode>, by a query parameter fake=<mode>,
+or by --mode-for HOST=MODE; in that order of precedence):
+  result            ~60 KB listing page with 6 <img> tags to /__fake/img/N.png
+  slow:<ms>         wait <ms> milliseconds, then the default page
+  status:<code>     answer <code> with a small HTML body
+  hang              read the request and never answer
+  reset             send the status line and part of the body, then RST
+  redirect-loop     302 to the same URL with counter parameter fakeloop+1
+  huge:<mb>         200 text/html body of <mb> MiB, with Content-Length
+  short             Content-Length 10000 but only 1000 bytes, then close
+  drip:<ms>         a page sent in small pieces every <ms> ms, <= 30 s
+  download          200 application/octet-stream, attachment filename x.bin
+  loop              page whose script runs while(true){} after load
+  setcookie         sets vendrake_test=1; Max-Age=86400; Path=/
+  redirect:<url>    302 to <url> (percent-encoded in the mode value)
+special path:
+  /__fake/img/<N>.png   64x64 solid-colour PNG, colour depends on N
+any other URL answers the default page: title "Result <path>", an h1 with
+the absolute URL, links #next (/next?from=...) and #blank (target=_blank),
+and a button #open calling window.open('/opened').
+"""
+
+
+class ModeError(ValueError):
+    pass
+
+
+def parse_mode(text):
+    """Validates a mode string; returns (name, argument or None).
+
+    The text is taken as it appears in the URL (or on the command line):
+    the argument is percent-decoded exactly once here, so a redirect target
+    is written percent-encoded once whichever way the mode is given.  The
+    separating colon may itself be written as %3A.
+    """
+    cut = len(text)
+    for sep in (":", "%3a", "%3A"):
+        i = text.find(sep)
+        if i != -1 and i < cut:
+            cut, sep_len = i, len(sep)
+    name = urllib.parse.unquote(text[:cut])
+    if cut == len(text):
+        if name in SIMPLE_MODES:
+            return name, None
+        raise ModeError("unknown mode %r" % text)
+    arg = urllib.parse.unquote(text[cut + sep_len:])
+    if name not in VALUE_MODES:
+        raise ModeError("unknown mode %r" % text)
+    if name == "redirect":
+        if not arg:
+            raise ModeError("redirect needs a URL")
+        return name, arg
+    try:
+        value = float(arg) if name == "huge" else int(arg)
+    except ValueError:
+        raise ModeError("mode %s needs a number, got %r" % (name, arg))
+    if name == "status" and not 100 <= value <= 599:
+        raise ModeError("status code out of range: %r" % arg)
+    if value < 0:
+        raise ModeError("negative value in mode %r" % text)
+    return name, value
+
+
+# ---------------------------------------------------------------- content
+
+def make_png(n):
+    """A valid 64x64 RGB PNG filled with a colour derived from n."""
+    h = zlib.crc32(str(n).encode()) & 0xFFFFFF
+    rgb = bytes(((h >> 16) & 0xFF, (h >> 8) & 0xFF, h & 0xFF))
+    width = height = 64
+    row = b"\x00" + rgb * width
+    raw = row * height
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    ihdr = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr)
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+_png_cache = {}
+_png_lock = threading.Lock()
+
+
+def png_for(n):
+    with _png_lock:
+        if n not in _png_cache:
+            _png_cache[n] = make_png(n)
+        return _png_cache[n]
+
+
+def page_controls(url):
+    esc_url = html.escape(url, quote=True)
+    from_param = html.escape(urllib.parse.quote(url, safe=""), quote=True)
+    return (
+        '<h1>%s</h1>\n'
+        '<p><a id="next" href="/next?from=%s">Next</a></p>\n'
+        '<p><a id="blank" href="/blank-target" target="_blank">New window</a></p>\n'
+        '<p><button id="open" onclick="window.open(\'/opened\')">Open</button></p>\n'
+        % (esc_url, from_param))
+
+
+def default_page(url, path, extra_head=""):
+    return (
+        '<!DOCTYPE html>\n<html><head><meta charset="utf-8">\n'
+        '<title>Result %s</title>%s</head>\n<body>\n%s</body></html>\n'
+        % (html.escape(path), extra_head, page_controls(url))).encode("utf-8")
+
+
+def result_page(url, path):
+    head = ('<!DOCTYPE html>\n<html><head><meta charset="utf-8">\n'
+            '<title>Result %s</title>\n'
+            '<style>.grid{display:grid;grid-template-columns:repeat(4,1fr)}'
+            '.item{border:1px solid #ccc;padding:4px}</style>\n'
+            '</head>\n<body>\n%s<div class="grid" id="results">\n'
+            % (html.escape(path), page_controls(url)))
+    tail = '</div>\n</body></html>\n'
+    parts = [head]
+    size = len(head) + len(tail)
+    i = 0
+    while size < RESULT_PAGE_SIZE:
+        i += 1
+        img = ""
+        if i <= RESULT_IMAGE_COUNT:
+            img = ('<img src="/__fake/img/%d.png" width="64" height="64" '
+                   'alt="item %d">' % (i, i))
+        item = (
+            '<div class="item" id="item-%d">%s'
+            '<h3 class="title"><a href="/itm/%d">Fake listing %d: vintage '
+            'widget, boxed, good condition, free shipping</a></h3>'
+            '<span class="price">EUR %d,%02d</span>'
+            '<span class="meta">Seller fake-seller-%d &middot; %d bids &middot;'
+            ' ends in %dh %dm</span></div>\n'
+            % (i, img, 100000 + i, i, (i * 37) % 500 + 1, (i * 13) % 100,
+               i % 17, i % 9, i % 48, (i * 7) % 60))
+        parts.append(item)
+        size += len(item)
+    parts.append(tail)
+    return "".join(parts).encode("utf-8")
+
+
+def small_page(title, text):
+    return ('<!DOCTYPE html>\n<html><head><meta charset="utf-8"><title>%s'
+            '</title></head><body><h1>%s</h1><p>%s</p></body></html>\n'
+            % (html.escape(title), html.escape(title), html.escape(text))
+            ).encode("utf-8")
+
+
+# ---------------------------------------------------------------- server
+
+class FakeWebServer(ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, port, log_path, host_modes, verbose):
+        self.stopping = threading.Event()
+        self.host_modes = host_modes
+        self.verbose = verbose
+        self._log_lock = threading.Lock()
+        self._log = open(log_path, "a", encoding="utf-8") if log_path else None
+        self._state_lock = threading.Lock()
+        self._last_activity = time.monotonic()
+        self._busy = 0
+        self._connections = set()
+        super().__init__(("127.0.0.1", port), Handler)
+
+    # Activity bookkeeping for the idle timeout: a response in progress
+    # (other than a deliberate hang) keeps the server alive.
+    def touch(self, busy_delta=0):
+        with self._state_lock:
+            self._last_activity = time.monotonic()
+            self._busy += busy_delta
+
+    def idle_for(self):
+        with self._state_lock:
+            if self._busy > 0:
+                return 0.0
+            return time.monotonic() - self._last_activity
+
+    def add_connection(self, sock):
+        with self._state_lock:
+            self._connections.add(sock)
+
+    def remove_connection(self, sock):
+        with self._state_lock:
+            self._connections.discard(sock)
+
+    def close_connections(self):
+        with self._state_lock:
+            conns = list(self._connections)
+        for sock in conns:
+            try:
+                sock.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def write_log(self, record):
+        if self._log is None:
+            return
+        line = json.dumps(record, ensure_ascii=False) + "\n"
+        with self._log_lock:
+            self._log.write(line)
+            self._log.flush()
+
+    def close_log(self):
+        with self._log_lock:
+            if self._log is not None:
+                self._log.close()
+                self._log = None
+
+    def handle_error(self, request, client_address):
+        if self.verbose:
+            super().handle_error(request, client_address)
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "FakeWeb/1.0"
+    sys_version = ""
+
+    def setup(self):
+        super().setup()
+        self.server.add_connection(self.connection)
+
+    def finish(self):
+        try:
+            super().finish()
+        except OSError:
+            pass
+        self.server.remove_connection(self.connection)
+
+    def log_message(self, format, *args):
+        if self.server.verbose:
+            sys.stderr.write("fakeweb: %s\n" % (format % args))
+
+    # -------------------------------------------------- request handling
+
+    def do_CONNECT(self):
+        self.server.touch()
+        target = self._raw_target()
+        host = target.rsplit(":", 1)[0] if ":" in target else target
+        self._record(target, host, "", "", None, b"")
+        body = small_page("403 Forbidden", "CONNECT is not supported here")
+        self._respond(403, body, close=True)
+
+    def do_GET(self):
+        self.server.touch(+1)
+        try:
+            self._serve()
+        finally:
+            self.server.touch(-1)
+
+    do_HEAD = do_POST = do_PUT = do_DELETE = do_OPTIONS = do_PATCH = do_GET
+
+    def _raw_target(self):
+        # self.path may have been normalised; the request line is verbatim.
+        words = self.requestline.split()
+        target = words[1] if len(words) >= 2 else self.path
+        try:
+            return target.encode("latin-1").decode("utf-8")
+        except UnicodeError:
+            return target
+
+    def _read_body(self):
+        length = self.headers.get("Content-Length")
+        if not length:
+            return b""
+        try:
+            n = int(length)
+        except ValueError:
+            self.close_connection = True
+            return b""
+        if n < 0 or n > MAX_READ_BODY:
+            self.close_connection = True
+            return b""
+        return self.rfile.read(n)
+
+    def _record(self, url, host, path, query, mode, body):
+        headers = {}
+        for name, value in self.headers.items():
+            key = name.lower()
+            if key in headers:
+                sep = "; " if key == "cookie" else ", "
+                headers[key] = headers[key] + sep + value
+            else:
+                headers[key] = value
+        record = {"t": time.monotonic(), "method": self.command, "url": url,
+                  "host": host, "path": path, "query": query, "mode": mode,
+                  "headers": headers}
+        if body:
+            record["body"] = body[:MAX_LOGGED_BODY].decode("utf-8", "replace")
+        self.server.write_log(record)
+
+    def _serve(self):
+        target = self._raw_target()
+        body = self._read_body()
+        if target.lower().startswith(("http://", "https://")):
+            url = target
+            parts = urllib.parse.urlsplit(target)
+            host = parts.netloc
+            path = parts.path or "/"
+            query = parts.query
+        else:
+            host = self.headers.get("Host", "")
+            url = "http://" + host + target
+            path, _, query = target.partition("?")
+            path = path or "/"
+
+        mode_text = self._select_mode(host, path, query)
+        self._record(url, host, path, query, mode_text, body)
+
+        if mode_text == "img":
+            return self._serve_image(path)
+        if mode_text is None:
+            return self._respond(200, default_page(url, path))
+        try:
+            name, arg = parse_mode(mode_text)
+        except ModeError as e:
+            return self._respond(400, small_page("400 Bad fake mode", str(e)))
+        getattr(self, "_mode_" + name.replace("-", "_"))(arg, url, path)
+
+    def _select_mode(self, host, path, query):
+        # Path and query values are returned undecoded; parse_mode decodes.
+        if path.startswith(FAKE_PREFIX):
+            return path[len(FAKE_PREFIX):].split("/", 1)[0]
+        for field in query.split("&"):
+            key, _, value = field.partition("=")
+            if urllib.parse.unquote_plus(key) == "fake":
+                return value
+        modes = self.server.host_modes
+        if host in modes:
+            return modes[host]
+        hostname = urllib.parse.urlsplit("http://" + host).hostname or host
+        return modes.get(hostname.lower())
+
+    # -------------------------------------------------- responses
+
+    def _send_head(self, status, content_type, length, extra=(), close=False):
+        self.send_response(status)
+        if content_type:
+            self.send_header("Content-Type", content_type)
+        if length is not None:
+            self.send_header("Content-Length", str(length))
+        self.send_header("Cache-Control", "no-store")
+        for name, value in extra:
+            self.send_header(name, value)
+        if close:
+            self.send_header("Connection", "close")
+            self.close_connection = True
+        self.end_headers()
+
+    def _respond(self, status, body, content_type="text/html; charset=utf-8",
+                 extra=(), close=False):
+        # 1xx, 204 and 304 answers carry no body by definition.
+        no_body = status < 200 or status in (204, 304)
+        if no_body:
+            length = None if status != 304 else 0
+            self._send_head(status, None, length, extra, close)
+        else:
+            self._send_head(status, content_type, len(body), extra, close)
+        if self.command != "HEAD" and not no_body:
+            self.wfile.write(body)
+        self.wfile.flush()
+
+    def _serve_image(self, path):
+        name = path[len(FAKE_PREFIX) + len("img/"):]
+        if not (name.endswith(".png") and name[:-4].isdigit()):
+            return self._respond(404, small_page("404 Not Found", path))
+        self._respond(200, png_for(int(name[:-4])), "image/png")
+
+    def _mode_result(self, arg, url, path):
+        self._respond(200, result_page(url, path))
+
+    def _mode_slow(self, ms, url, path):
+        if self.server.stopping.wait(ms / 1000.0):
+            self.close_connection = True
+            return
+        self._respond(200, default_page(url, path))
+
+    def _mode_status(self, code, url, path):
+        title = "%d %s" % (code, self.responses.get(code, ("",))[0])
+        self._respond(code, small_page(title.strip(), url))
+
+    def _mode_hang(self, arg, url, path):
+        # Not counted as busy: a hung request must not keep the server up.
+        self.server.touch(-1)
+        try:
+            self.server.stopping.wait()
+        finally:
+            self.server.touch(+1)
+        self.close_connection = True
+
+    def _mode_reset(self, arg, url, path):
+        body = default_page(url, path).ljust(10000, b" ")
+        self._send_head(200, "text/html; charset=utf-8", len(body))
+        self.wfile.write(body[:1000])
+        self.wfile.flush()
+        # Give the client a moment to read what was sent before the RST.
+        self.server.stopping.wait(0.2)
+        self.close_connection = True
+        sock = self.connection
+        try:
+            sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                            struct.pack("ii", 1, 0))
+            # The read file holds a reference to the socket; drop it so that
+            # close() really closes the descriptor, which sends the RST.
+            self.rfile.close()
+            sock.close()
+        except OSError:
+            pass
+
+    def _mode_redirect_loop(self, arg, url, path):
+        parts = urllib.parse.urlsplit(url)
+        pairs = urllib.parse.parse_qsl(parts.query, keep_blank_values=True)
+        count = 0
+        kept = []
+        for key, value in pairs:
+            if key == "fakeloop":
+                count = int(value) if value.isdigit() else 0
+            else:
+                kept.append((key, value))
+        kept.append(("fakeloop", str(count + 1)))
+        location = urllib.parse.urlunsplit(
+            parts._replace(query=urllib.parse.urlencode(kept)))
+        self._respond(302, small_page("302 Found", location),
+                      extra=[("Location", location)])
+
+    def _mode_redirect(self, target, url, path):
+        self._respond(302, small_page("302 Found", target),
+                      extra=[("Location", target)])
+
+    def _mode_huge(self, mb, url, path):
+        total = int(mb * 1024 * 1024)
+        head = ('<!DOCTYPE html>\n<html><head><meta charset="utf-8">'
+                '<title>Result %s</title></head><body>\n'
+                % html.escape(path)).encode("utf-8")
+        tail = b"</body></html>\n"
+        line = b"<p>" + b"huge filler text " * 30 + b"</p>\n"
+        self._send_head(200, "text/html; charset=utf-8", total)
+        if self.command == "HEAD":
+            return
+        if total < len(head) + len(tail):
+            self.wfile.write((head + tail)[:total].ljust(total, b" "))
+            return
+        self.wfile.write(head)
+        remaining = total - len(head) - len(tail)
+        block = line * (65536 // len(line) + 1)
+        while remaining > 0:
+            if self.server.stopping.is_set():
+                self.close_connection = True
+                return
+            piece = block[:remaining]
+            self.wfile.write(piece)
+            remaining -= len(piece)
+            self.server.touch()
+        self.wfile.write(tail)
+
+    def _mode_short(self, arg, url, path):
+        body = default_page(url, path).ljust(1000, b" ")[:1000]
+        self._send_head(200, "text/html; charset=utf-8", 10000)
+        self.wfile.write(body)
+        self.wfile.flush()
+        self.close_connection = True
+
+    def _mode_drip(self, ms, url, path):
+        interval = max(ms, 1) / 1000.0
+        count = max(1, min(int(DRIP_MAX_SECONDS / interval), 10000))
+        head = ('<!DOCTYPE html>\n<html><head><meta charset="utf-8">'
+                '<title>Result %s</title></head><body>\n%s'
+                % (html.escape(path), page_controls(url))).encode("utf-8")
+        pieces = [head]
+        pieces += [b'<p class="drip">piece %d</p>\n' % i for i in range(count)]
+        pieces.append(b"</body></html>\n")
+        self._send_head(200, "text/html; charset=utf-8",
+                        sum(len(p) for p in pieces))
+        if self.command == "HEAD":
+            return
+        for i, piece in enumerate(pieces):
+            if i and self.server.stopping.wait(interval if i <= count else 0):
+                self.close_connection = True
+                return
+            self.wfile.write(piece)
+            self.wfile.flush()
+            self.server.touch()
+
+    def _mode_download(self, arg, url, path):
+        data = bytes(range(256)) * 16
+        self._respond(200, data, "application/octet-stream",
+                      extra=[("Content-Disposition",
+                              'attachment; filename="x.bin"')])
+
+    def _mode_loop(self, arg, url, path):
+        script = ("\n<script>window.addEventListener('load', function () "
+                  "{ while (true) {} });</script>\n")
+        self._respond(200, default_page(url, path, script))
+
+    def _mode_setcookie(self, arg, url, path):
+        self._respond(200, default_page(url, path), extra=[
+            ("Set-Cookie", "vendrake_test=1; Max-Age=86400; Path=/")])
+
+
+# ---------------------------------------------------------------- lifetime
+
+def _proc_start_time(pid):
+    """Returns (state, start time) from /proc, or None if unavailable."""
+    try:
+        with open("/proc/%d/stat" % pid, "rb") as f:
+            data = f.read().decode("ascii", "replace")
+    except OSError:
+        return None
+    fields = data[data.rfind(")") + 2:].split()
+    if len(fields) < 20:
+        return None
+    return fields[0], fields[19]
+
+
+def process_alive(pid, start_time):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        pass
+    info = _proc_start_time(pid)
+    if info is None:
+        return True
+    state, started = info
+    if state in ("Z", "X"):
+        return False
+    # A different start time means the pid was reused by another process.
+    return start_time is None or started == start_time
+
+
+def parse_args(argv):
+    parser = argparse.ArgumentParser(
+        prog="fakeweb.py",
+        description="Loopback fake web (HTTP proxy) for Vendrake's GUI tests "
+                    "and benchmark. Listens on 127.0.0.1 only, never connects "
+                    "anywhere, prints 'PORT <n>' once listening.",
+        epilog=MODE_HELP,
+        formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--port", type=int, default=0,
+                        help="TCP port on 127.0.0.1 (default 0: ephemeral)")
+    parser.add_argument("--log", metavar="FILE",
+                        help="append one JSON line per request to FILE")
+    parser.add_argument("--idle", type=float, default=120.0, metavar="SEC",
+                        help="stop after SEC seconds without requests "
+                             "(default 120)")
+    parser.add_argument("--parent-pid", type=int, default=None, metavar="PID",
+                        help="stop when process PID is gone (checked every "
+                             "0.5 s; default: the parent at start)")
+    parser.add_argument("--mode-for", action="append", default=[],
+                        metavar="HOST=MODE",
+                        help="apply MODE to every request for HOST "
+                             "(repeatable)")
+    parser.add_argument("--verbose", action="store_true",
+                        help="log requests and handler errors to stderr")
+    args = parser.parse_args(argv)
+    if args.idle <= 0:
+        parser.error("--idle must be positive")
+    if not 0 <= args.port <= 65535:
+        parser.error("--port out of range")
+    if args.parent_pid is not None and args.parent_pid <= 0:
+        parser.error("--parent-pid must be positive")
+    host_modes = {}
+    for item in args.mode_for:
+        host, sep, mode = item.partition("=")
+        if not sep or not host or not mode:
+            parser.error("--mode-for wants HOST=MODE, got %r" % item)
+        try:
+            parse_mode(mode)
+        except ModeError as e:
+            parser.error("--mode-for %s: %s" % (item, e))
+        host_modes[host.lower()] = mode
+    args.host_modes = host_modes
+    return args
+
+
+def main(argv=None):
+    args = parse_args(sys.argv[1:] if argv is None else argv)
+    parent_pid = args.parent_pid if args.parent_pid else os.getppid()
+    parent_info = _proc_start_time(parent_pid)
+    parent_start = parent_info[1] if parent_info else None
+
+    try:
+        server = FakeWebServer(args.port, args.log, args.host_modes,
+                               args.verbose)
+    except OSError as e:
+        sys.stderr.write("fakeweb: cannot listen on 127.0.0.1:%d: %s\n"
+                         % (args.port, e))
+        return 2
+
+    stop = threading.Event()
+    reason = ["?"]
+
+    def request_stop(why):
+        reason[0] = why
+        stop.set()
+
+    signal.signal(signal.SIGTERM, lambda *_: request_stop("signal"))
+    signal.signal(signal.SIGINT, lambda *_: request_stop("signal"))
+
+    serve_thread = threading.Thread(target=server.serve_forever,
+                                    kwargs={"poll_interval": 0.2},
+                                    name="serve", daemon=True)
+    serve_thread.start()
+    sys.stdout.write("PORT %d\n" % server.server_address[1])
+    sys.stdout.flush()
+
+    while not stop.wait(0.5):
+        if not process_alive(parent_pid, parent_start):
+            request_stop("parent gone")
+        elif server.idle_for() >= args.idle:
+            request_stop("idle")
+
+    if args.verbose:
+        sys.stderr.write("fakeweb: stopping (%s)\n" % reason[0])
+    server.stopping.set()
+    server.shutdown()
+    server.close_connections()
+    server.server_close()
+    server.close_log()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,352 @@
+// The result sheet in a real window: nine real web views, the start page from the
+// compiled-in resources, searches reaching the fake web, and the navigation commands.
+
+#include "CBrowserSheet.h"
+#include "GuiTestSupport.h"
+#include "Resources.h"
+#include "SearchServices.h"
+#include "ServicePages.h"
+#include "SiteTable.h"
+#include "WebContext.h"
+
+#include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
+#include <wx/frame.h>
+
+#include <cstdint>
+#include <set>
+
+using namespace std::chrono_literals;
+using guitest::FakeWeb;
+using guitest::WaitUntil;
+
+namespace {
+
+WebKitWebView* ViewOf(CBrowserBasePg* page)
+{
+    return page->m_browser.GetWebView();
+}
+
+bool LoadedAt(CBrowserBasePg* page, const std::string& uri)
+{
+    return guitest::CurrentUri(ViewOf(page)) == uri && !guitest::IsLoading(ViewOf(page));
+}
+
+// One sheet in a shown frame, as the program holds it.
+class SheetTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "sheet test", wxDefaultPosition, wxSize(900, 700));
+        m_sheet = new CBrowserSheet;
+        ASSERT_TRUE(m_sheet->Create(m_frame));
+        m_frame->Show();
+        m_sheet->Resize(wxRect(0, 0, 880, 640));
+        const std::string start = vendrake::StartPageAddress();
+        ASSERT_TRUE(WaitUntil([&] {
+            for (size_t i = 0; i < 9; ++i)
+                if (!LoadedAt(Page(i), start))
+                    return false;
+            return true;
+        })) << "the nine start pages did not load";
+        FakeWeb::Get().Clear();
+    }
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        guitest::Pump(50ms);
+    }
+
+    CBrowserBasePg* Page(size_t i) const { return m_sheet->GetResultPage(i); }
+
+    // Waits until the page in front has finished loading an address other than `from`.
+    bool WaitForNewPage(CBrowserBasePg* page, const std::string& from)
+    {
+        return WaitUntil([&] {
+            const std::string uri = guitest::CurrentUri(ViewOf(page));
+            return uri != from && !uri.empty() && !guitest::IsLoading(ViewOf(page));
+        });
+    }
+
+    wxFrame* m_frame = nullptr;
+    CBrowserSheet* m_sheet = nullptr;
+};
+
+TEST_F(SheetTest, NinePagesInTabOrderEachShowingTheStartPageWithItsPicture)
+{
+    const char* titles[] = {"Regular Search", "Deal Finder", "Free Shipping", "eBay Stores", "Want It Now",
+                            "Giving Works", "Reviews", "Price Comparison", "Price Trend"};
+    ASSERT_EQ(m_sheet->GetPageCount(), 9u);
+    EXPECT_EQ(m_sheet->GetSelection(), 0);
+    for (size_t i = 0; i < 9; ++i) {
+        SCOPED_TRACE(titles[i]);
+        EXPECT_EQ(m_sheet->GetPageText(i), titles[i]);
+        EXPECT_EQ(Page(i), m_sheet->GetPage(i));
+        WebKitWebView* view = ViewOf(Page(i));
+        EXPECT_EQ(guitest::RunScript(view, "document.title"), "Orrimax Vendrake");
+        // The picture is decoded by the engine at its real size.
+        EXPECT_TRUE(WaitUntil([&] {
+            return guitest::RunScript(view, "document.images[0].complete && document.images[0].naturalWidth + 'x' + "
+                                            "document.images[0].naturalHeight") == "300x63";
+        }, 5s));
+        EXPECT_NE(guitest::RunScript(view, "document.body.innerText").find(
+                      "To start, enter your keywords in the input box above and click the Search button"),
+                  std::string::npos);
+        EXPECT_FALSE(Page(i)->m_bCanGoBack);
+        EXPECT_FALSE(Page(i)->m_bCanGoForward);
+    }
+    // The start page is no network request.
+    EXPECT_TRUE(FakeWeb::Get().Requests().empty());
+}
+
+TEST_F(SheetTest, RemotePagesCannotLoadTheStartPageResources)
+{
+    CBrowserBasePg* page = Page(0);
+    page->m_browser.Navigate2("http://www.example.test/");
+    ASSERT_TRUE(WaitForNewPage(page, vendrake::StartPageAddress()));
+    const std::string probe =
+        "new Promise(done => { const i = new Image(); i.onload = () => done('loaded'); "
+        "i.onerror = () => done('refused'); i.src = '" + vendrake::StartPageAddress().substr(0, vendrake::StartPageAddress().size() - 3) + "2/321'; })";
+    std::string answer;
+    WebKitWebView* view = ViewOf(page);
+    // evaluate_javascript does not await promises; poll a global the promise sets.
+    guitest::RunScript(view, "window.__probe = ''; (" + probe + ").then(v => window.__probe = v); 0");
+    ASSERT_TRUE(WaitUntil([&] { answer = guitest::RunScript(view, "window.__probe"); return !answer.empty(); }, 10s));
+    EXPECT_EQ(answer, "refused");
+}
+
+struct SearchCase {
+    const char* name;
+    size_t site;
+    const char* keywords;
+};
+
+class SheetSearchTest : public SheetTest, public testing::WithParamInterface<SearchCase> {};
+
+TEST_P(SheetSearchTest, ReachesTheNineServiceAddressesOncePageByPage)
+{
+    const SearchCase& c = GetParam();
+    const std::string domain = vendrake::g_sites[c.site].pszDomain;
+    m_sheet->Search(domain, c.keywords);
+
+    std::vector<std::string> expected;
+    for (const auto& service : vendrake::g_services)
+        expected.push_back(service.rule(domain, c.keywords));
+    ASSERT_TRUE(WaitUntil([&] {
+        for (size_t i = 0; i < 9; ++i)
+            if (!LoadedAt(Page(i), expected[i]))
+                return false;
+        return true;
+    })) << "not every page reached its address";
+
+    std::multiset<std::string> received;
+    for (const auto& r : FakeWeb::Get().Requests())
+        if (r.path.rfind("/__fake/img", 0) != 0)
+            received.insert(r.url);
+    EXPECT_EQ(received, std::multiset<std::string>(expected.begin(), expected.end()));
+    EXPECT_EQ(m_sheet->GetSelection(), 0) << "a search does not change the tab in front";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sites, SheetSearchTest,
+                         testing::Values(SearchCase{"UnitedStatesPlainWords", 0, "red bike"},
+                                         SearchCase{"GermanyReservedCharacters", 7, "AT&T #2 50% a+b"},
+                                         SearchCase{"BelgiumFrenchNonAscii", 4, "v\xC3\xA9lo \xF0\x9F\x9A\xB2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SheetTest, SwitchingTabsLoadsNothing)
+{
+    m_sheet->Search("ebay.com", "lamp");
+    ASSERT_TRUE(WaitUntil([&] { return FakeWeb::Get().Requests().size() >= 9 && !guitest::IsLoading(ViewOf(Page(8))); }));
+    guitest::Pump(200ms);
+    const size_t before = FakeWeb::Get().Requests().size();
+    std::vector<std::string> uris;
+    for (size_t i = 0; i < 9; ++i)
+        uris.push_back(guitest::CurrentUri(ViewOf(Page(i))));
+    for (size_t tab : {3u, 8u, 0u})
+        m_sheet->SetSelection(tab);
+    guitest::Pump(300ms);
+    EXPECT_EQ(FakeWeb::Get().Requests().size(), before);
+    for (size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(guitest::CurrentUri(ViewOf(Page(i))), uris[i]);
+}
+
+TEST_F(SheetTest, BackAndForwardFollowTheHistoryOfThePageInFront)
+{
+    CBrowserBasePg* page = Page(0);
+    // No history yet: Go Back does nothing and reports nothing.
+    m_sheet->GoBack();
+    m_sheet->GoForward();
+    guitest::Pump(200ms);
+    EXPECT_EQ(guitest::CurrentUri(ViewOf(page)), vendrake::StartPageAddress());
+
+    const std::string results = FakeWeb::Get().Url("shop.example.test", "/results");
+    page->m_browser.Navigate2(results);
+    ASSERT_TRUE(WaitForNewPage(page, vendrake::StartPageAddress()));
+    EXPECT_TRUE(page->m_bCanGoBack);
+    EXPECT_FALSE(page->m_bCanGoForward);
+
+    guitest::RunScript(ViewOf(page), "document.getElementById('next').click(); 0");
+    ASSERT_TRUE(WaitForNewPage(page, results));
+    EXPECT_NE(guitest::CurrentUri(ViewOf(page)).find("/next"), std::string::npos);
+
+    m_sheet->GoBack();
+    ASSERT_TRUE(WaitUntil([&] { return LoadedAt(page, results) && page->m_bCanGoForward; }));
+    EXPECT_TRUE(page->m_bCanGoBack);
+
+    m_sheet->GoForward();
+    ASSERT_TRUE(WaitUntil([&] { return !page->m_bCanGoForward; }));
+
+    // The other pages are untouched by commands on the page in front.
+    EXPECT_FALSE(Page(1)->m_bCanGoBack);
+}
+
+TEST_F(SheetTest, LinksThatAskForANewWindowOpenInTheSameTab)
+{
+    CBrowserBasePg* page = Page(2);
+    m_sheet->SetSelection(2);
+    const std::string results = FakeWeb::Get().Url("shop.example.test", "/results");
+    page->m_browser.Navigate2(results);
+    ASSERT_TRUE(WaitForNewPage(page, vendrake::StartPageAddress()));
+
+    guitest::RunScript(ViewOf(page), "document.getElementById('blank').click(); 0");
+    ASSERT_TRUE(WaitForNewPage(page, results));
+    EXPECT_NE(guitest::CurrentUri(ViewOf(page)).find("/blank-target"), std::string::npos);
+
+    const std::string blank = guitest::CurrentUri(ViewOf(page));
+    guitest::RunScript(ViewOf(page), "window.open('/opened'); 0");
+    ASSERT_TRUE(WaitForNewPage(page, blank));
+    EXPECT_NE(guitest::CurrentUri(ViewOf(page)).find("/opened"), std::string::npos);
+
+    m_sheet->GoBack();
+    EXPECT_TRUE(WaitUntil([&] { return LoadedAt(page, blank); }));
+}
+
+TEST_F(SheetTest, APageThatFailsToLoadShowsItsErrorInItsOwnTabOnly)
+{
+    m_sheet->Search("ebay.com", "lamp");
+    ASSERT_TRUE(WaitUntil([&] { return FakeWeb::Get().Requests().size() >= 9 && !guitest::IsLoading(ViewOf(Page(8))); }));
+    const std::string second = guitest::CurrentUri(ViewOf(Page(1)));
+
+    CBrowserBasePg* page = Page(0);
+    page->m_browser.Navigate2(FakeWeb::Get().Url("broken.example.test", "/__fake/reset"));
+    ASSERT_TRUE(WaitUntil([&] {
+        return !guitest::IsLoading(ViewOf(page)) &&
+               guitest::RunScript(ViewOf(page), "document.body ? document.body.innerText : ''").find("broken.example.test") !=
+                   std::string::npos;
+    })) << guitest::RunScript(ViewOf(page), "document.body ? document.body.innerText : ''");
+    EXPECT_EQ(guitest::CurrentUri(ViewOf(Page(1))), second);
+    EXPECT_FALSE(guitest::IsLoading(ViewOf(Page(1))));
+}
+
+TEST_F(SheetTest, ResizeLeavesFourPixelsForTheSheetAndEightForThePage)
+{
+    m_sheet->Resize(wxRect(0, 0, 800, 565));
+    guitest::Pump(100ms);
+    EXPECT_EQ(m_sheet->GetSize(), wxSize(796, 561));
+    CBrowserBasePg* page = m_sheet->GetActivePage();
+    ASSERT_TRUE(WaitUntil([&] {
+        const wxRect r = page->GetRect();
+        return r.GetRight() + 1 == 792 && r.GetBottom() + 1 == 557;
+    }, 3s)) << "page rect " << page->GetRect().x << "," << page->GetRect().y << " " << page->GetRect().width << "x"
+            << page->GetRect().height;
+    // The rectangle's left and top make no difference.
+    m_sheet->Resize(wxRect(50, 70, 750, 495));
+    EXPECT_EQ(m_sheet->GetSize(), wxSize(796, 561));
+    // The browser fills the page below its label.
+    wxWindow* browser = page->m_browser.GetWindow();
+    ASSERT_TRUE(WaitUntil([&] { return browser->GetRect().GetBottomRight() + wxPoint(1, 1) == wxPoint(page->GetClientSize().x, page->GetClientSize().y); }, 3s));
+}
+
+// A page whose command-state handler the test can call, as the browser would.
+class ProbePage : public CServicePg {
+public:
+    ProbePage() : CServicePg(vendrake::Service::Regular) {}
+    using CBrowserBasePg::CommandStateChangeExplorer1;
+};
+
+TEST(ResultPage, FlagsFollowCommandStateChange)
+{
+    ProbePage page;
+    EXPECT_FALSE(page.m_bCanGoBack);
+    EXPECT_FALSE(page.m_bCanGoForward);
+    page.CommandStateChangeExplorer1(1, true);
+    page.CommandStateChangeExplorer1(2, false);
+    EXPECT_TRUE(page.m_bCanGoForward);
+    EXPECT_FALSE(page.m_bCanGoBack);
+    page.CommandStateChangeExplorer1(2, true);
+    for (long other : {-1L, 0L, 3L}) {
+        page.CommandStateChangeExplorer1(other, false);
+        EXPECT_TRUE(page.m_bCanGoForward) << other;
+        EXPECT_TRUE(page.m_bCanGoBack) << other;
+    }
+    EXPECT_EQ(page.GetSearchUrl("ebay.de", "x"), vendrake::RegularSearchUrl("ebay.de", "x"));
+}
+
+TEST(ResultPage, BrowserCallsWithoutAWindowFail)
+{
+    CExplorer1 browser;
+    EXPECT_THROW(browser.Navigate2("http://www.example.test/"), CBrowserError);
+    EXPECT_THROW(browser.GoBack(), CBrowserError);
+    EXPECT_THROW(browser.Refresh(), CBrowserError);
+}
+
+TEST(StartPage, AddressNamesTheExecutableAndPageNumber)
+{
+    EXPECT_EQ(vendrake::StartPageAddress(), "res://" + vendrake::ExecutablePath() + "/313");
+    EXPECT_EQ(vendrake::ExecutablePath().front(), '/');
+}
+
+uint32_t Le(std::span<const unsigned char> d, size_t at, size_t bytes)
+{
+    uint32_t v = 0;
+    for (size_t i = 0; i < bytes; ++i)
+        v |= uint32_t(d[at + i]) << (8 * i);
+    return v;
+}
+
+TEST(StartPage, PictureIsAn8BitBitmapOnThePageBackground)
+{
+    auto dib = vendrake::res::Find(vendrake::res::kStartPicture);
+    ASSERT_EQ(dib.size(), 19966u);
+    EXPECT_EQ(Le(dib, 0, 4), 40u);   // header size
+    EXPECT_EQ(Le(dib, 4, 4), 300u);  // width
+    EXPECT_EQ(Le(dib, 8, 4), 63u);   // height, positive: bottom-up
+    EXPECT_EQ(Le(dib, 12, 2), 1u);   // planes
+    EXPECT_EQ(Le(dib, 14, 2), 8u);   // bits per pixel
+    EXPECT_EQ(Le(dib, 16, 4), 0u);   // BI_RGB
+    EXPECT_EQ(Le(dib, 20, 4), 18902u);
+    EXPECT_EQ(Le(dib, 24, 4), 2834u);
+    EXPECT_EQ(Le(dib, 28, 4), 2834u);
+    EXPECT_EQ(Le(dib, 32, 4), 0u);   // colours used: all 256
+
+    auto colour = [&](size_t x, size_t y) {
+        const size_t index = dib[40 + 1024 + y * 300 + x];
+        const size_t entry = 40 + index * 4; // blue, green, red, 0
+        return uint32_t(dib[entry + 2]) << 16 | uint32_t(dib[entry + 1]) << 8 | dib[entry];
+    };
+    for (auto [x, y] : {std::pair{0, 0}, {299, 0}, {0, 62}, {299, 62}})
+        EXPECT_EQ(colour(x, y), 0x333333u) << x << "," << y;
+    size_t background = 0;
+    for (size_t y = 0; y < 63; ++y)
+        for (size_t x = 0; x < 300; ++x)
+            background += colour(x, y) == 0x333333u;
+    EXPECT_GE(background * 3, 300u * 63u * 2u);
+    EXPECT_LT(background, 300u * 63u) << "the picture draws something";
+}
+
+TEST(StartPage, PageIsAsciiXhtmlWithCrLfAndNoFinalLineEnd)
+{
+    auto page = vendrake::res::Find(vendrake::res::kStartPage);
+    const std::string text(page.begin(), page.end());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.rfind("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\"", 0), 0u);
+    EXPECT_TRUE(text.ends_with("</html>"));
+    for (size_t i = 0; i < text.size(); ++i) {
+        ASSERT_LT(static_cast<unsigned char>(text[i]), 0x80u) << "at " << i;
+        if (text[i] == '\n') {
+            ASSERT_EQ(text[i - 1], '\r') << "bare line feed at " << i;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+// Runs the GUI tests inside one wx application, with the fake web as the network of
+// every web view. Needs a display (the test command runs it under Xvfb).
+
+#include "GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+namespace {
+class TestApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(TestApp);
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // Before the toolkit starts, so the web engine sees the proxy from the beginning.
+    guitest::FakeWeb::Get().Start();
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "cannot start the toolkit (is there a display?)\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    const int result = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    guitest::FakeWeb::Get().Stop();
+    return result;
+}

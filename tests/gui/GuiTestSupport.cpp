@@ -1,0 +1,186 @@
+#include "GuiTestSupport.h"
+
+#include <webkit2/webkit2.h>
+#include <wx/app.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#ifndef VENDRAKE_SOURCE_DIR
+#error "VENDRAKE_SOURCE_DIR must name the source tree"
+#endif
+
+namespace guitest {
+namespace {
+
+// Pulls one string field out of a JSON line written by the fake web. Its values are
+// plain JSON strings; escapes other than \" and \\ do not occur in what we read.
+std::string Field(const std::string& line, const std::string& name)
+{
+    const std::string key = "\"" + name + "\": ";
+    size_t at = line.find(key);
+    if (at == std::string::npos)
+        return {};
+    at += key.size();
+    if (line[at] != '"') {
+        size_t end = line.find_first_of(",}", at);
+        return line.substr(at, end - at);
+    }
+    std::string value;
+    for (size_t i = at + 1; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] == '\\' && i + 1 < line.size())
+            ++i;
+        value += line[i];
+    }
+    return value;
+}
+
+} // namespace
+
+FakeWeb& FakeWeb::Get()
+{
+    static FakeWeb web;
+    return web;
+}
+
+void FakeWeb::Start()
+{
+    char dir[] = "/tmp/vendrake-fakeweb-XXXXXX";
+    if (!mkdtemp(dir))
+        throw std::runtime_error("cannot make a folder for the fake web's log");
+    m_log = std::string(dir) + "/requests.jsonl";
+    int out[2];
+    if (pipe(out) != 0)
+        throw std::runtime_error("pipe failed");
+    const std::string parent = std::to_string(getpid());
+    const std::string script = std::string(VENDRAKE_SOURCE_DIR) + "/tests/fakeweb/fakeweb.py";
+    m_pid = fork();
+    if (m_pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execlp("python3", "python3", script.c_str(), "--log", m_log.c_str(), "--parent-pid", parent.c_str(),
+               "--idle", "600", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* in = fdopen(out[0], "r");
+    char line[128] = {};
+    if (!fgets(line, sizeof line, in) || sscanf(line, "PORT %d", &m_port) != 1)
+        throw std::runtime_error("the fake web did not start");
+    fclose(in);
+    const std::string proxy = "http://127.0.0.1:" + std::to_string(m_port);
+    setenv("http_proxy", proxy.c_str(), 1);
+    setenv("HTTP_PROXY", proxy.c_str(), 1);
+    unsetenv("no_proxy");
+    unsetenv("NO_PROXY");
+}
+
+void FakeWeb::Stop()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+}
+
+std::vector<Request> FakeWeb::Requests() const
+{
+    std::vector<Request> requests;
+    std::ifstream in(m_log);
+    std::string line;
+    size_t index = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || index++ < m_skip)
+            continue;
+        Request r;
+        r.t = std::atof(Field(line, "t").c_str());
+        r.method = Field(line, "method");
+        r.url = Field(line, "url");
+        r.host = Field(line, "host");
+        r.path = Field(line, "path");
+        requests.push_back(std::move(r));
+    }
+    return requests;
+}
+
+void FakeWeb::Clear()
+{
+    std::ifstream in(m_log);
+    std::string line;
+    size_t count = 0;
+    while (std::getline(in, line))
+        if (!line.empty())
+            ++count;
+    m_skip = count;
+}
+
+std::string FakeWeb::Url(const std::string& host, const std::string& pathAndQuery) const
+{
+    return "http://" + host + pathAndQuery;
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        if (!g_main_context_iteration(nullptr, FALSE)) {
+            wxTheApp->ProcessPendingEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    return true;
+}
+
+void Pump(std::chrono::milliseconds duration)
+{
+    WaitUntil([] { return false; }, duration);
+}
+
+std::string RunScript(WebKitWebView* view, const std::string& script)
+{
+    struct Result {
+        bool done = false;
+        std::string value;
+    };
+    // Shared with the callback, which may come after we have given up waiting.
+    auto result = std::make_shared<Result>();
+    webkit_web_view_evaluate_javascript(
+        view, script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* object, GAsyncResult* async, gpointer data) {
+            std::unique_ptr<std::shared_ptr<Result>> r(static_cast<std::shared_ptr<Result>*>(data));
+            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), async, nullptr)) {
+                char* text = jsc_value_to_string(value);
+                (*r)->value = text ? text : "";
+                g_free(text);
+                g_object_unref(value);
+            }
+            (*r)->done = true;
+        },
+        new std::shared_ptr<Result>(result));
+    WaitUntil([&] { return result->done; }, std::chrono::seconds(10));
+    return result->value;
+}
+
+std::string CurrentUri(WebKitWebView* view)
+{
+    const char* uri = webkit_web_view_get_uri(view);
+    return uri ? uri : "";
+}
+
+bool IsLoading(WebKitWebView* view)
+{
+    return webkit_web_view_is_loading(view);
+}
+
+} // namespace guitest

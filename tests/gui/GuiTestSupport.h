@@ -1,0 +1,51 @@
+#pragma once
+// What the GUI tests share: the loopback fake web that every web view reaches through
+// http_proxy, waiting on the event loop, and running scripts in a view.
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace guitest {
+
+struct Request {
+    double t = 0;
+    std::string method;
+    std::string url;
+    std::string host;
+    std::string path;
+};
+
+class FakeWeb {
+public:
+    static FakeWeb& Get();
+    void Start(); // starts the server and points http_proxy at it
+    void Stop();
+    int Port() const { return m_port; }
+    // Every request recorded so far, in arrival order.
+    std::vector<Request> Requests() const;
+    // Forgets the requests recorded so far.
+    void Clear();
+    std::string Url(const std::string& host, const std::string& pathAndQuery) const;
+
+private:
+    int m_pid = -1;
+    int m_port = 0;
+    std::string m_log;
+    size_t m_skip = 0;
+};
+
+// Runs the event loop until `done` is true or `timeout` has passed; returns `done()`.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+// Runs the event loop for `duration`.
+void Pump(std::chrono::milliseconds duration);
+
+// Runs `script` in `view` and returns its result as a string ("" on failure or timeout).
+std::string RunScript(WebKitWebView* view, const std::string& script);
+std::string CurrentUri(WebKitWebView* view);
+bool IsLoading(WebKitWebView* view);
+
+} // namespace guitest
