@@ -64,9 +64,9 @@ void CBrowserSheet::Resize(const wxRect& rect)
 {
     const int right = rect.GetRight() + 1;
     const int bottom = rect.GetBottom() + 1;
-    // The sheet is its own tab strip: it keeps its top-left corner.
-    const wxPoint topLeft = GetPosition();
-    SetSize(topLeft.x, topLeft.y, right - kSheetMargin - topLeft.x, bottom - kSheetMargin - topLeft.y);
+    // The sheet is its own tab strip. Its own client origin is its top-left corner; the
+    // view places it after this.
+    SetSize(0, 0, right - kSheetMargin, bottom - kSheetMargin);
 }
 
 void CBrowserSheet::Search(std::string domain, std::string keywords)

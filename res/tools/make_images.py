@@ -33,7 +33,6 @@ def rgb(hex_text, alpha=1.0):
 def deepen(c, sat=1.2, val=0.86):
     """A deeper version of colour c: more saturated and a little darker."""
     r, g, b, a = c
-    hi, lo = max(r, g, b), min(r, g, b)
     mean = (r + g + b) / 3.0
     r, g, b = (mean + (x - mean) * sat for x in (r, g, b))
     r, g, b = (min(1.0, max(0.0, x * val)) for x in (r, g, b))
@@ -158,6 +157,24 @@ def mirror_x(f, width):
     return lambda x, y: f(width - x, y)
 
 
+def fit(f, lo, hi, step=0.1):
+    """Scales and moves shape f, keeping its proportions, so that it is centred in the
+    square lo..hi. The shape's extent is found by sampling a grid around 0..16."""
+    xs, ys = [], []
+    n = int(24 / step)
+    for j in range(n + 1):
+        y = -4.0 + j * step
+        for i in range(n + 1):
+            x = -4.0 + i * step
+            if f(x, y) <= 0.0:
+                xs.append(x)
+                ys.append(y)
+    x0, x1, y0, y1 = min(xs) - step, max(xs) + step, min(ys) - step, max(ys) + step
+    k = (hi - lo) / max(x1 - x0, y1 - y0)
+    mx, my, c = (x0 + x1) / 2.0, (y0 + y1) / 2.0, (lo + hi) / 2.0
+    return lambda x, y: f(mx + (x - c) / k, my + (y - c) / k) * k
+
+
 # --------------------------------------------------------------------------------------
 # Renderer.
 
@@ -272,7 +289,8 @@ def paste(dest, src, x0):
 def png_bytes(width, height, rgba_rows):
     def chunk(kind, data):
         body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+        crc = zlib.crc32(body) & 0xFFFFFFFF
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", crc)
 
     assert len(rgba_rows) == height and all(len(r) == width * 4 for r in rgba_rows)
     raw = b"".join(b"\0" + r for r in rgba_rows)
@@ -311,6 +329,9 @@ def write(relative_path, data):
 
 # --------------------------------------------------------------------------------------
 # Start page picture: "Vendrake" in yellow with a blue magnifying glass, on #333333.
+# The letters come from a small bold typeface made of the shapes above, measured in
+# pixels with the baseline at y = 0 and y growing downwards. Each glyph function returns
+# (shape, advance width).
 
 START_W, START_H = 300, 63
 START_BG = rgb("#333333")
@@ -338,8 +359,9 @@ def _arch(w):
 def glyph_V():
     w = 34.0
     arm = 8.6   # horizontal width of each arm
-    left = polygon([(0.0, -CAP), (arm, -CAP), (w / 2.0 + arm / 2.0, 0.0), (w / 2.0 - arm / 2.0, 0.0)])
-    right = polygon([(w, -CAP), (w - arm, -CAP), (w / 2.0 - arm / 2.0, 0.0), (w / 2.0 + arm / 2.0, 0.0)])
+    lo, hi = w / 2.0 - arm / 2.0, w / 2.0 + arm / 2.0   # the flat foot
+    left = polygon([(0.0, -CAP), (arm, -CAP), (hi, 0.0), (lo, 0.0)])
+    right = polygon([(w, -CAP), (w - arm, -CAP), (lo, 0.0), (hi, 0.0)])
     return union(left, right), w
 
 
@@ -348,17 +370,14 @@ def glyph_e():
     mid = -XH / 2.0
     bar = box(0.0, mid - 2.5, w, mid + 2.5)
     opening = polygon([(w / 2.0, mid + 2.5), (w + 2.0, mid + 2.5), (w + 2.0, -3.5)])
-    return union(subtract(_bowl(w), opening), intersect(bar, ellipse(w / 2.0, mid, w / 2.0, XH / 2.0))), w
+    bar = intersect(bar, ellipse(w / 2.0, mid, w / 2.0, XH / 2.0))
+    return union(subtract(_bowl(w), opening), bar), w
 
 
 def glyph_n():
     w = 24.0
-    stems = union(box(0.0, -XH, STEM, 0.0), box(w - STEM, mid_y(), w, 0.0))
+    stems = union(box(0.0, -XH, STEM, 0.0), box(w - STEM, -XH / 2.0, w, 0.0))
     return union(stems, _arch(w)), w
-
-
-def mid_y():
-    return -XH / 2.0
 
 
 def glyph_d():
@@ -380,8 +399,10 @@ def glyph_r():
 def glyph_k():
     w = 24.0
     stem = box(0.0, -CAP, STEM, 0.0)
-    arm = intersect(band(STEM - 1.0, -XH * 0.3, w - 4.2, -XH, 7.4), box(STEM / 2.0, -XH, w, 0.0))
-    leg = intersect(band(STEM + 3.0, -XH * 0.52, w - 4.0, 0.0, 7.8), box(STEM / 2.0, -XH * 0.55, w, 0.0))
+    arm = intersect(band(STEM - 1.0, -XH * 0.3, w - 4.2, -XH, 7.4),
+                    box(STEM / 2.0, -XH, w, 0.0))
+    leg = intersect(band(STEM + 3.0, -XH * 0.52, w - 4.0, 0.0, 7.8),
+                    box(STEM / 2.0, -XH * 0.55, w, 0.0))
     return union(stem, arm, leg), w
 
 
@@ -394,7 +415,7 @@ KERNING = {("V", "e"): -2.5}
 
 
 def layout_word(word, x0, baseline):
-    """Returns (shape, right edge) for the word with its left edge at x0."""
+    """Returns (list of letter shapes, right edge) for the word with its left edge at x0."""
     parts = []
     x = x0
     for i, ch in enumerate(word):
@@ -480,15 +501,23 @@ def curved_arrow(cx, cy, r, width, a0, a1, head_len, head_half, head_at_start):
     return union(shaft, arrow_head(end, t, head_len, head_half, back=0.4))
 
 
-def back_arrow():
+def back_arrow(small):
     # Shaft rises from the lower right, turns over the top and comes down on the left
-    # where the head points down and to the left.
+    # where the head points down and to the left. At 16 pixels a thinner shaft and a
+    # bigger head keep the head from melting into the curve.
+    if small:
+        return curved_arrow(8.6, 9.6, 4.6, 2.4, -150.0, 35.0, 5.0, 4.4, head_at_start=True)
     return curved_arrow(8.6, 9.6, 4.6, 3.0, -160.0, 35.0, 4.4, 3.9, head_at_start=True)
 
 
-def refresh_arrows():
-    one = curved_arrow(8.0, 8.0, 5.3, 2.5, -165.0, -35.0, 3.4, 3.0, head_at_start=False)
-    two = curved_arrow(8.0, 8.0, 5.3, 2.5, 15.0, 145.0, 3.4, 3.0, head_at_start=False)
+def refresh_arrows(small):
+    if small:
+        shaft, a, b, head_len, head_half = 2.1, -160.0, -50.0, 4.0, 3.4
+    else:
+        shaft, a, b, head_len, head_half = 2.5, -165.0, -35.0, 3.4, 3.0
+    one = curved_arrow(8.0, 8.0, 5.3, shaft, a, b, head_len, head_half, head_at_start=False)
+    two = curved_arrow(8.0, 8.0, 5.3, shaft, a + 180.0, b + 180.0, head_len, head_half,
+                       head_at_start=False)
     return union(one, two)
 
 
@@ -502,9 +531,11 @@ def about_diamond():
 
 
 def about_letter():
-    dot = circle(8.0, 4.7, 1.2)
-    stem = union(box(7.0, 6.6, 9.0, 11.2), box(6.4, 10.2, 9.6, 11.4), box(6.6, 6.6, 9.0, 7.5))
-    return union(dot, stem)
+    dot = circle(8.0, 5.0, 1.25)
+    stem = box(7.0, 7.0, 9.0, 11.6)
+    foot = box(6.3, 10.6, 9.7, 11.8)
+    serif = box(6.5, 7.0, 9.0, 7.9)
+    return union(dot, stem, foot, serif)
 
 
 TOOLBAR_COLOURS = {
@@ -516,7 +547,7 @@ TOOLBAR_COLOURS = {
 }
 
 
-def toolbar_layers(which, hot, outline_px):
+def toolbar_layers(which, hot, outline_px, small):
     def paint(colour_name, shape, y0, y1):
         top, bottom, line = TOOLBAR_COLOURS[colour_name]
         if hot:
@@ -524,15 +555,26 @@ def toolbar_layers(which, hot, outline_px):
         return Layer(shape, vertical_gradient(top, bottom, y0, y1), line, outline_px)
 
     if which == "back":
-        return [paint("blue", back_arrow(), 4.0, 14.0)]
+        return [paint("blue", fit(back_arrow(small), *ICON_BOX), 4.0, 12.0)]
     if which == "forward":
-        return [paint("blue", mirror_x(back_arrow(), 16.0), 4.0, 14.0)]
+        return [paint("blue", mirror_x(fit(back_arrow(small), *ICON_BOX), 16.0), 4.0, 12.0)]
     if which == "refresh":
-        return [paint("green", refresh_arrows(), 2.0, 14.0)]
+        return [paint("green", fit(refresh_arrows(small), *ICON_BOX), 2.0, 14.0)]
     if which == "stop":
-        return [paint("red", stop_cross(), 2.5, 13.5)]
-    letter = rgb("#111111")
-    return [paint("yellow", about_diamond(), 1.5, 14.5), Layer(about_letter(), letter)]
+        return [paint("red", fit(stop_cross(), *ICON_BOX), 2.0, 14.0)]
+    # The diamond and its letter are scaled together so the letter stays centred.
+    diamond, letter = about_diamond(), about_letter()
+    k = (ICON_BOX[1] - ICON_BOX[0]) / 14.0   # the diamond spans 1..15 before scaling
+
+    def shrink(f):
+        return lambda x, y: f(8.0 + (x - 8.0) / k, 8.0 + (y - 8.0) / k) * k
+    return [paint("yellow", shrink(diamond), 2.0, 14.0),
+            Layer(shrink(letter), rgb("#111111"))]
+
+
+# Filled parts of every toolbar picture lie inside this square (16 units), which
+# leaves room for the outline and a little air between neighbours in the strip.
+ICON_BOX = (1.8, 14.2)
 
 
 TOOLBAR_ORDER = ("back", "forward", "refresh", "stop", "about")
@@ -540,10 +582,11 @@ TOOLBAR_ORDER = ("back", "forward", "refresh", "stop", "about")
 
 def make_toolbar(size, hot):
     scale = size / 16.0
-    outline_px = 1.0 if size <= 16 else 1.4
+    outline_px = 0.9 if size <= 16 else 1.4
     strip = [bytes(size * 4 * len(TOOLBAR_ORDER)) for _ in range(size)]
     for i, which in enumerate(TOOLBAR_ORDER):
-        rows = render(size, size, toolbar_layers(which, hot, outline_px), scale=scale, samples=8)
+        layers = toolbar_layers(which, hot, outline_px, size <= 16)
+        rows = render(size, size, layers, scale=scale, samples=8)
         paste(strip, to_rgba_bytes(rows), i * size)
     name = "toolbar%d%s.png" % (size, "_hot" if hot else "")
     write(name, png_bytes(size * len(TOOLBAR_ORDER), size, strip))
@@ -554,19 +597,19 @@ def make_toolbar(size, hot):
 # below draws the same shapes with the same numbers.
 
 def icon_design(small):
-    """Shapes of the icon in 256 units. Small icons get a heavier rim and handle and no
-    glint, so they stay readable at 16 and 32 pixels."""
+    """Shapes of the icon in 256 units. Small icons get a smaller glass with a heavier
+    rim, a longer handle and no glint, so they stay readable at 16 and 32 pixels."""
     d = {
-        "v": [(4, 10), (62, 10), (92, 104), (122, 10), (180, 10), (120, 188), (64, 188)],
-        "lens": (170, 160, 48),          # centre x, y and radius of the rim's middle line
+        "v": [(8, 16), (66, 16), (96, 110), (126, 16), (184, 16), (124, 194), (68, 194)],
+        "lens": (166, 160, 46),          # centre x, y and radius of the rim's middle line
         "rim": 18,                       # rim width
-        "handle": (210, 200, 230, 220, 14),  # from x, y to x, y, half width
-        "glint": (170, 160, 30, 195, 255, 7),  # centre, radius, from/to angle, width
+        "handle": (204, 198, 228, 222, 14),  # from x, y to x, y, half width
+        "glint": (166, 160, 29, 195, 255, 7),  # centre, radius, from/to angle, width
     }
     if small:
-        d["lens"] = (150, 140, 45)
+        d["lens"] = (150, 146, 45)
         d["rim"] = 24
-        d["handle"] = (190, 180, 222, 212, 19)
+        d["handle"] = (190, 186, 222, 218, 19)
         d["glint"] = None
     return d
 

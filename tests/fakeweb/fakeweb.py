@@ -680,15 +680,15 @@ def main(argv=None):
                          % (args.port, e))
         return 2
 
-    stop = threading.Event()
-    reason = ["?"]
+    # The signal handler only assigns; taking a lock there could deadlock
+    # against the main thread it interrupts.
+    reason = [None]
 
-    def request_stop(why):
-        reason[0] = why
-        stop.set()
+    def on_signal(signum, frame):
+        reason[0] = "signal %d" % signum
 
-    signal.signal(signal.SIGTERM, lambda *_: request_stop("signal"))
-    signal.signal(signal.SIGINT, lambda *_: request_stop("signal"))
+    signal.signal(signal.SIGTERM, on_signal)
+    signal.signal(signal.SIGINT, on_signal)
 
     serve_thread = threading.Thread(target=server.serve_forever,
                                     kwargs={"poll_interval": 0.2},
@@ -697,11 +697,16 @@ def main(argv=None):
     sys.stdout.write("PORT %d\n" % server.server_address[1])
     sys.stdout.flush()
 
-    while not stop.wait(0.5):
+    next_check = time.monotonic() + 0.5
+    while reason[0] is None:
+        time.sleep(0.1)
+        if time.monotonic() < next_check:
+            continue
+        next_check += 0.5
         if not process_alive(parent_pid, parent_start):
-            request_stop("parent gone")
+            reason[0] = "parent gone"
         elif server.idle_for() >= args.idle:
-            request_stop("idle")
+            reason[0] = "idle"
 
     if args.verbose:
         sys.stderr.write("fakeweb: stopping (%s)\n" % reason[0])

@@ -1,0 +1,268 @@
+#include "CommandLine.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+namespace vendrake {
+namespace {
+
+enum class Switch {
+    Help,
+    Version,
+    Verbose,
+    Print,
+    PrintTo,
+    Dde,
+    Register,
+    Unregister,
+    Embedding,
+    Automation,
+    Unknown,
+};
+
+struct NamedSwitch {
+    std::string_view lowerName;
+    Switch value;
+};
+
+// Names that match regardless of case, written in lower case. "p", "pt" and "dde" are
+// not here: they match only as written.
+constexpr std::array kCaseFreeSwitches = {
+    NamedSwitch{"help", Switch::Help},
+    NamedSwitch{"version", Switch::Version},
+    NamedSwitch{"verbose", Switch::Verbose},
+    NamedSwitch{"register", Switch::Register},
+    NamedSwitch{"regserver", Switch::Register},
+    NamedSwitch{"registerperuser", Switch::Register},
+    NamedSwitch{"regserverperuser", Switch::Register},
+    NamedSwitch{"unregister", Switch::Unregister},
+    NamedSwitch{"unregserver", Switch::Unregister},
+    NamedSwitch{"unregisterperuser", Switch::Unregister},
+    NamedSwitch{"unregserverperuser", Switch::Unregister},
+    NamedSwitch{"embedding", Switch::Embedding},
+    NamedSwitch{"automation", Switch::Automation},
+};
+
+// ASCII only: the locale must not decide whether "-HELP" is "--help" (a Turkish locale
+// would not fold "I" to "i").
+bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view lower)
+{
+    if (text.size() != lower.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (c != lower[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Switch Classify(std::string_view name)
+{
+    if (name == "p") {
+        return Switch::Print;
+    }
+    if (name == "pt") {
+        return Switch::PrintTo;
+    }
+    if (name == "dde") {
+        return Switch::Dde;
+    }
+    for (const NamedSwitch& candidate : kCaseFreeSwitches) {
+        if (EqualsIgnoringAsciiCase(name, candidate.lowerName)) {
+            return candidate.value;
+        }
+    }
+    return Switch::Unknown;
+}
+
+enum class ToolkitOption {
+    None,
+    Single,     // the whole option is this one argument
+    ValueNext,  // the option's value is the next argument
+};
+
+// GTK takes these options out of the argument list itself when it starts, so they are
+// handed on to it rather than refused. GTK reads only the "--" spelling, exactly as
+// written; "-display" would reach the program unread, so it is not taken for GTK's.
+ToolkitOption ClassifyToolkitOption(std::string_view arg)
+{
+    if (!arg.starts_with("--")) {
+        return ToolkitOption::None;
+    }
+    const std::string_view body = arg.substr(2);
+    const std::size_t equals = body.find('=');
+    const std::string_view key = body.substr(0, equals);
+    const bool hasValue = equals != std::string_view::npos;
+
+    if (key == "display" || key == "name" || key == "class") {
+        return hasValue ? ToolkitOption::Single : ToolkitOption::ValueNext;
+    }
+    if (key.starts_with("gtk-") || key.starts_with("gdk-")) {
+        // These carry a value only as "=value": a following argument stays ours.
+        return ToolkitOption::Single;
+    }
+    if (!hasValue && (key == "g-fatal-warnings" || key == "sync")) {
+        return ToolkitOption::Single;
+    }
+    return ToolkitOption::None;
+}
+
+// A switch begins with "-" or "--" and names something after it. A lone "-" is a file
+// name (as for many Linux tools), and "/" begins an absolute path, never a switch.
+bool IsSwitch(std::string_view arg)
+{
+    return arg.size() > 1 && arg[0] == '-';
+}
+
+std::string_view SwitchName(std::string_view arg)
+{
+    return arg.substr(arg.starts_with("--") ? 2 : 1);
+}
+
+CommandLine Fail(std::string message)
+{
+    CommandLine line;
+    line.action = CommandLine::Action::Error;
+    line.error = std::move(message);
+    return line;
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args)
+{
+    CommandLine line;
+    std::vector<std::string> positional;
+    bool help = false;
+    bool version = false;
+    bool print = false;
+    bool printTo = false;
+    bool dde = false;
+    bool registerAll = false;
+    bool unregister = false;
+    bool switchesEnded = false;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (switchesEnded || !IsSwitch(arg)) {
+            positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            switchesEnded = true;
+            continue;
+        }
+
+        switch (ClassifyToolkitOption(arg)) {
+        case ToolkitOption::Single:
+            line.toolkitArgs.push_back(arg);
+            continue;
+        case ToolkitOption::ValueNext:
+            // The value is taken as it stands, even when it begins with "-", as GTK does.
+            if (i + 1 == args.size()) {
+                return Fail("vendrake: option '" + arg + "' needs a value; try 'vendrake --help'");
+            }
+            line.toolkitArgs.push_back(arg);
+            line.toolkitArgs.push_back(args[++i]);
+            continue;
+        case ToolkitOption::None:
+            break;
+        }
+
+        switch (Classify(SwitchName(arg))) {
+        case Switch::Help: help = true; break;
+        case Switch::Version: version = true; break;
+        case Switch::Verbose: line.verbose = true; break;
+        case Switch::Print: print = true; break;
+        case Switch::PrintTo: printTo = true; break;
+        case Switch::Dde: dde = true; break;
+        case Switch::Register: registerAll = true; break;
+        case Switch::Unregister: unregister = true; break;
+        case Switch::Embedding: line.embedding = true; break;
+        case Switch::Automation: line.automation = true; break;
+        case Switch::Unknown:
+            // Refused even beside --help: a mistyped switch should be seen, not skipped.
+            return Fail("vendrake: unknown option '" + arg + "'; try 'vendrake --help'");
+        }
+    }
+
+    // Further positional arguments, beyond those the switches need, are ignored.
+    if (!positional.empty()) {
+        line.path = positional[0];
+    }
+    if (printTo && positional.size() >= 4) {
+        line.printer = positional[1];
+        line.driver = positional[2];
+        line.port = positional[3];
+    }
+
+    // Asking for help or the version always answers, whatever else the line holds.
+    if (help) {
+        line.action = CommandLine::Action::Help;
+        return line;
+    }
+    if (version) {
+        line.action = CommandLine::Action::Version;
+        return line;
+    }
+
+    // An incomplete print request makes the whole line wrong, even beside a switch that
+    // outranks printing: a malformed line should not go on to delete the settings.
+    if (printTo && (line.path.empty() || line.printer.empty() || line.driver.empty() ||
+                    line.port.empty())) {
+        return Fail("vendrake: -pt needs a file, a printer, a driver and a port");
+    }
+    if (print && line.path.empty()) {
+        return Fail("vendrake: -p needs a file to print");
+    }
+
+    // When several actions are given, one is carried out, in this order of rank:
+    // Unregister, Register, dde, print, an ordinary run. "Embedding" and "Automation"
+    // only set their flags and never choose the action.
+    if (unregister) {
+        line.action = CommandLine::Action::Unregister;
+    } else if (registerAll) {
+        line.action = CommandLine::Action::Register;
+    } else if (dde) {
+        line.action = CommandLine::Action::Dde;
+    } else if (print || printTo) {
+        line.action = CommandLine::Action::Print;
+    } else {
+        line.action = CommandLine::Action::Run;
+    }
+    return line;
+}
+
+std::string UsageText()
+{
+    return "Usage: vendrake [OPTION...] [FILE]\n"
+           "Search sixteen eBay sites in nine services at once.\n"
+           "\n"
+           "  --help                        show this help and exit\n"
+           "  --version                     show the version and exit\n"
+           "  --verbose                     log start-up and shut-down to standard error\n"
+           "  -p FILE                       open FILE in a hidden window to print, then exit\n"
+           "  -pt FILE PRINTER DRIVER PORT  as -p, naming the printer, driver and port\n"
+           "  -Register                     register nothing and exit (also -Regserver)\n"
+           "  -Unregister                   delete the settings and exit (also -Unregserver)\n"
+           "  -Embedding                    with -Unregister: show no message\n"
+           "  -Automation                   accepted; changes nothing\n"
+           "  -dde                          not supported; say so and exit\n"
+           "\n"
+           "Switches begin with \"-\" or \"--\". The names p, pt and dde are case-sensitive,\n"
+           "the others are not. An argument that begins with \"/\" is a file, and \"--\"\n"
+           "ends the switches. GTK options such as --display=DISPLAY go to the toolkit.\n"
+           "\n"
+           "Settings: $XDG_CONFIG_HOME/Orrimax Vendrake/Vendrake.conf\n"
+           "          (default ~/.config/Orrimax Vendrake/Vendrake.conf)\n";
+}
+
+} // namespace vendrake

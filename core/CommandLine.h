@@ -1,0 +1,42 @@
+#pragma once
+// The program's command line. Switches begin with "-" or "--"; an argument that begins
+// with "/" is a path, as everywhere on Linux.
+
+#include <string>
+#include <vector>
+
+namespace vendrake {
+
+struct CommandLine {
+    enum class Action {
+        Run,        // open a new document (or `path`) and show the main window
+        Print,      // "p" / "pt": open `path` hidden, then end
+        Register,   // "Register" and siblings: nothing to register; end
+        Unregister, // "Unregister" and siblings: delete the settings; end
+        Dde,        // "dde": not supported here; end
+        Help,       // "--help": usage on standard output
+        Version,    // "--version"
+        Error,      // `error` says what is wrong
+    };
+
+    Action action = Action::Run;
+    std::string path;         // the document to open, "" for a new one
+    std::string printer;      // "pt" only: printer, driver and port, in that order
+    std::string driver;
+    std::string port;
+    bool embedding = false;   // "Embedding": Unregister shows no message
+    bool automation = false;  // "Automation": accepted, changes nothing else
+    bool verbose = false;     // "--verbose": log lifecycle events to standard error
+    std::string error;        // Action::Error: one line naming the fault
+    std::vector<std::string> toolkitArgs; // options the GUI toolkit takes itself
+};
+
+// Parses the arguments after the program name.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The usage text that --help prints.
+std::string UsageText();
+
+inline constexpr const char* kVersionText = "Vendrake 1.1.0.0";
+
+} // namespace vendrake

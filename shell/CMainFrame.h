@@ -1,0 +1,59 @@
+#pragma once
+// The main window: native menu bar, the dockable toolbar "Standard", the status bar with
+// its lock-key panes, and the search form filling the rest. Its placement and bar layout
+// are kept in the per-user settings between runs.
+
+#include <wx/aui/framemanager.h>
+#include <wx/frame.h>
+
+class CVendrakeDoc;
+class CVendrakeView;
+class wxAuiToolBar;
+class wxConfigBase;
+class wxStatusBar;
+
+class CMainFrame : public wxFrame {
+public:
+    // The frame shows the document's title and sends File New / File Open to it.
+    explicit CMainFrame(CVendrakeDoc& document);
+    ~CMainFrame() override;
+
+    CVendrakeView* GetView() const { return m_pView; }
+    wxAuiToolBar* GetStandardToolBar() const { return m_wndToolBar; }
+    wxAuiManager& GetAuiManager() { return m_mgr; }
+
+    // Window placement and bar layout, from and to the settings.
+    void LoadWorkspace(wxConfigBase& config);
+    void SaveWorkspace(wxConfigBase& config) const;
+
+    // Shows "<document title> - Vendrake" in the caption.
+    void UpdateTitle();
+
+    // Opens `path` as the document; on failure tells the user and changes nothing.
+    bool OpenDocument(const wxString& path);
+
+    // The prompt shown in the status bar's message pane at idle.
+    static constexpr const char* kIdleMessage = "Ready";
+
+private:
+    void CreateMenuBar();
+    void CreateToolBar();
+    void CreateStatusBarPanes();
+    void SetAccelerators();
+    void BindCommands();
+    void UpdateLockIndicators();
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnAppAbout();
+    void OnToolBarMotion(wxMouseEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+    CVendrakeDoc& m_document;
+    wxAuiManager m_mgr;
+    wxAuiToolBar* m_wndToolBar = nullptr;
+    CVendrakeView* m_pView = nullptr;
+    int m_hoverTool = -1;
+    unsigned long m_keymapHandler = 0;
+};

@@ -1,0 +1,172 @@
+#include "CVendrakeApp.h"
+
+#include "CMainFrame.h"
+#include "CVendrakeView.h"
+#include "Settings.h"
+
+#include <gtk/gtk.h>
+#include <wx/fileconf.h>
+#include <wx/init.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+CVendrakeApp::CVendrakeApp(vendrake::CommandLine commandLine)
+    : m_commandLine(std::move(commandLine))
+{
+    SetAppName("Vendrake");
+    SetVendorName("Orrimax Vendrake");
+    SetAppDisplayName("Vendrake");
+}
+
+CVendrakeApp::~CVendrakeApp() = default;
+
+bool CVendrakeApp::OnInit()
+{
+    // The command line was parsed before the toolkit started; wx parses nothing more.
+    vendrake::UseDarkTheme();
+
+    std::string warning;
+    wxConfigBase::Set(vendrake::settings::Open(warning).release());
+    if (!warning.empty())
+        std::fprintf(stderr, "vendrake: %s\n", warning.c_str());
+
+    m_pMainFrame = new CMainFrame(m_document);
+    m_pMainFrame->LoadWorkspace(*wxConfigBase::Get());
+
+    if (m_commandLine.path.empty()) {
+        m_document.OnNewDocument();
+        m_pMainFrame->UpdateTitle();
+        m_pMainFrame->GetView()->OnInitialUpdate();
+    } else if (!m_pMainFrame->OpenDocument(wxString::FromUTF8(m_commandLine.path))) {
+        // A file named on the command line that cannot be opened ends the program.
+        m_pMainFrame->Destroy();
+        m_pMainFrame = nullptr;
+        return false;
+    }
+
+    SetTopWindow(m_pMainFrame);
+    m_pMainFrame->Show();
+    m_pMainFrame->GetView()->GetKeywordBox()->SetFocus();
+    return true;
+}
+
+int CVendrakeApp::OnExit()
+{
+    delete wxConfigBase::Set(nullptr);
+    return wxApp::OnExit();
+}
+
+namespace vendrake {
+
+void UseDarkTheme()
+{
+    if (GtkSettings* settings = gtk_settings_get_default())
+        g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+}
+
+namespace {
+
+bool HasDisplay()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+int Unregister(const CommandLine& commandLine)
+{
+    std::string error;
+    if (!settings::Delete(error)) {
+        std::fprintf(stderr, "vendrake: %s\n", error.c_str());
+        return 1;
+    }
+    if (commandLine.embedding)
+        return 0;
+    const char* message = "System registry entries have been removed and the INI file (if any) was deleted.";
+    // The message goes in a box on a desktop, and to standard output without one.
+    if (HasDisplay() && gtk_init_check(nullptr, nullptr)) {
+        GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s",
+                                                message);
+        gtk_window_set_title(GTK_WINDOW(box), "Vendrake");
+        gtk_dialog_run(GTK_DIALOG(box));
+        gtk_widget_destroy(box);
+    } else {
+        std::printf("%s\n", message);
+    }
+    return 0;
+}
+
+// "-p" and "-pt": the document is opened and the program ends; there is nothing to print.
+int Print(const CommandLine& commandLine)
+{
+    CVendrakeDoc document;
+    wxString error;
+    if (!document.OnOpenDocument(wxString::FromUTF8(commandLine.path), error)) {
+        std::fprintf(stderr, "vendrake: %s\n", error.utf8_string().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int VendrakeMain(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const CommandLine commandLine = ParseCommandLine(args);
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::printf("%s\n", kVersionText);
+        return 0;
+    case CommandLine::Action::Error:
+        std::fprintf(stderr, "%s\n", commandLine.error.c_str());
+        return 2;
+    case CommandLine::Action::Register:
+        return 0;
+    case CommandLine::Action::Unregister:
+        return Unregister(commandLine);
+    case CommandLine::Action::Dde:
+        std::fprintf(stderr, "vendrake: -dde is not supported on Linux; nothing to do\n");
+        return 0;
+    case CommandLine::Action::Print:
+        return Print(commandLine);
+    case CommandLine::Action::Run:
+        break;
+    }
+
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "vendrake: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+        return 1;
+    }
+    g_set_prgname("vendrake");
+
+    // wx sees only the program name and the options GTK takes itself.
+    std::vector<char*> toolkitArgv{argv[0]};
+    std::vector<std::string> toolkitArgs = commandLine.toolkitArgs;
+    for (std::string& arg : toolkitArgs)
+        toolkitArgv.push_back(arg.data());
+    int toolkitArgc = int(toolkitArgv.size());
+    toolkitArgv.push_back(nullptr);
+
+    wxApp::SetInstance(new CVendrakeApp(commandLine));
+    if (!wxEntryStart(toolkitArgc, toolkitArgv.data())) {
+        std::fprintf(stderr, "vendrake: cannot open the display %s\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+        return 1;
+    }
+    int status = 1;
+    if (wxTheApp->CallOnInit()) {
+        status = wxTheApp->OnRun();
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return status;
+}
+
+} // namespace vendrake

@@ -1,0 +1,40 @@
+#pragma once
+// The application: starts the main window for the command line it was given, and keeps
+// the settings for the run.
+
+#include "CVendrakeDoc.h"
+#include "CommandLine.h"
+
+#include <wx/app.h>
+
+#include <memory>
+
+class CMainFrame;
+class wxFileConfig;
+
+class CVendrakeApp : public wxApp {
+public:
+    explicit CVendrakeApp(vendrake::CommandLine commandLine);
+    ~CVendrakeApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+
+    CMainFrame* GetMainFrame() const { return m_pMainFrame; }
+    CVendrakeDoc& GetDocument() { return m_document; }
+
+private:
+    vendrake::CommandLine m_commandLine;
+    CVendrakeDoc m_document;
+    CMainFrame* m_pMainFrame = nullptr;
+};
+
+namespace vendrake {
+// Runs the program for `argc`/`argv` and returns its exit status. --help, --version and
+// the switches that need no window are handled before the toolkit starts.
+int VendrakeMain(int argc, char** argv);
+
+// Asks GTK for its dark theme variant, so bars, menus, tooltips and tabs are all drawn
+// dark alike. Call after the toolkit has started, before the first window.
+void UseDarkTheme();
+} // namespace vendrake

@@ -1,0 +1,23 @@
+#pragma once
+// The one document. It holds no content: File New and File Open only change its title
+// (and, for Open, the file it names).
+
+#include <wx/string.h>
+
+class CVendrakeDoc {
+public:
+    static constexpr const char* kNewTitle = "Searching eBay Made Easier!";
+
+    // Renews the document: title "Searching eBay Made Easier!", no file.
+    bool OnNewDocument();
+    // Opens `path` for reading and closes it again without reading anything; on success
+    // the title becomes the file's name. On failure nothing changes and `error` says why.
+    bool OnOpenDocument(const wxString& path, wxString& error);
+
+    const wxString& GetTitle() const { return m_strTitle; }
+    const wxString& GetPathName() const { return m_strPathName; }
+
+private:
+    wxString m_strTitle;
+    wxString m_strPathName;
+};

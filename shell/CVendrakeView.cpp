@@ -1,0 +1,161 @@
+#include "CVendrakeView.h"
+
+#include "CBrowserBasePg.h"
+#include "CBrowserSheet.h"
+#include "Ids.h"
+#include "SiteTable.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <cstdint>
+#include <exception>
+
+namespace {
+// The band's controls, in dialog units of the form's font: x and width.
+struct Slot {
+    int x;
+    int width;
+};
+constexpr Slot kSiteLabel{7, 31};
+constexpr Slot kSiteList{41, 86};
+constexpr Slot kShopLabel{145, 30};
+constexpr Slot kKeywords{177, 114};
+constexpr Slot kSearch{296, 50};
+constexpr int kBandPadding = 3; // pixels above and below the tallest control
+} // namespace
+
+CVendrakeView::CVendrakeView(wxWindow* parent)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER)
+{
+    // Created in tab order: Search button, keyword box, site list.
+    m_pSiteLabel = new wxStaticText(this, wxID_ANY, "eBay Site");
+    m_pShopLabel = new wxStaticText(this, wxID_ANY, "Shop For");
+    m_pSearch = new wxButton(this, IDC_SEARCH, "Search");
+    m_pKeywords = new wxTextCtrl(this, IDC_KEYWORDS, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                 wxTE_PROCESS_ENTER);
+    m_cmbSite = new wxChoice(this, IDC_SITE);
+    m_pSearch->SetDefault();
+
+    m_pSheet = new CBrowserSheet;
+    m_pSheet->Create(this);
+
+    Bind(wxEVT_SIZE, &CVendrakeView::OnSize, this);
+    Bind(wxEVT_CHAR_HOOK, &CVendrakeView::OnCharHook, this);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSearch(); }, IDC_SEARCH);
+    // Enter in the keyword box searches at once, without waiting for the default
+    // button's press animation.
+    m_pKeywords->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnSearch(); });
+    LayOutBand();
+}
+
+void CVendrakeView::LayOutBand()
+{
+    wxWindow* controls[] = {m_pSiteLabel, m_cmbSite, m_pShopLabel, m_pKeywords, m_pSearch};
+    const Slot slots[] = {kSiteLabel, kSiteList, kShopLabel, kKeywords, kSearch};
+    int tallest = 0;
+    for (wxWindow* control : controls)
+        tallest = std::max(tallest, control->GetBestSize().y);
+    m_bandHeight = std::max(kMinBandHeight, tallest + 2 * kBandPadding);
+    for (size_t i = 0; i < std::size(controls); ++i) {
+        const wxPoint x = ConvertDialogToPixels(wxPoint(slots[i].x, 0));
+        const wxSize width = ConvertDialogToPixels(wxSize(slots[i].width, 0));
+        const int height = controls[i]->GetBestSize().y;
+        controls[i]->SetSize(x.x, (m_bandHeight - height) / 2, std::max(width.x, controls[i]->GetBestSize().x), height);
+    }
+}
+
+void CVendrakeView::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    if (!m_pSheet || !m_pSheet->GetHandle())
+        return;
+    const wxSize client = GetClientSize();
+    m_pSheet->Resize(wxRect(0, 0, client.x, client.y - m_bandHeight));
+    m_pSheet->Move(0, m_bandHeight);
+    m_pSheet->Show();
+}
+
+void CVendrakeView::OnCharHook(wxKeyEvent& event)
+{
+    // Enter in the closed site list searches, as it does in the keyword box.
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && FindFocus() == m_cmbSite && !event.HasAnyModifiers()) {
+        OnSearch();
+        return;
+    }
+    event.Skip();
+}
+
+void CVendrakeView::OnInitialUpdate()
+{
+    // Refilled rather than appended to, so the list never shows a country twice.
+    m_cmbSite->Clear();
+    for (size_t i = 0; i < vendrake::g_sites.size(); ++i) {
+        const int position = m_cmbSite->Append(wxString::FromUTF8(vendrake::g_sites[i].pszCountry));
+        if (position >= 0)
+            m_cmbSite->SetClientData(static_cast<unsigned>(position), reinterpret_cast<void*>(static_cast<intptr_t>(i)));
+    }
+    m_cmbSite->SetSelection(0);
+}
+
+void CVendrakeView::OnSearch()
+{
+    try {
+        vendrake::RunSearchRequest(*this, *m_pSheet);
+    } catch (const std::exception& e) {
+        // A page that cannot be sent to its results: the other pages keep what they
+        // have, and the user is told instead of losing the program.
+        ShowMessage(std::string("The search could not be completed: ") + e.what());
+    }
+}
+
+void CVendrakeView::OnGoBack() { m_pSheet->GoBack(); }
+void CVendrakeView::OnGoForward() { m_pSheet->GoForward(); }
+void CVendrakeView::OnGoRefresh() { m_pSheet->Refresh(); }
+void CVendrakeView::OnGoStop() { m_pSheet->Stop(); }
+
+void CVendrakeView::OnUpdateGoBack(wxUpdateUIEvent& event)
+{
+    const CBrowserBasePg* page = m_pSheet->GetActivePage();
+    event.Enable(page && page->m_bCanGoBack);
+}
+
+void CVendrakeView::OnUpdateGoForward(wxUpdateUIEvent& event)
+{
+    const CBrowserBasePg* page = m_pSheet->GetActivePage();
+    event.Enable(page && page->m_bCanGoForward);
+}
+
+std::string CVendrakeView::GetKeywordText() const
+{
+    return m_pKeywords->GetValue().utf8_string();
+}
+
+int CVendrakeView::GetSiteSelection() const
+{
+    return m_cmbSite->GetSelection();
+}
+
+long CVendrakeView::GetSiteItemData(int position) const
+{
+    if (position < 0 || static_cast<unsigned>(position) >= m_cmbSite->GetCount())
+        return -1;
+    return static_cast<long>(reinterpret_cast<intptr_t>(m_cmbSite->GetClientData(static_cast<unsigned>(position))));
+}
+
+void CVendrakeView::ShowMessage(const std::string& text)
+{
+    wxMessageBox(wxString::FromUTF8(text), "Vendrake", wxOK | wxICON_WARNING, this);
+}
+
+void CVendrakeView::SetFocusTo(Control control)
+{
+    if (control == Control::Keywords)
+        m_pKeywords->SetFocus();
+    else
+        m_cmbSite->SetFocus();
+}

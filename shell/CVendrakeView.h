@@ -1,0 +1,59 @@
+#pragma once
+// The search form: a band with the site list, the keyword box and the Search button,
+// above the result sheet, which follows every resize.
+
+#include "SearchRequest.h"
+
+#include <wx/panel.h>
+
+class CBrowserSheet;
+class wxButton;
+class wxChoice;
+class wxStaticText;
+class wxTextCtrl;
+class wxUpdateUIEvent;
+
+class CVendrakeView : public wxPanel, public vendrake::ISearchForm {
+public:
+    static constexpr int kMinBandHeight = 35;
+
+    explicit CVendrakeView(wxWindow* parent);
+
+    // Fills the site list with the sixteen sites, "United States" selected. Runs at
+    // start-up and again on File New and File Open.
+    void OnInitialUpdate();
+
+    void OnSearch();
+    void OnGoBack();
+    void OnGoForward();
+    void OnGoRefresh();
+    void OnGoStop();
+    void OnUpdateGoBack(wxUpdateUIEvent& event);
+    void OnUpdateGoForward(wxUpdateUIEvent& event);
+
+    CBrowserSheet* GetSheet() const { return m_pSheet; }
+    wxChoice* GetSiteList() const { return m_cmbSite; }
+    wxTextCtrl* GetKeywordBox() const { return m_pKeywords; }
+    wxButton* GetSearchButton() const { return m_pSearch; }
+    int GetBandHeight() const { return m_bandHeight; }
+
+    // The search core's view of the form.
+    std::string GetKeywordText() const override;
+    int GetSiteSelection() const override;
+    long GetSiteItemData(int position) const override;
+    void ShowMessage(const std::string& text) override;
+    void SetFocusTo(Control control) override;
+
+private:
+    void LayOutBand();
+    void OnSize(wxSizeEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+
+    CBrowserSheet* m_pSheet = nullptr;
+    wxChoice* m_cmbSite = nullptr;
+    wxTextCtrl* m_pKeywords = nullptr;
+    wxButton* m_pSearch = nullptr;
+    wxStaticText* m_pSiteLabel = nullptr;
+    wxStaticText* m_pShopLabel = nullptr;
+    int m_bandHeight = kMinBandHeight;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// Command and control numbers shared by the menus, the toolbar, the accelerators and
+// the search form. wx takes menu and tool numbers below 32768 only, so the commands are
+// numbered from wx's free range rather than by their historic values (32771 for Go Back,
+// 57600 for File New, and so on).
+
+#include <wx/defs.h>
+
+enum VendrakeId : int {
+    IDC_SEARCH = 1003,
+    IDC_KEYWORDS = 1004,
+    IDC_SITE = 1006,
+
+    ID_GO_BACK = wxID_HIGHEST + 1,
+    ID_GO_FORWARD,
+    ID_GO_REFRESH,
+    ID_GO_STOP,
+
+    ID_FILE_NEW,
+    ID_FILE_OPEN,
+    ID_FILE_SAVE,
+    ID_EDIT_CLEAR,
+    ID_EDIT_COPY,
+    ID_EDIT_CUT,
+    ID_EDIT_PASTE,
+    ID_EDIT_UNDO,
+    ID_APP_ABOUT,
+    ID_APP_EXIT,
+    ID_NEXT_PANE,
+    ID_PREV_PANE,
+
+    ID_VIEW_TOOLBAR,
+    ID_VIEW_STATUS_BAR,
+};

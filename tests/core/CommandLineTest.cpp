@@ -1,0 +1,321 @@
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vendrake {
+
+// Names the action in failure messages instead of a bare number. It lives in the
+// program's namespace so that GoogleTest finds it beside the enumeration.
+void PrintTo(CommandLine::Action action, std::ostream* out)
+{
+    constexpr const char* kNames[] = {"Run",        "Print", "Register", "Unregister",
+                                      "Dde",        "Help",  "Version",  "Error"};
+    *out << kNames[static_cast<int>(action)];
+}
+
+namespace {
+
+using Action = CommandLine::Action;
+using Args = std::vector<std::string>;
+
+struct ParseCase {
+    const char* name;
+    Args args;
+    Action action = Action::Run;
+    std::string path = {};
+    std::string error = {};
+    bool embedding = false;
+    bool automation = false;
+    bool verbose = false;
+    Args toolkitArgs = {};
+    std::string printer = {};
+    std::string driver = {};
+    std::string port = {};
+};
+
+void PrintTo(const ParseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::string Unknown(const std::string& typed)
+{
+    return "vendrake: unknown option '" + typed + "'; try 'vendrake --help'";
+}
+
+const std::string kPrintNeedsFile = "vendrake: -p needs a file to print";
+const std::string kPrintToNeedsAll = "vendrake: -pt needs a file, a printer, a driver and a port";
+
+class ParseCommandLineTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseCommandLineTest, GivesTheExpectedLine)
+{
+    const ParseCase& c = GetParam();
+    const CommandLine line = ParseCommandLine(c.args);
+
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.error, c.error);
+    if (c.action == Action::Error) {
+        return; // what else an unusable line holds is of no use to anyone
+    }
+    EXPECT_EQ(line.path, c.path);
+    EXPECT_EQ(line.printer, c.printer);
+    EXPECT_EQ(line.driver, c.driver);
+    EXPECT_EQ(line.port, c.port);
+    EXPECT_EQ(line.embedding, c.embedding);
+    EXPECT_EQ(line.automation, c.automation);
+    EXPECT_EQ(line.verbose, c.verbose);
+    EXPECT_EQ(line.toolkitArgs, c.toolkitArgs);
+}
+
+// Where paths and switches part.
+const ParseCase kPathCases[] = {
+    {.name = "NoArguments", .args = {}},
+    {.name = "FileOpensAsDocument", .args = {"notes.txt"}, .path = "notes.txt"},
+    {.name = "SlashBeginsAPathNotASwitch", .args = {"/p"}, .path = "/p"},
+    {.name = "SlashPathBeforeSwitchIsStillThePath",
+     .args = {"/Unregister", "-p"},
+     .action = Action::Print,
+     .path = "/Unregister"},
+    {.name = "LoneDashIsAFile", .args = {"-"}, .path = "-"},
+    {.name = "FirstFileWinsOthersIgnored", .args = {"a.txt", "b.txt", "c.txt"}, .path = "a.txt"},
+    {.name = "DoubleDashMakesSwitchesPositional",
+     .args = {"--verbose", "--", "--help", "-Unregister", "--"},
+     .path = "--help",
+     .verbose = true},
+    {.name = "DoubleDashAfterFileKeepsFirstFile",
+     .args = {"first", "--", "-p"},
+     .path = "first"},
+    {.name = "NothingIsASwitchAfterDoubleDash",
+     .args = {"--", "--bogus"},
+     .path = "--bogus"},
+};
+INSTANTIATE_TEST_SUITE_P(Paths, ParseCommandLineTest, ::testing::ValuesIn(kPathCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// "p", "pt" and "dde" match only as written; every other name in any case, with one
+// dash or two.
+const ParseCase kNameCases[] = {
+    {.name = "PrintOneDash", .args = {"-p", "a.txt"}, .action = Action::Print, .path = "a.txt"},
+    {.name = "PrintTwoDashesAfterFile",
+     .args = {"a.txt", "--p"},
+     .action = Action::Print,
+     .path = "a.txt"},
+    {.name = "PrintUpperCaseIsUnknown",
+     .args = {"-P", "a.txt"},
+     .action = Action::Error,
+     .error = Unknown("-P")},
+    {.name = "PrintToMixedCaseIsUnknown",
+     .args = {"--Pt", "a", "b", "c", "d"},
+     .action = Action::Error,
+     .error = Unknown("--Pt")},
+    {.name = "DdeExact", .args = {"--dde"}, .action = Action::Dde},
+    {.name = "DdeUpperCaseIsUnknown", .args = {"-DDE"}, .action = Action::Error, .error = Unknown("-DDE")},
+    {.name = "HelpUpperCase", .args = {"-HELP"}, .action = Action::Help},
+    {.name = "VersionMixedCase", .args = {"--VeRsIoN"}, .action = Action::Version},
+    {.name = "VerboseUpperCaseWithFile",
+     .args = {"--VERBOSE", "x"},
+     .path = "x",
+     .verbose = true},
+    {.name = "RegisterLowerCase", .args = {"--register"}, .action = Action::Register},
+    {.name = "RegserverPerUserOddCase", .args = {"-rEgSeRvErPeRuSeR"}, .action = Action::Register},
+    {.name = "RegisterPerUser", .args = {"-RegisterPerUser"}, .action = Action::Register},
+    {.name = "RegserverTwoDashes", .args = {"--Regserver"}, .action = Action::Register},
+    {.name = "UnregisterLowerCase", .args = {"--unregister"}, .action = Action::Unregister},
+    {.name = "UnregserverUpperCase", .args = {"-UNREGSERVER"}, .action = Action::Unregister},
+    {.name = "UnregisterPerUser", .args = {"-UnregisterPerUser"}, .action = Action::Unregister},
+    {.name = "UnregserverPerUser", .args = {"-unregserverperuser"}, .action = Action::Unregister},
+    {.name = "EmbeddingAndAutomationOnlySetFlags",
+     .args = {"-EMBEDDING", "--automation", "doc"},
+     .path = "doc",
+     .embedding = true,
+     .automation = true},
+    {.name = "UnregisterQuietWithEmbedding",
+     .args = {"-Unregister", "-Embedding"},
+     .action = Action::Unregister,
+     .embedding = true},
+    // Only ASCII letters fold: the Turkish capital dotted I is not an "i".
+    {.name = "DottedCapitalIIsNotI",
+     .args = {"-REG\xC4\xB0STER"},
+     .action = Action::Error,
+     .error = Unknown("-REG\xC4\xB0STER")},
+};
+INSTANTIATE_TEST_SUITE_P(Names, ParseCommandLineTest, ::testing::ValuesIn(kNameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Faults, and which of several actions is carried out.
+const ParseCase kRankCases[] = {
+    {.name = "UnknownSwitchAsTyped",
+     .args = {"file", "--Frobnicate"},
+     .action = Action::Error,
+     .error = Unknown("--Frobnicate")},
+    {.name = "FirstUnknownSwitchIsNamed",
+     .args = {"-x", "-y"},
+     .action = Action::Error,
+     .error = Unknown("-x")},
+    {.name = "TripleDashIsUnknown", .args = {"---"}, .action = Action::Error, .error = Unknown("---")},
+    {.name = "ValueOnAFlagIsUnknown",
+     .args = {"--help=all"},
+     .action = Action::Error,
+     .error = Unknown("--help=all")},
+    {.name = "UnknownSwitchBeatsHelp",
+     .args = {"--help", "--nope"},
+     .action = Action::Error,
+     .error = Unknown("--nope")},
+    {.name = "PrintWithoutFile", .args = {"-p"}, .action = Action::Error, .error = kPrintNeedsFile},
+    {.name = "PrintWithEmptyFile", .args = {"-p", ""}, .action = Action::Error, .error = kPrintNeedsFile},
+    {.name = "PrintToComplete",
+     .args = {"--pt", "report.txt", "Office Laser", "pcl6", "usb://1"},
+     .action = Action::Print,
+     .path = "report.txt",
+     .printer = "Office Laser",
+     .driver = "pcl6",
+     .port = "usb://1"},
+    {.name = "PrintToArgumentsAroundTheSwitch",
+     .args = {"report.txt", "Laser", "-pt", "pcl6", "usb://1", "extra"},
+     .action = Action::Print,
+     .path = "report.txt",
+     .printer = "Laser",
+     .driver = "pcl6",
+     .port = "usb://1"},
+    {.name = "PrintToWithoutPort",
+     .args = {"-pt", "report.txt", "Laser", "pcl6"},
+     .action = Action::Error,
+     .error = kPrintToNeedsAll},
+    {.name = "PrintToFileOnly", .args = {"-pt", "report.txt"}, .action = Action::Error, .error = kPrintToNeedsAll},
+    {.name = "PrintToBesidePrintStillNeedsAll",
+     .args = {"-p", "-pt", "report.txt"},
+     .action = Action::Error,
+     .error = kPrintToNeedsAll},
+    {.name = "HelpBeatsVersionAndUnregister",
+     .args = {"-Unregister", "--version", "--help"},
+     .action = Action::Help},
+    {.name = "VersionBeatsUnregister", .args = {"-Unregister", "--version"}, .action = Action::Version},
+    {.name = "HelpBeatsIncompletePrint",
+     .args = {"-pt", "report.txt", "--help"},
+     .action = Action::Help,
+     .path = "report.txt"},
+    {.name = "IncompletePrintStopsUnregister",
+     .args = {"-Unregister", "-p"},
+     .action = Action::Error,
+     .error = kPrintNeedsFile},
+    {.name = "UnregisterBeatsEverything",
+     .args = {"-p", "f", "-dde", "-Register", "-Unregister"},
+     .action = Action::Unregister,
+     .path = "f"},
+    {.name = "RegisterBeatsDde", .args = {"-dde", "-Regserver"}, .action = Action::Register},
+    {.name = "DdeBeatsPrint",
+     .args = {"-p", "f", "-dde"},
+     .action = Action::Dde,
+     .path = "f"},
+    {.name = "VerbosePrint",
+     .args = {"--verbose", "-p", "f"},
+     .action = Action::Print,
+     .path = "f",
+     .verbose = true},
+};
+INSTANTIATE_TEST_SUITE_P(Ranks, ParseCommandLineTest, ::testing::ValuesIn(kRankCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Options GTK removes itself when it starts: handed on in order, never refused, and
+// their values never taken for the file.
+const ParseCase kToolkitCases[] = {
+    {.name = "DisplayJoined",
+     .args = {"--display=:1", "doc"},
+     .path = "doc",
+     .toolkitArgs = {"--display=:1"}},
+    {.name = "DisplaySeparateValueIsNotTheFile",
+     .args = {"--display", ":1", "doc"},
+     .path = "doc",
+     .toolkitArgs = {"--display", ":1"}},
+    {.name = "ValueTakenEvenWhenItLooksLikeASwitch",
+     .args = {"--name", "--help"},
+     .toolkitArgs = {"--name", "--help"}},
+    {.name = "AllKindsInOrderBesideOurSwitches",
+     .args = {"--class=Vendrake", "--sync", "-p", "--g-fatal-warnings", "f",
+              "--gtk-module=canberra", "--gdk-debug=events", "--name", "vk"},
+     .action = Action::Print,
+     .path = "f",
+     .toolkitArgs = {"--class=Vendrake", "--sync", "--g-fatal-warnings",
+                     "--gtk-module=canberra", "--gdk-debug=events", "--name", "vk"}},
+    {.name = "GtkOptionTakesNoSeparateValue",
+     .args = {"--gtk-module", "canberra"},
+     .path = "canberra",
+     .toolkitArgs = {"--gtk-module"}},
+    {.name = "DisplayWithoutValue",
+     .args = {"doc", "--display"},
+     .action = Action::Error,
+     .error = "vendrake: option '--display' needs a value; try 'vendrake --help'"},
+    {.name = "OneDashDisplayIsNotGtks",
+     .args = {"-display", ":1"},
+     .action = Action::Error,
+     .error = Unknown("-display")},
+    {.name = "UpperCaseDisplayIsNotGtks",
+     .args = {"--DISPLAY=:1"},
+     .action = Action::Error,
+     .error = Unknown("--DISPLAY=:1")},
+    {.name = "AfterDoubleDashItIsAFile",
+     .args = {"--", "--display=:1"},
+     .path = "--display=:1"},
+};
+INSTANTIATE_TEST_SUITE_P(Toolkit, ParseCommandLineTest, ::testing::ValuesIn(kToolkitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(UsageTextTest, OpensWithSynopsisAndFitsATerminal)
+{
+    const std::string text = UsageText();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Usage: vendrake [OPTION...] [FILE]");
+    EXPECT_EQ(lines[1], "Search sixteen eBay sites in nine services at once.");
+    for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), 80u) << line;
+        EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+    }
+    EXPECT_NE(text.find("$XDG_CONFIG_HOME/Orrimax Vendrake/Vendrake.conf"), std::string::npos);
+    EXPECT_NE(text.find("~/.config/Orrimax Vendrake/Vendrake.conf"), std::string::npos);
+}
+
+// Every switch the help lists is one the parser knows, so the help cannot promise a
+// switch that is refused; and every action has its line in the help.
+TEST(UsageTextTest, ListsExactlySwitchesTheParserKnows)
+{
+    std::vector<std::string> listed;
+    for (const std::string& line : Lines(UsageText())) {
+        if (line.starts_with("  -")) {
+            listed.push_back(line.substr(2, line.find(' ', 2) - 2));
+        }
+    }
+    const std::vector<std::string> expected = {"--help",      "--version",  "--verbose",
+                                               "-p",          "-pt",        "-Register",
+                                               "-Unregister", "-Embedding", "-Automation",
+                                               "-dde"};
+    EXPECT_EQ(listed, expected);
+
+    for (const std::string& option : listed) {
+        // Enough positional arguments for any switch that wants some.
+        const CommandLine line = ParseCommandLine({option, "f", "printer", "driver", "port"});
+        EXPECT_NE(line.action, Action::Error) << option << ": " << line.error;
+    }
+}
+
+} // namespace
+} // namespace vendrake

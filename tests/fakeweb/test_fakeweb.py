@@ -1,0 +1,498 @@
+"""Tests for the loopback fake web used by the GUI tests and the benchmark.
+
+Run from the repository root:  python3 -m unittest tests/fakeweb/test_fakeweb.py
+Every server started here listens on 127.0.0.1 and is stopped by the test;
+every socket operation has a timeout.
+"""
+
+import http.client
+import json
+import os
+import re
+import select
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zlib
+
+FAKEWEB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fakeweb.py")
+TIMEOUT = 5.0
+
+
+def start_fakeweb(*args):
+    """Starts the server; returns (process, port)."""
+    proc = subprocess.Popen([sys.executable, FAKEWEB, *args],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    ready, _, _ = select.select([proc.stdout], [], [], TIMEOUT)
+    if not ready:
+        proc.kill()
+        proc.wait(TIMEOUT)
+        raise AssertionError("fake web printed no PORT line")
+    line = proc.stdout.readline().decode()
+    m = re.fullmatch(r"PORT (\d+)\n", line)
+    if not m:
+        proc.kill()
+        proc.wait(TIMEOUT)
+        raise AssertionError("unexpected first line %r, stderr %r"
+                             % (line, proc.stderr.read()))
+    return proc, int(m.group(1))
+
+
+def stop_fakeweb(proc):
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(TIMEOUT)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait(TIMEOUT)
+    proc.stdout.close()
+    proc.stderr.close()
+
+
+def wait_exit(proc, limit):
+    """Returns the exit status, or None if still running after limit s."""
+    try:
+        return proc.wait(limit)
+    except subprocess.TimeoutExpired:
+        return None
+
+
+def parse_png(data):
+    """Checks the chunk structure and CRCs; returns (w, h, type, pixels)."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "bad PNG signature"
+    pos, chunks = 8, {}
+    while pos < len(data):
+        (length,) = struct.unpack(">I", data[pos:pos + 4])
+        kind = data[pos + 4:pos + 8]
+        body = data[pos + 8:pos + 8 + length]
+        (crc,) = struct.unpack(">I", data[pos + 8 + length:pos + 12 + length])
+        assert crc == zlib.crc32(kind + body) & 0xFFFFFFFF, "bad CRC in %r" % kind
+        chunks[kind] = chunks.get(kind, b"") + body
+        pos += 12 + length
+    assert b"IEND" in chunks
+    w, h, depth, ctype = struct.unpack(">IIBB", chunks[b"IHDR"][:10])
+    assert depth == 8
+    return w, h, ctype, zlib.decompress(chunks[b"IDAT"])
+
+
+class ProxyBehaviourTest(unittest.TestCase):
+    """One server shared by the request-level tests."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.log_path = os.path.join(cls.tmp.name, "requests.jsonl")
+        cls.proc, cls.port = start_fakeweb(
+            "--idle", "10", "--log", cls.log_path,
+            "--mode-for", "broken.test=status:500",
+            "--mode-for", "shop.test:8080=result")
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_fakeweb(cls.proc)
+        cls.tmp.cleanup()
+
+    def connect(self, timeout=TIMEOUT):
+        return http.client.HTTPConnection("127.0.0.1", self.port,
+                                          timeout=timeout)
+
+    def get(self, url, headers=None, method="GET", body=None):
+        conn = self.connect()
+        try:
+            conn.request(method, url, body=body, headers=headers or {})
+            resp = conn.getresponse()
+            return resp, resp.read()
+        finally:
+            conn.close()
+
+    def log_records(self):
+        with open(self.log_path, encoding="utf-8") as f:
+            return [json.loads(line) for line in f]
+
+    def records_for(self, url):
+        return [r for r in self.log_records() if r["url"] == url]
+
+    def raw_exchange(self, request, timeout=TIMEOUT):
+        sock = socket.create_connection(("127.0.0.1", self.port),
+                                        timeout=timeout)
+        sock.sendall(request)
+        return sock
+
+    # ------------------------------------------------------------------
+
+    def test_default_page_and_keep_alive(self):
+        url = "http://deals.ebay.de/dlf/deals?x=1&y=<b>"
+        conn = self.connect()
+        try:
+            conn.request("GET", url)
+            resp = conn.getresponse()
+            body = resp.read()
+            self.assertEqual(resp.status, 200)
+            self.assertEqual(resp.getheader("Content-Type"),
+                             "text/html; charset=utf-8")
+            self.assertEqual(int(resp.getheader("Content-Length")), len(body))
+            page = body.decode()
+            self.assertIn("<title>Result /dlf/deals</title>", page)
+            self.assertIn("<h1>http://deals.ebay.de/dlf/deals?x=1&amp;y=&lt;b&gt;"
+                          "</h1>", page)
+            self.assertIn('<a id="next" href="/next?from=http%3A%2F%2Fdeals.ebay.de'
+                          '%2Fdlf%2Fdeals%3Fx%3D1%26y%3D%3Cb%3E">Next</a>', page)
+            self.assertIn('<a id="blank" href="/blank-target" target="_blank">'
+                          'New window</a>', page)
+            self.assertIn('<button id="open" onclick="window.open(\'/opened\')">'
+                          'Open</button>', page)
+            # The follow-up pages come over the same kept-alive connection.
+            for path in ("/next?from=x", "/blank-target", "/opened"):
+                conn.request("GET", "http://deals.ebay.de" + path)
+                resp = conn.getresponse()
+                page = resp.read().decode()
+                self.assertEqual(resp.status, 200, path)
+                self.assertIn("<title>Result %s</title>" % path.split("?")[0],
+                              page)
+                self.assertIn('id="next"', page)
+        finally:
+            conn.close()
+
+    def test_result_page_and_images(self):
+        for url in ("http://www.ebay.de/sch/i.html?_nkw=lamp&fake=result",
+                    "http://any.test/__fake/result",
+                    "http://shop.test:8080/s?q=lamp"):
+            with self.subTest(url=url):
+                resp, body = self.get(url)
+                self.assertEqual(resp.status, 200)
+                self.assertTrue(55_000 <= len(body) <= 70_000, len(body))
+                page = body.decode()
+                self.assertEqual(re.findall(r'<img src="([^"]+)"', page),
+                                 ["/__fake/img/%d.png" % n for n in range(1, 7)])
+                self.assertGreaterEqual(page.count('class="price"'), 50)
+        colours = set()
+        for n in (1, 2):
+            resp, png = self.get("http://www.ebay.de/__fake/img/%d.png" % n)
+            self.assertEqual(resp.status, 200)
+            self.assertEqual(resp.getheader("Content-Type"), "image/png")
+            w, h, ctype, pixels = parse_png(png)
+            self.assertEqual((w, h, ctype), (64, 64, 2))
+            row = pixels[:1 + 64 * 3]
+            self.assertEqual(pixels, row * 64)
+            self.assertEqual(row[1:], row[1:4] * 64)
+            colours.add(row[1:4])
+        self.assertEqual(len(colours), 2, "images 1 and 2 share a colour")
+        resp, _ = self.get("http://www.ebay.de/__fake/img/x.png")
+        self.assertEqual(resp.status, 404)
+
+    def test_mode_selection_and_simple_modes(self):
+        # (url, status, header name, expected header value)
+        cases = [
+            ("http://a.test/x?fake=status:503", 503, None, None),
+            ("http://a.test/x?fake=status%3A404", 404, None, None),
+            ("http://a.test/__fake/status:500/deeper?q=1", 500, None, None),
+            ("http://broken.test/anything", 500, None, None),
+            ("http://broken.test:80/anything", 500, None, None),
+            # The path prefix wins over the host's mode: images still load.
+            ("http://broken.test/__fake/img/3.png", 200,
+             "Content-Type", "image/png"),
+            ("http://broken.test/?fake=status:404", 404, None, None),
+            ("http://a.test/?fake=redirect:file%3A%2F%2F%2Fetc%2Fpasswd", 302,
+             "Location", "file:///etc/passwd"),
+            ("http://a.test/__fake/redirect:res%3Asome%2Fthing", 302,
+             "Location", "res:some/thing"),
+            ("http://a.test/?fake=redirect:http%3A%2F%2Fb.test%2F%3Fq%3Da%2520b",
+             302, "Location", "http://b.test/?q=a%20b"),
+            ("http://a.test/get?fake=download", 200,
+             "Content-Disposition", 'attachment; filename="x.bin"'),
+            ("http://a.test/?fake=no-such-mode", 400, None, None),
+            ("http://a.test/?fake=slow:abc", 400, None, None),
+        ]
+        for url, status, header, value in cases:
+            with self.subTest(url=url):
+                resp, body = self.get(url)
+                self.assertEqual(resp.status, status)
+                self.assertEqual(int(resp.getheader("Content-Length")),
+                                 len(body))
+                if header:
+                    self.assertEqual(resp.getheader(header), value)
+        resp, body = self.get("http://a.test/get?fake=download")
+        self.assertEqual(resp.getheader("Content-Type"),
+                         "application/octet-stream")
+        self.assertTrue(body)
+
+        resp, body = self.get("http://a.test/?fake=loop")
+        page = body.decode()
+        self.assertRegex(page, r"<script>[^<]*addEventListener\('load'"
+                               r"[^<]*while \(true\) \{\}")
+        self.assertIn('id="next"', page)
+
+    def test_redirect_loop_counts_up(self):
+        url = "http://loop.test/p?a=1&fake=redirect-loop"
+        seen = []
+        for _ in range(3):
+            resp, _ = self.get(url)
+            self.assertEqual(resp.status, 302)
+            url = resp.getheader("Location")
+            seen.append(url)
+        self.assertEqual(seen, [
+            "http://loop.test/p?a=1&fake=redirect-loop&fakeloop=1",
+            "http://loop.test/p?a=1&fake=redirect-loop&fakeloop=2",
+            "http://loop.test/p?a=1&fake=redirect-loop&fakeloop=3"])
+
+    def test_setcookie_and_cookie_logging(self):
+        resp, body = self.get("http://cookie.test/login?fake=setcookie")
+        self.assertEqual(resp.status, 200)
+        self.assertEqual(resp.getheader("Set-Cookie"),
+                         "vendrake_test=1; Max-Age=86400; Path=/")
+        self.assertIn("<h1>http://cookie.test/login?fake=setcookie</h1>",
+                      body.decode())
+        url = "http://cookie.test/after"
+        self.get(url, headers={"Cookie": "vendrake_test=1; other=2"})
+        (rec,) = self.records_for(url)
+        self.assertEqual(rec["headers"]["cookie"], "vendrake_test=1; other=2")
+
+    def test_log_records_requests_exactly(self):
+        before = time.monotonic()
+        url = ("http://www.ebay.de/sch/i.html?_nkw=caf%C3%A9+%26+cr%C3%A8me"
+               "&_sacat=0&x=%2F%3F%25")
+        self.get(url, headers={"X-Probe": "Mixed Case", "Accept-Language": "de"})
+        (rec,) = self.records_for(url)
+        self.assertEqual(rec["method"], "GET")
+        self.assertEqual(rec["host"], "www.ebay.de")
+        self.assertEqual(rec["path"], "/sch/i.html")
+        self.assertEqual(rec["query"],
+                         "_nkw=caf%C3%A9+%26+cr%C3%A8me&_sacat=0&x=%2F%3F%25")
+        self.assertEqual(rec["headers"]["x-probe"], "Mixed Case")
+        self.assertEqual(rec["headers"]["accept-language"], "de")
+        self.assertEqual(rec["headers"]["host"], "www.ebay.de")
+        self.assertTrue(all(k == k.lower() for k in rec["headers"]))
+        self.assertTrue(before <= rec["t"] <= time.monotonic())
+
+        # Origin form: the Host header supplies the host.
+        sock = self.raw_exchange(b"GET /plain/p%20q?a=1 HTTP/1.1\r\n"
+                                 b"Host: origin.test:8000\r\n"
+                                 b"Connection: close\r\n\r\n")
+        with sock:
+            while sock.recv(65536):
+                pass
+        (rec,) = self.records_for("http://origin.test:8000/plain/p%20q?a=1")
+        self.assertEqual((rec["host"], rec["path"], rec["query"]),
+                         ("origin.test:8000", "/plain/p%20q", "a=1"))
+
+        # A posted form is logged with its body, and the connection stays
+        # usable (the body was consumed).
+        conn = self.connect()
+        try:
+            conn.request("POST", "http://form.test/submit", body=b"a=1&b=%C3%A9",
+                         headers={"Content-Type":
+                                  "application/x-www-form-urlencoded"})
+            first = conn.getresponse()
+            first.read()
+            conn.request("GET", "http://form.test/again")
+            second = conn.getresponse()
+            second.read()
+            self.assertEqual((first.status, second.status), (200, 200))
+        finally:
+            conn.close()
+        (rec,) = self.records_for("http://form.test/submit")
+        self.assertEqual((rec["method"], rec["body"]), ("POST", "a=1&b=%C3%A9"))
+
+        # CONNECT is refused and logged; nothing is tunnelled.
+        sock = self.raw_exchange(b"CONNECT secure.test:443 HTTP/1.1\r\n"
+                                 b"Host: secure.test:443\r\n\r\n")
+        with sock:
+            head = sock.recv(65536)
+        self.assertTrue(head.startswith(b"HTTP/1.1 403 "), head[:40])
+        (rec,) = self.records_for("secure.test:443")
+        self.assertEqual((rec["method"], rec["host"]), ("CONNECT", "secure.test"))
+
+    def test_timing_modes(self):
+        start = time.monotonic()
+        resp, body = self.get("http://t.test/?fake=slow:300")
+        elapsed = time.monotonic() - start
+        self.assertEqual(resp.status, 200)
+        self.assertIn('id="next"', body.decode())
+        self.assertTrue(0.3 <= elapsed < 2.0, elapsed)
+
+        # hang: the request is read (and logged) but never answered.
+        conn = self.connect(timeout=0.5)
+        try:
+            conn.request("GET", "http://t.test/__fake/hang")
+            with self.assertRaises(socket.timeout):
+                conn.getresponse()
+        finally:
+            conn.close()
+        self.assertEqual(len(self.records_for("http://t.test/__fake/hang")), 1)
+
+        # drip: pieces keep arriving spread over time, not all at once.
+        sock = self.raw_exchange(b"GET http://t.test/?fake=drip:50 HTTP/1.1\r\n"
+                                 b"Host: t.test\r\n\r\n", timeout=0.2)
+        data = b""
+        arrivals = 0
+        deadline = time.monotonic() + 0.6
+        with sock:
+            while time.monotonic() < deadline:
+                try:
+                    chunk = sock.recv(65536)
+                except socket.timeout:
+                    continue
+                if not chunk:
+                    break
+                data += chunk
+                arrivals += 1
+        pieces = data.count(b'class="drip"')
+        self.assertTrue(data.startswith(b"HTTP/1.1 200 "))
+        self.assertNotIn(b"</html>", data)
+        self.assertTrue(4 <= pieces <= 16, pieces)
+        self.assertGreaterEqual(arrivals, 4)
+
+    def test_huge_body(self):
+        resp, body = self.get("http://h.test/__fake/huge:1")
+        self.assertEqual(resp.status, 200)
+        self.assertEqual(len(body), 1024 * 1024)
+        self.assertEqual(int(resp.getheader("Content-Length")), len(body))
+        self.assertTrue(body.startswith(b"<!DOCTYPE html>"))
+        self.assertTrue(body.endswith(b"</body></html>\n"))
+
+    def test_broken_connections(self):
+        # short: fewer bytes than announced, then an orderly close.
+        conn = self.connect()
+        try:
+            conn.request("GET", "http://b.test/?fake=short")
+            resp = conn.getresponse()
+            self.assertEqual(resp.getheader("Content-Length"), "10000")
+            with self.assertRaises(http.client.IncompleteRead) as cm:
+                resp.read()
+            self.assertEqual(len(cm.exception.partial), 1000)
+        finally:
+            conn.close()
+
+        # reset: status line and part of the body, then RST.
+        sock = self.raw_exchange(b"GET http://b.test/__fake/reset HTTP/1.1\r\n"
+                                 b"Host: b.test\r\n\r\n")
+        data = b""
+        with sock, self.assertRaises(ConnectionResetError):
+            while True:
+                chunk = sock.recv(65536)
+                if not chunk:
+                    break
+                data += chunk
+        self.assertTrue(data.startswith(b"HTTP/1.1 200 "), data[:40])
+        self.assertIn(b"Content-Length: 10000", data)
+
+
+class LifetimeTest(unittest.TestCase):
+
+    def test_exits_when_parent_is_gone(self):
+        for reap in (True, False):
+            with self.subTest(reaped=reap):
+                parent = subprocess.Popen(["sleep", "30"])
+                proc, port = start_fakeweb("--idle", "10",
+                                           "--parent-pid", str(parent.pid))
+                try:
+                    if reap:
+                        # At least one liveness check passes with the parent up.
+                        time.sleep(0.6)
+                        self.assertIsNone(proc.poll(), "stopped too early")
+                    parent.kill()
+                    if reap:
+                        parent.wait(TIMEOUT)
+                    # An unreaped (zombie) parent counts as gone as well.
+                    self.assertEqual(wait_exit(proc, 3.0), 0)
+                finally:
+                    parent.kill()
+                    parent.wait(TIMEOUT)
+                    stop_fakeweb(proc)
+
+    def test_default_parent_is_the_starting_process(self):
+        # An intermediate process starts the server and exits at once; the
+        # server's stdout then reaches end of file when the server is gone.
+        launcher = ("import subprocess, sys\n"
+                    "subprocess.Popen([sys.executable, %r, '--idle', '10'])\n"
+                    "import time; time.sleep(0.8)\n" % FAKEWEB)
+        proc = subprocess.Popen([sys.executable, "-c", launcher],
+                                stdout=subprocess.PIPE)
+        try:
+            out = b""
+            deadline = time.monotonic() + 4.0
+            while time.monotonic() < deadline:
+                ready, _, _ = select.select([proc.stdout], [], [], 0.2)
+                if ready:
+                    chunk = os.read(proc.stdout.fileno(), 4096)
+                    if not chunk:
+                        break
+                    out += chunk
+            else:
+                self.fail("server outlived its parent")
+            self.assertRegex(out.decode(), r"^PORT \d+\n$")
+        finally:
+            proc.kill()
+            proc.wait(TIMEOUT)
+            proc.stdout.close()
+
+    def test_sigterm_with_open_connections(self):
+        proc, port = start_fakeweb("--idle", "10")
+        socks = []
+        try:
+            for request in (b"GET http://x.test/__fake/hang HTTP/1.1\r\n"
+                            b"Host: x.test\r\n\r\n",
+                            b"GET http://x.test/?fake=drip:100 HTTP/1.1\r\n"
+                            b"Host: x.test\r\n\r\n"):
+                sock = socket.create_connection(("127.0.0.1", port),
+                                                timeout=TIMEOUT)
+                socks.append(sock)
+                sock.sendall(request)
+            # An idle kept-alive connection too.
+            keep = http.client.HTTPConnection("127.0.0.1", port,
+                                              timeout=TIMEOUT)
+            keep.request("GET", "http://x.test/")
+            keep.getresponse().read()
+            time.sleep(0.3)
+            proc.send_signal(signal.SIGTERM)
+            self.assertEqual(wait_exit(proc, 3.0), 0)
+            # The hanging request's socket is closed without an answer.
+            self.assertEqual(socks[0].recv(65536), b"")
+            keep.close()
+        finally:
+            for sock in socks:
+                sock.close()
+            stop_fakeweb(proc)
+
+    def test_idle_timeout_counts_from_last_request(self):
+        proc, port = start_fakeweb("--idle", "0.7")
+        try:
+            for _ in range(4):
+                conn = http.client.HTTPConnection("127.0.0.1", port,
+                                                  timeout=TIMEOUT)
+                conn.request("GET", "http://idle.test/")
+                self.assertEqual(conn.getresponse().status, 200)
+                conn.close()
+                time.sleep(0.3)
+            self.assertIsNone(proc.poll(), "stopped although requests came in")
+            self.assertEqual(wait_exit(proc, 2.5), 0)
+        finally:
+            stop_fakeweb(proc)
+
+    def test_rejects_bad_arguments(self):
+        cases = (["--mode-for", "a.test=bogus"], ["--mode-for", "a.test"],
+                 ["--mode-for", "a.test=status:42"], ["--idle", "0"])
+        procs = [subprocess.Popen([sys.executable, FAKEWEB, *args],
+                                  stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE) for args in cases]
+        for args, proc in zip(cases, procs):
+            with self.subTest(args=args):
+                try:
+                    out, err = proc.communicate(timeout=TIMEOUT)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.communicate()
+                    self.fail("server started despite bad arguments")
+                self.assertEqual(proc.returncode, 2)
+                self.assertEqual(out, b"")
+                self.assertIn(b"error", err)
+
+
+if __name__ == "__main__":
+    unittest.main()
