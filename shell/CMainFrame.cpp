@@ -328,9 +328,11 @@ void CMainFrame::LoadWorkspace(wxConfigBase& config)
     wxString perspective;
     if (config.Read(group + "LayoutVersion", 0L) == kLayoutVersion && config.Read(group + "Layout", &perspective)) {
         const wxString defaults = m_mgr.SavePerspective();
-        // A damaged layout must never lose the toolbar or the view.
-        if (!m_mgr.LoadPerspective(perspective, false) || !m_mgr.GetPane(kToolBarPane).IsOk() ||
-            !m_mgr.GetPane("View").IsOk() || !m_mgr.GetPane("View").IsShown())
+        // A damaged layout must never lose the toolbar or the view: wxAUI hides every
+        // pane the layout does not name.
+        const bool complete = perspective.Contains(wxString("name=") + kToolBarPane + ";") &&
+                              perspective.Contains("name=View;");
+        if (!complete || !m_mgr.LoadPerspective(perspective, false) || !m_mgr.GetPane("View").IsShown())
             m_mgr.LoadPerspective(defaults, false);
     }
     GetStatusBar()->Show(config.ReadBool(group + "StatusBar", true));

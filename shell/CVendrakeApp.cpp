@@ -10,6 +10,7 @@
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -141,7 +142,9 @@ int VendrakeMain(int argc, char** argv)
         break;
     }
 
-    if (!HasDisplay()) {
+    const bool displayOption = std::any_of(commandLine.toolkitArgs.begin(), commandLine.toolkitArgs.end(),
+                                           [](const std::string& a) { return a.rfind("--display", 0) == 0; });
+    if (!HasDisplay() && !displayOption) {
         std::fprintf(stderr, "vendrake: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
         return 1;
     }

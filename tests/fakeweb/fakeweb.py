@@ -242,12 +242,12 @@ class FakeWebServer(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
-    def __init__(self, port, log_path, host_modes, verbose):
+    def __init__(self, port, log_file, host_modes, verbose):
         self.stopping = threading.Event()
         self.host_modes = host_modes
         self.verbose = verbose
         self._log_lock = threading.Lock()
-        self._log = open(log_path, "a", encoding="utf-8") if log_path else None
+        self._log = log_file
         self._state_lock = threading.Lock()
         self._last_activity = time.monotonic()
         self._busy = 0
@@ -306,7 +306,9 @@ class FakeWebServer(ThreadingHTTPServer):
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "FakeWeb/1.0"
-    sys_version = ""
+
+    def version_string(self):
+        return self.server_version
 
     def setup(self):
         super().setup()
@@ -386,10 +388,11 @@ class Handler(BaseHTTPRequestHandler):
         body = self._read_body()
         if target.lower().startswith(("http://", "https://")):
             url = target
-            parts = urllib.parse.urlsplit(target)
-            host = parts.netloc
-            path = parts.path or "/"
-            query = parts.query
+            try:
+                parts = urllib.parse.urlsplit(target)
+                host, path, query = parts.netloc, parts.path or "/", parts.query
+            except ValueError:  # e.g. a malformed IPv6 literal
+                host, path, query = "", "/", ""
         else:
             host = self.headers.get("Host", "")
             url = "http://" + host + target
@@ -418,9 +421,12 @@ class Handler(BaseHTTPRequestHandler):
             if urllib.parse.unquote_plus(key) == "fake":
                 return value
         modes = self.server.host_modes
-        if host in modes:
-            return modes[host]
-        hostname = urllib.parse.urlsplit("http://" + host).hostname or host
+        if host.lower() in modes:
+            return modes[host.lower()]
+        try:
+            hostname = urllib.parse.urlsplit("http://" + host).hostname or host
+        except ValueError:
+            hostname = host
         return modes.get(hostname.lower())
 
     # -------------------------------------------------- responses
@@ -672,12 +678,21 @@ def main(argv=None):
     parent_info = _proc_start_time(parent_pid)
     parent_start = parent_info[1] if parent_info else None
 
+    log_file = None
+    if args.log:
+        try:
+            log_file = open(args.log, "a", encoding="utf-8")
+        except OSError as e:
+            sys.stderr.write("fakeweb: cannot open log %s: %s\n" % (args.log, e))
+            return 2
     try:
-        server = FakeWebServer(args.port, args.log, args.host_modes,
+        server = FakeWebServer(args.port, log_file, args.host_modes,
                                args.verbose)
     except OSError as e:
         sys.stderr.write("fakeweb: cannot listen on 127.0.0.1:%d: %s\n"
                          % (args.port, e))
+        if log_file:
+            log_file.close()
         return 2
 
     # The signal handler only assigns; taking a lock there could deadlock

@@ -7,6 +7,9 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <cstdlib>
+#include <unistd.h>
+
 namespace {
 class TestApp : public wxApp {
 public:
@@ -19,6 +22,11 @@ wxIMPLEMENT_APP_NO_MAIN(TestApp);
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // Settings of their own, never the user's.
+    char config[] = "/tmp/vendrake-gui-config-XXXXXX";
+    if (!mkdtemp(config))
+        return 1;
+    setenv("XDG_CONFIG_HOME", config, 1);
     // Before the toolkit starts, so the web engine sees the proxy from the beginning.
     guitest::FakeWeb::Get().Start();
     if (!wxEntryStart(argc, argv)) {

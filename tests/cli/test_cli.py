@@ -1,0 +1,446 @@
+"""The command line of the real vendrake executable, run as processes.
+
+Run from the repository root:  python3 -m unittest -v tests/cli/test_cli.py
+The executable is $VENDRAKE_EXE (ctest sets it), else build/shell/vendrake.
+
+Every process runs with DISPLAY and WAYLAND_DISPLAY unset, in a fresh temporary
+XDG_CONFIG_HOME, HOME and working folder, with its standard input closed and a time
+limit. Nothing here starts a window: every case either ends before the toolkit starts
+or is refused for want of a display.
+"""
+
+import os
+import subprocess
+import tempfile
+import unittest
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+EXE = os.environ.get("VENDRAKE_EXE") or os.path.join(REPO, "build", "shell", "vendrake")
+TIMEOUT = 30
+
+VENDOR_FOLDER = "Orrimax Vendrake"
+SETTINGS_FILE = "Vendrake.conf"
+SETTINGS_TEXT = b"[Workspace]\nMaximized=1\nToolbarDock=4\n"
+UNREGISTER_MESSAGE = ("System registry entries have been removed and the INI file "
+                      "(if any) was deleted.")
+
+
+def setUpModule():
+    if not os.access(EXE, os.X_OK):
+        raise RuntimeError("no executable at %s; build first or set VENDRAKE_EXE" % EXE)
+
+
+def snapshot(root):
+    """Every folder and file under root: relative path -> file bytes, or None for a folder."""
+    tree = {}
+    for folder, dirs, files in os.walk(root):
+        for name in dirs:
+            tree[os.path.relpath(os.path.join(folder, name), root)] = None
+        for name in files:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                tree[os.path.relpath(path, root)] = f.read()
+    return tree
+
+
+class Sandbox:
+    """A temporary config folder, home folder and working folder for one or more runs."""
+
+    def __init__(self, test):
+        self._tmp = tempfile.TemporaryDirectory(prefix="vendrake-cli-")
+        test.addCleanup(self._tmp.cleanup)
+        self.root = self._tmp.name
+        self.config = os.path.join(self.root, "config")
+        self.home = os.path.join(self.root, "home")
+        self.work = os.path.join(self.root, "work")
+        for path in (self.config, self.home, self.work):
+            os.mkdir(path)
+
+    @property
+    def vendor_folder(self):
+        return os.path.join(self.config, VENDOR_FOLDER)
+
+    @property
+    def settings_path(self):
+        return os.path.join(self.vendor_folder, SETTINGS_FILE)
+
+    def write_settings(self, data=SETTINGS_TEXT):
+        os.makedirs(self.vendor_folder, exist_ok=True)
+        with open(self.settings_path, "wb") as f:
+            f.write(data)
+        return self.settings_path
+
+    def write_file(self, name, data):
+        path = os.path.join(self.work, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def state(self):
+        """What the program could have changed: the config and home folders."""
+        return snapshot(self.config), snapshot(self.home)
+
+    def run(self, *args, env_changes=None):
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        env["XDG_CONFIG_HOME"] = self.config
+        env["HOME"] = self.home
+        for key, value in (env_changes or {}).items():
+            if value is None:
+                env.pop(key, None)
+            else:
+                env[key] = value
+        try:
+            return subprocess.run([EXE, *args], cwd=self.work, env=env,
+                                  stdin=subprocess.DEVNULL, capture_output=True,
+                                  encoding="utf-8", errors="replace", timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("vendrake %r did not end within %d s" % (args, TIMEOUT))
+
+
+class CliTestCase(unittest.TestCase):
+    maxDiff = None
+
+    def sandbox(self):
+        return Sandbox(self)
+
+    def assertOneLine(self, text, what="standard error"):
+        self.assertTrue(text.endswith("\n") and text.count("\n") == 1 and text.strip(),
+                        "%s is not exactly one line: %r" % (what, text))
+
+    def assertUsageError(self, result):
+        """A command line refused as a whole: status 2, one line on stderr, no stdout."""
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertEqual(result.stdout, "")
+        self.assertOneLine(result.stderr)
+        self.assertTrue(result.stderr.startswith("vendrake: "), result.stderr)
+
+
+class HelpAndVersionTest(CliTestCase):
+    def test_help_prints_usage_without_a_display(self):
+        for args in (["--help"], ["-HELP"], ["report.txt", "--help"]):
+            with self.subTest(args=args):
+                box = self.sandbox()
+                before = box.state()
+                result = box.run(*args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertTrue(result.stdout.startswith("Usage: vendrake"), result.stdout)
+                self.assertIn("--version", result.stdout)
+                self.assertEqual(result.stderr, "")
+                self.assertEqual(box.state(), before)
+
+    def test_version_prints_exactly_the_version(self):
+        for args in (["--version"], ["-Version"]):
+            with self.subTest(args=args):
+                box = self.sandbox()
+                before = box.state()
+                result = box.run(*args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, "Vendrake 1.1.0.0\n")
+                self.assertEqual(result.stderr, "")
+                self.assertEqual(box.state(), before)
+
+    def test_help_or_version_beside_unregister_deletes_nothing(self):
+        for args, stdout_start in ((["-Unregister", "--help"], "Usage: vendrake"),
+                                   (["--version", "-Unregister"], "Vendrake 1.1.0.0\n")):
+            with self.subTest(args=args):
+                box = self.sandbox()
+                box.write_settings()
+                before = box.state()
+                result = box.run(*args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertTrue(result.stdout.startswith(stdout_start), result.stdout)
+                self.assertNotIn(UNREGISTER_MESSAGE, result.stdout)
+                self.assertEqual(box.state(), before)
+
+
+class RefusedCommandLineTest(CliTestCase):
+    def test_unknown_switch_is_named_with_the_help_hint(self):
+        cases = [
+            (["--bogus"], "--bogus"),
+            (["-Frobnicate"], "-Frobnicate"),
+            # "dde" and "p" match only as written.
+            (["-DDE"], "-DDE"),
+            (["-P", "report.txt"], "-P"),
+            # Refused even beside a switch that would otherwise answer or act.
+            (["--help", "--nope"], "--nope"),
+            (["-Register", "-x"], "-x"),
+        ]
+        for args, named in cases:
+            with self.subTest(args=args):
+                box = self.sandbox()
+                result = box.run(*args)
+                self.assertUsageError(result)
+                self.assertIn("'%s'" % named, result.stderr)
+                self.assertIn("--help", result.stderr)
+
+    def test_malformed_line_changes_nothing(self):
+        # Each of these holds an action that would delete the settings if the line were
+        # carried out in part.
+        cases = [
+            ["-p"],
+            ["-pt", "report.txt"],
+            ["-Unregister", "-p"],
+            ["-Unregister", "--bogus"],
+            ["--unregserver", "-pt", "report.txt", "Laser"],
+            ["-Unregister", "--display"],
+        ]
+        for args in cases:
+            with self.subTest(args=args):
+                box = self.sandbox()
+                box.write_settings()
+                before = box.state()
+                result = box.run(*args)
+                self.assertUsageError(result)
+                self.assertEqual(box.state(), before)
+
+
+class NoDisplayTest(CliTestCase):
+    def plain_start_error(self):
+        return self.sandbox().run().stderr
+
+    def test_plain_start_says_so_in_one_line(self):
+        for args in ([], ["report.txt"], ["-Embedding"], ["-Automation", "report.txt"]):
+            with self.subTest(args=args):
+                box = self.sandbox()
+                box.write_file("report.txt", b"x")
+                before = box.state()
+                result = box.run(*args)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertEqual(result.stdout, "")
+                self.assertOneLine(result.stderr)
+                self.assertIn("display", result.stderr.lower())
+                self.assertEqual(box.state(), before)
+
+    def test_empty_display_variables_count_as_none(self):
+        box = self.sandbox()
+        result = box.run(env_changes={"DISPLAY": "", "WAYLAND_DISPLAY": ""})
+        self.assertNotEqual(result.returncode, 0)
+        self.assertEqual(result.stdout, "")
+        self.assertEqual(result.stderr, self.plain_start_error())
+
+    def test_argument_that_is_not_a_switch_is_a_file_to_open(self):
+        # Each of these would end at once, display or not, if it were taken for a
+        # switch; as a file to open it needs a display and is refused for want of one.
+        cases = [
+            ["/Register"],
+            ["/Unregister"],
+            ["/dde"],
+            ["/help"],
+            ["/p", "report.txt"],
+            ["--", "-Unregister"],
+            ["--", "--bogus"],
+            ["-"],
+        ]
+        expected_error = self.plain_start_error()
+        for args in cases:
+            with self.subTest(args=args):
+                box = self.sandbox()
+                box.write_settings()
+                before = box.state()
+                result = box.run(*args)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(result.stderr, expected_error)
+                self.assertEqual(box.state(), before)
+
+
+class RegisterTest(CliTestCase):
+    VARIANTS = [
+        ["-Register"],
+        ["--regserver"],
+        ["-RegisterPerUser"],
+        ["--REGSERVERPERUSER"],
+        ["-Regserver", "-Embedding", "-Automation"],
+    ]
+
+    def test_register_ends_without_writing_settings(self):
+        for args in self.VARIANTS:
+            with self.subTest(args=args):
+                box = self.sandbox()
+                result = box.run(*args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, "")
+                # No vendor folder, no ~/.config, no dot-folder in the home folder.
+                self.assertEqual(box.state(), ({}, {}))
+
+    def test_register_leaves_existing_settings_untouched(self):
+        for args in self.VARIANTS:
+            with self.subTest(args=args):
+                box = self.sandbox()
+                path = box.write_settings()
+                os.utime(path, ns=(1_000_000_000_000_000_000, 1_000_000_000_000_000_000))
+                before = box.state()
+                result = box.run(*args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(box.state(), before)
+                self.assertEqual(os.stat(path).st_mtime_ns, 1_000_000_000_000_000_000)
+
+
+class UnregisterTest(CliTestCase):
+    def test_deletes_settings_and_empty_vendor_folder_with_message(self):
+        for args in (["-Unregister"], ["--unregserver"], ["-UnregisterPerUser"],
+                     ["-UNREGSERVERPERUSER", "-Automation"]):
+            with self.subTest(args=args):
+                box = self.sandbox()
+                box.write_settings()
+                # Another program's settings beside ours stay where they are.
+                other = os.path.join(box.config, "Other Vendor", "other.conf")
+                os.makedirs(os.path.dirname(other))
+                with open(other, "wb") as f:
+                    f.write(b"keep")
+                result = box.run(*args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, UNREGISTER_MESSAGE + "\n")
+                self.assertEqual(result.stderr, "")
+                self.assertEqual(snapshot(box.config),
+                                 {"Other Vendor": None,
+                                  os.path.join("Other Vendor", "other.conf"): b"keep"})
+
+    def test_embedding_deletes_silently(self):
+        for args in (["-Unregister", "-Embedding"], ["-embedding", "--unregserver"],
+                     ["-Automation", "-UnregisterPerUser", "--EMBEDDING"]):
+            with self.subTest(args=args):
+                box = self.sandbox()
+                box.write_settings()
+                result = box.run(*args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(result.stderr, "")
+                self.assertEqual(box.state(), ({}, {}))
+
+    def test_vendor_folder_with_other_files_stays(self):
+        for embedding in ([], ["-Embedding"]):
+            with self.subTest(embedding=embedding):
+                box = self.sandbox()
+                box.write_settings()
+                notes = os.path.join(box.vendor_folder, "notes.txt")
+                with open(notes, "wb") as f:
+                    f.write(b"mine")
+                result = box.run("-Unregister", *embedding)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout,
+                                 "" if embedding else UNREGISTER_MESSAGE + "\n")
+                self.assertEqual(snapshot(box.config),
+                                 {VENDOR_FOLDER: None,
+                                  os.path.join(VENDOR_FOLDER, "notes.txt"): b"mine"})
+
+    def test_without_settings_creates_nothing(self):
+        for prepare in ("nothing", "empty vendor folder"):
+            with self.subTest(prepare=prepare):
+                box = self.sandbox()
+                if prepare == "empty vendor folder":
+                    os.mkdir(box.vendor_folder)
+                result = box.run("-Unregister")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, UNREGISTER_MESSAGE + "\n")
+                self.assertEqual(box.state(), ({}, {}))
+
+    def test_settings_that_cannot_be_removed_are_reported(self):
+        # A folder in the settings file's place cannot be removed as a file; running as
+        # root, this is a failure that permissions cannot give.
+        box = self.sandbox()
+        os.makedirs(os.path.join(box.settings_path, "inside"))
+        before = box.state()
+        result = box.run("-Unregister")
+        self.assertNotEqual(result.returncode, 0)
+        self.assertNotIn(UNREGISTER_MESSAGE, result.stdout)
+        self.assertOneLine(result.stderr)
+        self.assertIn(box.settings_path, result.stderr)
+        self.assertEqual(box.state(), before)
+
+    def test_settings_folder_follows_xdg_rules(self):
+        # Without XDG_CONFIG_HOME, or with a relative one (invalid by the XDG rules),
+        # the settings are in ~/.config.
+        for xdg in (None, "", "relative/config"):
+            with self.subTest(XDG_CONFIG_HOME=xdg):
+                box = self.sandbox()
+                home_vendor = os.path.join(box.home, ".config", VENDOR_FOLDER)
+                os.makedirs(home_vendor)
+                with open(os.path.join(home_vendor, SETTINGS_FILE), "wb") as f:
+                    f.write(SETTINGS_TEXT)
+                # Settings where a relative XDG_CONFIG_HOME would point, from the
+                # working folder: they must not be touched.
+                decoy = os.path.join(box.work, "relative", "config", VENDOR_FOLDER)
+                os.makedirs(decoy)
+                with open(os.path.join(decoy, SETTINGS_FILE), "wb") as f:
+                    f.write(SETTINGS_TEXT)
+                work_before = snapshot(box.work)
+
+                result = box.run("-Unregister", env_changes={"XDG_CONFIG_HOME": xdg})
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, UNREGISTER_MESSAGE + "\n")
+                self.assertEqual(snapshot(box.home), {".config": None})
+                self.assertEqual(snapshot(box.work), work_before)
+
+
+class DdeTest(CliTestCase):
+    def test_dde_ends_with_a_message_without_a_display(self):
+        for args in (["-dde"], ["--dde"], ["-dde", "report.txt"]):
+            with self.subTest(args=args):
+                box = self.sandbox()
+                before = box.state()
+                result = box.run(*args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, "")
+                self.assertOneLine(result.stderr)
+                self.assertIn("dde", result.stderr)
+                self.assertIn("not supported", result.stderr)
+                self.assertEqual(box.state(), before)
+
+
+class PrintTest(CliTestCase):
+    CONTENT = b"line one\nline two\n\x00\xff binary tail"
+
+    def test_print_opens_a_readable_file_and_ends(self):
+        cases = [
+            ("report.txt", lambda path: ["-p", path]),
+            ("report.txt", lambda path: ["--p", os.path.basename(path)]),  # relative
+            ("Résumé — spring 2024.txt", lambda path: ["-p", path]),
+            ("report.txt", lambda path: ["-pt", path, "Office Laser", "pcl6", "usb://1"]),
+            ("-leading-dash.txt", lambda path: ["-p", "--", os.path.basename(path)]),
+        ]
+        for name, make_args in cases:
+            box = self.sandbox()
+            path = box.write_file(name, self.CONTENT)
+            os.utime(path, ns=(1_000_000_000_000_000_000, 1_000_000_000_000_000_000))
+            args = make_args(path)
+            with self.subTest(args=args):
+                result = box.run(*args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, "")
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read(), self.CONTENT)
+                self.assertEqual(os.stat(path).st_mtime_ns, 1_000_000_000_000_000_000)
+                self.assertEqual(sorted(os.listdir(box.work)), [name])
+
+    def test_print_of_a_fifo_does_not_wait_for_a_writer(self):
+        box = self.sandbox()
+        fifo = os.path.join(box.work, "pipe")
+        os.mkfifo(fifo)
+        result = box.run("-p", fifo)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, "")
+
+    def test_print_of_a_file_that_cannot_be_opened_names_it(self):
+        box = self.sandbox()
+        cases = [
+            ["-p", "/nonexistent/report.txt"],
+            ["-p", "/nonexistent/Ünïcode report.txt"],
+            ["-p", box.work],  # a folder
+            ["-pt", "/nonexistent/report.txt", "Laser", "pcl6", "usb://1"],
+        ]
+        for args in cases:
+            with self.subTest(args=args):
+                result = box.run(*args)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertNotEqual(result.returncode, 2,
+                                    "a well-formed line must not get the usage status")
+                self.assertEqual(result.stdout, "")
+                self.assertOneLine(result.stderr)
+                self.assertIn(args[1], result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,392 @@
+// The main window driven as a person would: real key presses and pointer moves under
+// Xvfb, the nine views on the fake web, and the settings file between runs.
+
+#include "CBrowserBasePg.h"
+#include "CBrowserSheet.h"
+#include "CMainFrame.h"
+#include "CVendrakeApp.h"
+#include "CVendrakeDoc.h"
+#include "CVendrakeView.h"
+#include "GuiTestSupport.h"
+#include "Ids.h"
+#include "SearchServices.h"
+#include "Settings.h"
+#include "SiteTable.h"
+#include "WebContext.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+#include <wx/aui/auibar.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+using namespace std::chrono_literals;
+using guitest::FakeWeb;
+using guitest::WaitUntil;
+
+namespace {
+
+// The text of every message box that came up, each answered with a real Enter key.
+class MessageBoxAnswerer {
+public:
+    MessageBoxAnswerer() { m_source = g_timeout_add(50, &MessageBoxAnswerer::Tick, this); }
+    ~MessageBoxAnswerer() { g_source_remove(m_source); }
+    const std::vector<std::string>& Seen() const { return m_seen; }
+    bool ClosedByKey() const { return !m_forced; }
+
+private:
+    static gboolean Tick(gpointer data)
+    {
+        auto* self = static_cast<MessageBoxAnswerer*>(data);
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w; w = w->next) {
+            GtkWidget* widget = GTK_WIDGET(w->data);
+            if (!GTK_IS_MESSAGE_DIALOG(widget) || !gtk_widget_get_mapped(widget))
+                continue;
+            if (widget != self->m_answered) {
+                gchar* text = nullptr;
+                g_object_get(widget, "text", &text, nullptr);
+                self->m_seen.push_back(text ? text : "");
+                g_free(text);
+                self->m_answered = widget;
+                self->m_tries = 0;
+            }
+            // A person presses Enter; should the key not arrive, the box is closed
+            // directly so that a test can never hang on it.
+            if (++self->m_tries < 20) {
+                gtk_window_present(GTK_WINDOW(widget));
+                wxUIActionSimulator().Char(WXK_RETURN);
+            } else {
+                gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_OK);
+                self->m_forced = true;
+            }
+        }
+        g_list_free(windows);
+        return G_SOURCE_CONTINUE;
+    }
+
+    guint m_source = 0;
+    int m_tries = 0;
+    bool m_forced = false;
+    GtkWidget* m_answered = nullptr;
+    std::vector<std::string> m_seen;
+};
+
+class MainFrameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string warning;
+        wxConfigBase::Set(vendrake::settings::Open(warning).release());
+        StartFrame();
+    }
+    void TearDown() override
+    {
+        CloseFrame();
+        delete wxConfigBase::Set(nullptr);
+    }
+
+    void StartFrame()
+    {
+        m_doc = std::make_unique<CVendrakeDoc>();
+        m_frame = new CMainFrame(*m_doc);
+        m_frame->LoadWorkspace(*wxConfigBase::Get());
+        m_doc->OnNewDocument();
+        m_frame->UpdateTitle();
+        View()->OnInitialUpdate();
+        m_frame->Show();
+        m_frame->Raise();
+        
+        const std::string start = vendrake::StartPageAddress();
+        ASSERT_TRUE(WaitUntil([&] {
+            for (size_t i = 0; i < 9; ++i)
+                if (guitest::CurrentUri(ViewOf(i)) != start || guitest::IsLoading(ViewOf(i)))
+                    return false;
+            return true;
+        }));
+        View()->GetKeywordBox()->SetFocus();
+        guitest::Pump(100ms);
+        FakeWeb::Get().Clear();
+    }
+
+    void CloseFrame()
+    {
+        if (!m_frame)
+            return;
+        m_frame->Close(true); // stores the workspace, as a person's close does
+        m_frame = nullptr;
+        guitest::Pump(100ms);
+        m_doc.reset();
+    }
+
+    CVendrakeView* View() const { return m_frame->GetView(); }
+    CBrowserSheet* Sheet() const { return View()->GetSheet(); }
+    WebKitWebView* ViewOf(size_t i) const { return Sheet()->GetResultPage(i)->m_browser.GetWebView(); }
+
+    void Type(const char* text)
+    {
+        wxUIActionSimulator sim;
+        sim.Text(text);
+        guitest::Pump(50ms);
+    }
+    void PressEnter()
+    {
+        wxUIActionSimulator().Char(WXK_RETURN);
+        guitest::Pump(50ms);
+    }
+
+    std::vector<std::string> SearchUrls(const std::string& domain, const std::string& keywords) const
+    {
+        std::vector<std::string> urls;
+        for (const auto& service : vendrake::g_services)
+            urls.push_back(service.rule(domain, keywords));
+        return urls;
+    }
+
+    bool WaitForPages(const std::vector<std::string>& urls)
+    {
+        return WaitUntil([&] {
+            for (size_t i = 0; i < urls.size(); ++i)
+                if (guitest::CurrentUri(ViewOf(i)) != urls[i] || guitest::IsLoading(ViewOf(i)))
+                    return false;
+            return true;
+        });
+    }
+
+    std::vector<std::string> ReceivedUrls() const
+    {
+        std::vector<std::string> urls;
+        for (const auto& r : FakeWeb::Get().Requests())
+            urls.push_back(r.url);
+        std::sort(urls.begin(), urls.end());
+        return urls;
+    }
+
+    bool ToolEnabled(int id)
+    {
+        // The toolbar refreshes its command states when the program is idle.
+        wxTheApp->ProcessIdle();
+        return m_frame->GetStandardToolBar()->GetToolEnabled(id);
+    }
+
+    std::unique_ptr<CVendrakeDoc> m_doc;
+    CMainFrame* m_frame = nullptr;
+};
+
+TEST_F(MainFrameTest, StartsWithTheCaptionTheSitesAndTheFocusInTheKeywordBox)
+{
+    EXPECT_EQ(m_frame->GetTitle(), "Searching eBay Made Easier! - Vendrake");
+    wxChoice* sites = View()->GetSiteList();
+    ASSERT_EQ(sites->GetCount(), 16u);
+    EXPECT_EQ(sites->GetSelection(), 0);
+    for (unsigned i = 0; i < 16; ++i) {
+        EXPECT_EQ(sites->GetString(i), wxString::FromUTF8(vendrake::g_sites[i].pszCountry));
+        EXPECT_EQ(View()->GetSiteItemData(int(i)), long(i));
+    }
+    EXPECT_EQ(wxWindow::FindFocus(), View()->GetKeywordBox());
+    EXPECT_GE(View()->GetBandHeight(), CVendrakeView::kMinBandHeight);
+    // The band holds its controls whole: the sheet starts below the tallest of them.
+    EXPECT_GE(Sheet()->GetPosition().y, View()->GetKeywordBox()->GetRect().GetBottom());
+    EXPECT_GE(Sheet()->GetPosition().y, View()->GetSearchButton()->GetRect().GetBottom());
+    // The sheet ends 4 pixels inside the view.
+    EXPECT_EQ(Sheet()->GetRect().GetBottom() + 1, View()->GetClientSize().y - 4);
+    EXPECT_EQ(Sheet()->GetRect().GetRight() + 1, View()->GetClientSize().x - 4);
+    EXPECT_FALSE(ToolEnabled(ID_GO_BACK));
+    EXPECT_FALSE(ToolEnabled(ID_GO_FORWARD));
+    EXPECT_TRUE(ToolEnabled(ID_GO_REFRESH));
+    EXPECT_TRUE(ToolEnabled(ID_GO_STOP));
+}
+
+TEST_F(MainFrameTest, TypedKeywordsAreTrimmedAndSearchedInAllNineTabs)
+{
+    Type("  red bike  ");
+    PressEnter();
+    const auto urls = SearchUrls("ebay.com", "red bike");
+    ASSERT_TRUE(WaitForPages(urls));
+    auto expected = urls;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ReceivedUrls(), expected);
+    EXPECT_EQ(View()->GetKeywordBox()->GetValue(), "  red bike  ") << "the box keeps what was typed";
+    EXPECT_EQ(Sheet()->GetSelection(), 0);
+}
+
+TEST_F(MainFrameTest, BlankKeywordsAreRefusedWithAMessageAndTheFocusBack)
+{
+    MessageBoxAnswerer answerer;
+    Type("   ");
+    View()->GetSiteList()->SetFocus();
+    guitest::Pump(50ms);
+    // The Search button, clicked with the pointer as a person would.
+    wxUIActionSimulator sim;
+    wxButton* search = View()->GetSearchButton();
+    sim.MouseMove(search->ClientToScreen(wxPoint(search->GetSize().x / 2, search->GetSize().y / 2)));
+    guitest::Pump(50ms);
+    sim.MouseClick();
+    ASSERT_TRUE(WaitUntil([&] { return !answerer.Seen().empty(); }, 10s));
+    EXPECT_EQ(answerer.Seen(), std::vector<std::string>{"Please enter search keywords."});
+    EXPECT_TRUE(answerer.ClosedByKey());
+    EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == View()->GetKeywordBox(); }, 5s));
+    guitest::Pump(300ms);
+    EXPECT_TRUE(FakeWeb::Get().Requests().empty());
+}
+
+TEST_F(MainFrameTest, EnterInTheSiteListSearchesTheChosenSite)
+{
+    Type("lamp");
+    wxChoice* sites = View()->GetSiteList();
+    sites->SetFocus();
+    sites->SetSelection(7); // Germany
+    guitest::Pump(50ms);
+    PressEnter();
+    ASSERT_TRUE(WaitForPages(SearchUrls("ebay.de", "lamp")));
+    EXPECT_EQ(FakeWeb::Get().Requests().size(), 9u);
+}
+
+TEST_F(MainFrameTest, BackAndForwardFollowTheTabInFront)
+{
+    Type("chair");
+    PressEnter();
+    const auto urls = SearchUrls("ebay.com", "chair");
+    ASSERT_TRUE(WaitForPages(urls));
+    EXPECT_TRUE(ToolEnabled(ID_GO_BACK)) << "the results follow the start page ";
+
+    guitest::RunScript(ViewOf(0), "document.getElementById('next').click(); 0");
+    ASSERT_TRUE(WaitUntil([&] { return guitest::CurrentUri(ViewOf(0)) != urls[0] && !guitest::IsLoading(ViewOf(0)); }));
+    EXPECT_FALSE(ToolEnabled(ID_GO_FORWARD));
+
+    // Back through the toolbar's own command, as a click sends it.
+    wxCommandEvent back(wxEVT_MENU, ID_GO_BACK);
+    m_frame->GetEventHandler()->ProcessEvent(back);
+    ASSERT_TRUE(WaitUntil([&] { return guitest::CurrentUri(ViewOf(0)) == urls[0] && !guitest::IsLoading(ViewOf(0)); }));
+    EXPECT_TRUE(WaitUntil([&] { return ToolEnabled(ID_GO_FORWARD); }, 5s));
+
+    // Another tab in front: its own history counts, not the first tab's.
+    Sheet()->SetSelection(4);
+    EXPECT_FALSE(ToolEnabled(ID_GO_FORWARD));
+    EXPECT_TRUE(ToolEnabled(ID_GO_BACK));
+    Sheet()->SetSelection(0);
+    EXPECT_TRUE(ToolEnabled(ID_GO_FORWARD));
+}
+
+TEST_F(MainFrameTest, FileNewKeepsKeywordsAndPagesAndRefillsTheSites)
+{
+    Type("desk");
+    PressEnter();
+    const auto urls = SearchUrls("ebay.com", "desk");
+    ASSERT_TRUE(WaitForPages(urls));
+    View()->GetSiteList()->SetSelection(5);
+
+    wxUIActionSimulator().Char('n', wxMOD_CONTROL);
+    guitest::Pump(300ms);
+    EXPECT_EQ(m_frame->GetTitle(), "Searching eBay Made Easier! - Vendrake");
+    EXPECT_EQ(View()->GetSiteList()->GetCount(), 16u);
+    EXPECT_EQ(View()->GetSiteList()->GetSelection(), 0);
+    EXPECT_EQ(View()->GetKeywordBox()->GetValue(), "desk");
+    for (size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(guitest::CurrentUri(ViewOf(i)), urls[i]);
+}
+
+TEST_F(MainFrameTest, OpeningAFileNamesTheCaptionAndNeverWritesIt)
+{
+    const std::string path = std::filesystem::temp_directory_path() / "vendrake-open-test.txt";
+    { std::ofstream(path) << "keep me"; }
+    ASSERT_TRUE(m_frame->OpenDocument(wxString::FromUTF8(path)));
+    EXPECT_EQ(m_frame->GetTitle(), "vendrake-open-test.txt - Vendrake");
+    wxUIActionSimulator().Char('s', wxMOD_CONTROL);
+    guitest::Pump(200ms);
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+
+    MessageBoxAnswerer answerer;
+    EXPECT_FALSE(m_frame->OpenDocument("/nonexistent/vendrake.txt"));
+    EXPECT_EQ(answerer.Seen().size(), 1u);
+    EXPECT_EQ(m_frame->GetTitle(), "vendrake-open-test.txt - Vendrake") << "a failed open changes nothing";
+    std::filesystem::remove(path);
+}
+
+TEST_F(MainFrameTest, HoveringAToolShowsItsPromptInTheStatusBar)
+{
+    wxAuiToolBar* bar = m_frame->GetStandardToolBar();
+    const wxRect about = bar->GetToolRect(ID_APP_ABOUT);
+    ASSERT_FALSE(about.IsEmpty());
+    wxUIActionSimulator sim;
+    sim.MouseMove(bar->ClientToScreen(about.GetPosition() + wxPoint(about.width / 2, about.height / 2)));
+    EXPECT_TRUE(WaitUntil([&] {
+        return m_frame->GetStatusBar()->GetStatusText(0) == "Display program information, version number and copyright";
+    }, 5s)) << m_frame->GetStatusBar()->GetStatusText(0);
+    EXPECT_EQ(bar->GetToolShortHelp(ID_APP_ABOUT), "About");
+    sim.MouseMove(m_frame->GetScreenPosition() + wxPoint(300, 400));
+    EXPECT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == "Ready"; }, 5s));
+}
+
+TEST_F(MainFrameTest, AToolbarDockedLeftIsFoundThereAfterARestart)
+{
+    wxAuiPaneInfo& pane = m_frame->GetAuiManager().GetPane("Standard");
+    pane.Left().Layer(0).Row(0).Position(0);
+    m_frame->GetAuiManager().Update();
+    m_frame->GetStatusBar()->Hide();
+    CloseFrame();
+
+    // A new run reads the file the old one wrote.
+    delete wxConfigBase::Set(nullptr);
+    std::string warning;
+    wxConfigBase::Set(vendrake::settings::Open(warning).release());
+    StartFrame();
+    EXPECT_EQ(m_frame->GetAuiManager().GetPane("Standard").dock_direction, wxAUI_DOCK_LEFT);
+    EXPECT_TRUE(m_frame->GetAuiManager().GetPane("Standard").IsShown());
+    EXPECT_FALSE(m_frame->GetStatusBar()->IsShown());
+
+    // Back to the default for the tests that follow.
+    m_frame->GetAuiManager().GetPane("Standard").Top();
+    m_frame->GetAuiManager().Update();
+    m_frame->GetStatusBar()->Show();
+}
+
+TEST(Settings, ADamagedSettingsFileStartsWithTheDefaultLayout)
+{
+    std::filesystem::create_directories(vendrake::settings::VendorFolder());
+    // Whatever the file holds, the program starts with its view and its toolbar; where
+    // nothing of a layout can be read, the toolbar stands in its default place.
+    const std::string damaged[] = {
+        "[Workspace]\nLayoutVersion=1\nLayout=layout2|name=Standard;caption=;state=\x01\x02|dock_size(\n",
+        std::string("\xff\xfe\x00garbage[[[\n=\n[\n", 20),
+        "[Workspace]\nLayoutVersion=1\nLayout=layout2|name=View;state=0;dir=5|\nX=-99999\nY=99999\nWidth=5\n",
+        "[Workspace]\nLayoutVersion=1\nLayout=not a layout\nMaximized=maybe\n",
+        "[Workspace]\nLayoutVersion=1\nLayout=layout2|name=Standard;caption=Standard;state=2",
+    };
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text);
+        { std::ofstream(vendrake::settings::FilePath(), std::ios::binary) << text; }
+        std::string warning;
+        wxConfigBase::Set(vendrake::settings::Open(warning).release());
+        CVendrakeDoc doc;
+        auto* frame = new CMainFrame(doc);
+        frame->LoadWorkspace(*wxConfigBase::Get());
+        frame->Show();
+        guitest::Pump(100ms);
+        const wxAuiPaneInfo& bar = frame->GetAuiManager().GetPane("Standard");
+        EXPECT_TRUE(bar.IsOk());
+        if (text.find("name=Standard") == std::string::npos) {
+            EXPECT_TRUE(bar.IsShown() && bar.dock_direction == wxAUI_DOCK_TOP);
+        }
+        EXPECT_TRUE(frame->GetAuiManager().GetPane("View").IsShown());
+        EXPECT_TRUE(frame->GetView()->IsShownOnScreen());
+        EXPECT_GE(frame->GetSize().x, 200);
+        frame->Destroy();
+        guitest::Pump(100ms);
+        delete wxConfigBase::Set(nullptr);
+    }
+    std::filesystem::remove(vendrake::settings::FilePath());
+}
+
+} // namespace
