@@ -10,7 +10,7 @@ packages=(
   glib-networking fonts-dejavu-core at-spi2-core
 )
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev xvfb xauth imagemagick python3 x11-utils)
+  packages+=(libgtest-dev xvfb xauth imagemagick python3 x11-utils xdotool)
 fi
 
 missing=()
