@@ -1,8 +1,13 @@
 #include "CBrowserBasePg.h"
 
+#include "BrowseEvents.h"
+#include "EventLog.h"
 #include "WebContext.h"
 
 #include <wx/stattext.h>
+
+wxDEFINE_EVENT(EVT_VENDRAKE_STATUS, wxCommandEvent);
+wxDEFINE_EVENT(EVT_VENDRAKE_PAGE_LOADING, wxCommandEvent);
 
 namespace {
 // Page layout in dialog units of the page's font.
@@ -34,9 +39,31 @@ bool CBrowserBasePg::Create(wxWindow* parent, const CExplorer1* related)
     m_browser.GetWindow()->SetId(IDC_EXPLORER1);
     m_browser.GetWindow()->SetSize(wxRect(ConvertDialogToPixels(kBrowserPos),
                                           ConvertDialogToPixels(kBrowserSize)));
-    m_browser.SetCommandStateHandler([this](long command, bool enable) {
-        CommandStateChangeExplorer1(command, enable);
-    });
+    CExplorer1::Events events;
+    events.commandStateChange = [this](long command, bool enable) { CommandStateChangeExplorer1(command, enable); };
+    events.loadingChanged = [this](bool loading) {
+        wxCommandEvent event(EVT_VENDRAKE_PAGE_LOADING);
+        event.SetEventObject(this);
+        event.SetInt(loading ? 1 : 0);
+        ProcessWindowEvent(event);
+    };
+    events.loadFinished = [this](const std::string& uri) {
+        if (!vendrake::eventlog::Enabled())
+            return;
+        if (uri == vendrake::StartPageAddress())
+            vendrake::eventlog::Write("start page loaded: " + m_strTitle.utf8_string());
+        else
+            vendrake::eventlog::Write("page loaded: " + m_strTitle.utf8_string() + " " + uri);
+    };
+    auto status = [this](const std::string& text) {
+        wxCommandEvent event(EVT_VENDRAKE_STATUS);
+        event.SetEventObject(this);
+        event.SetString(wxString::FromUTF8(text));
+        ProcessWindowEvent(event);
+    };
+    events.linkHovered = status;
+    events.notice = status;
+    m_browser.SetEvents(std::move(events));
     Bind(wxEVT_SIZE, &CBrowserBasePg::OnSize, this);
 
     ShowStartPage();

@@ -1,10 +1,15 @@
 #include "CBrowserSheet.h"
 
+#include "BrowseEvents.h"
+#include "EventLog.h"
 #include "ServicePages.h"
 
 #include <gtk/gtk.h>
+#include <wx/image.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -29,6 +34,24 @@ void InsetPageArea(GtkWidget* notebook)
     gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(provider);
 }
+// A small blue ring beside the title of a tab whose page is loading.
+wxBitmapBundle BusyMark()
+{
+    const int size = 12;
+    wxImage image(size, size);
+    image.InitAlpha();
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double dx = x + 0.5 - size / 2.0, dy = y + 0.5 - size / 2.0;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            // Anti-aliased ring, open at the top right like a spinner.
+            const double edge = std::clamp(1.6 - std::abs(r - 4.0), 0.0, 1.0);
+            const bool gap = dx > 0 && dy < 0;
+            image.SetRGB(x, y, 0x33, 0x99, 0xFF);
+            image.SetAlpha(x, y, static_cast<unsigned char>(gap ? 0 : edge * 255));
+        }
+    return wxBitmapBundle::FromImage(image);
+}
 } // namespace
 
 CBrowserSheet::CBrowserSheet() = default;
@@ -38,6 +61,10 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
     if (!wxNotebook::Create(parent, id))
         return false;
     InsetPageArea(GetHandle());
+    wxWithImages::Images images;
+    images.push_back(BusyMark());
+    SetImages(images);
+    Bind(EVT_VENDRAKE_PAGE_LOADING, &CBrowserSheet::OnPageLoading, this);
 
     std::unique_ptr<CBrowserBasePg> pages[] = {
         std::make_unique<CEbayPg>(),      std::make_unique<CDealPg>(),
@@ -71,7 +98,22 @@ void CBrowserSheet::Resize(const wxRect& rect)
 
 void CBrowserSheet::Search(std::string domain, std::string keywords)
 {
+    vendrake::eventlog::Write("search begun");
     vendrake::FanOutSearch(*this, domain, keywords);
+    vendrake::eventlog::Write("search returned");
+}
+
+void CBrowserSheet::OnPageLoading(wxCommandEvent& event)
+{
+    // The tab's title stays as it is; the mark beside it tells which pages are coming.
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i] == event.GetEventObject())
+            SetPageImage(i, event.GetInt() ? 0 : wxWithImages::NO_IMAGE);
+}
+
+bool CBrowserSheet::IsPageBusy(size_t index) const
+{
+    return index < m_pages.size() && GetPageImage(index) == 0;
 }
 
 void CBrowserSheet::OnActiveBrowser(void (CExplorer1::*command)())

@@ -35,6 +35,8 @@ public:
     void Stop();
 
     CBrowserBasePg* GetActivePage() const;
+    // Whether the tab at `index` shows its busy mark.
+    bool IsPageBusy(size_t index) const;
     CBrowserBasePg* GetResultPage(size_t index) const;
 
     // The search core's view of the sheet.
@@ -44,6 +46,7 @@ public:
     void EndWaitCursor() override;
 
 private:
+    void OnPageLoading(wxCommandEvent& event);
     void OnActiveBrowser(void (CExplorer1::*command)());
 
     std::vector<CBrowserBasePg*> m_pages; // tab order; the windows belong to the notebook

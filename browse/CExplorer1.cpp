@@ -1,10 +1,43 @@
 #include "CExplorer1.h"
 
+#include "EventLog.h"
 #include "WebContext.h"
 
 #include <webkit2/webkit2.h>
 #include <wx/nativewin.h>
 #include <wx/window.h>
+
+namespace {
+
+std::string Scheme(const std::string& uri)
+{
+    char* scheme = g_uri_parse_scheme(uri.c_str());
+    std::string result = scheme ? scheme : "";
+    g_free(scheme);
+    return result;
+}
+
+std::string Escaped(const std::string& text)
+{
+    char* escaped = g_markup_escape_text(text.c_str(), -1);
+    std::string result = escaped;
+    g_free(escaped);
+    return result;
+}
+
+bool IsAttachment(WebKitURIResponse* response)
+{
+    SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+    if (!headers)
+        return false;
+    char* disposition = nullptr;
+    const bool attachment = soup_message_headers_get_content_disposition(headers, &disposition, nullptr) &&
+                            disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
+    g_free(disposition);
+    return attachment;
+}
+
+} // namespace
 
 struct CExplorer1::Signals {
     // The back-forward list changed: report both directions, as the control's
@@ -14,48 +47,136 @@ struct CExplorer1::Signals {
         static_cast<CExplorer1*>(data)->FireCommandStates();
     }
 
-    // Links that ask for a new window open in the same view, so Back returns to the
-    // results.
-    static gboolean DecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
-                                 WebKitPolicyDecisionType type, gpointer)
+    static gboolean DecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer data)
     {
-        if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        auto* self = static_cast<CExplorer1*>(data);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+            return DecideResponse(self, WEBKIT_RESPONSE_POLICY_DECISION(decision));
+
+        auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        const std::string uri = webkit_uri_request_get_uri(request);
+
+        const bool ownLocalLoad = !self->m_strLocalAllowed.empty() && uri == self->m_strLocalAllowed;
+        const bool historyToStart = uri == vendrake::StartPageAddress() &&
+                                    webkit_navigation_action_get_navigation_type(action) ==
+                                        WEBKIT_NAVIGATION_TYPE_BACK_FORWARD;
+        if (!IsWebAddress(uri) && !ownLocalLoad && !historyToStart &&
+            !(self->m_bShowsError && uri == self->m_strFailed)) {
+            webkit_policy_decision_ignore(decision);
+            vendrake::eventlog::Write("refused navigation: " + uri);
+            if (self->m_events.notice)
+                self->m_events.notice("Refused to open " + uri + ": only web addresses open here.");
+            return TRUE;
+        }
+        if (ownLocalLoad)
+            self->m_strLocalAllowed.clear();
+
+        // Links that ask for a new window open in the same view, so Back returns to
+        // the results.
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+            webkit_web_view_load_request(view, request);
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        return FALSE;
+    }
+
+    // A response the view cannot show is never saved: it is refused and the user told.
+    static gboolean DecideResponse(CExplorer1* self, WebKitResponsePolicyDecision* decision)
+    {
+        if (!webkit_response_policy_decision_is_main_frame_main_resource(decision))
             return FALSE;
-        auto* action = webkit_navigation_policy_decision_get_navigation_action(
-            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        webkit_web_view_load_request(view, webkit_navigation_action_get_request(action));
-        webkit_policy_decision_ignore(decision);
+        WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+        if (webkit_response_policy_decision_is_mime_type_supported(decision) && !IsAttachment(response))
+            return FALSE;
+        const std::string uri = webkit_uri_response_get_uri(response);
+        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+        vendrake::eventlog::Write("refused download: " + uri);
+        if (self->m_events.notice)
+            self->m_events.notice("Refused a download (nothing was saved): " + uri);
         return TRUE;
     }
 
-    // A page that cannot be loaded says so in its own view, with its address, so the
-    // user sees which service failed and can press Refresh.
-    static gboolean LoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError* error, gpointer)
+    // Stop, a new navigation or a refused response end a load on purpose; any other
+    // failure is shown in the view itself, with its address.
+    static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
     {
-        // Stop, a new navigation or a refused response end a load on purpose.
         if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
             return FALSE;
-        char* address = g_markup_escape_text(uri ? uri : "", -1);
-        char* reason = g_markup_escape_text(error ? error->message : "", -1);
-        char* html = g_strdup_printf(
-            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Page not loaded</title>"
-            "<style>body{background:#333;color:#ccc;font:15px sans-serif;margin:2em}"
-            "h1{font-size:1.3em;color:#cccc00}code{color:#39f;word-break:break-all}</style></head>"
-            "<body><h1>This page could not be loaded</h1><p><code>%s</code></p><p>%s</p>"
-            "<p>Press Refresh to try again.</p></body></html>",
-            address, reason);
-        webkit_web_view_load_alternate_html(view, html, uri, nullptr);
-        g_free(html);
-        g_free(reason);
-        g_free(address);
+        static_cast<CExplorer1*>(data)->ShowErrorPage(uri ? uri : "", error ? error->message : "");
         return TRUE;
+    }
+
+    static void LoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+    {
+        auto* self = static_cast<CExplorer1*>(data);
+        const char* uri = webkit_web_view_get_uri(view);
+        if (event == WEBKIT_LOAD_COMMITTED && uri && !(self->m_bShowsError && self->m_strFailed == uri))
+            self->m_strLastAddress = uri;
+        if (event == WEBKIT_LOAD_FINISHED && self->m_events.loadFinished)
+            self->m_events.loadFinished(uri ? uri : "");
+    }
+
+    static void IsLoadingChanged(WebKitWebView* view, GParamSpec*, gpointer data)
+    {
+        auto* self = static_cast<CExplorer1*>(data);
+        if (self->m_events.loadingChanged)
+            self->m_events.loadingChanged(webkit_web_view_is_loading(view));
+    }
+
+    static void MouseTargetChanged(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data)
+    {
+        auto* self = static_cast<CExplorer1*>(data);
+        if (!self->m_events.linkHovered)
+            return;
+        const char* link = webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
+        self->m_events.linkHovered(link ? link : "");
+    }
+
+    // The engine's context menu, with one item more on a link: open it in the user's
+    // own browser.
+    static gboolean ContextMenu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
+                                gpointer)
+    {
+        if (!webkit_hit_test_result_context_is_link(hit))
+            return FALSE;
+        const char* link = webkit_hit_test_result_get_link_uri(hit);
+        if (!link || !IsWebAddress(link))
+            return FALSE;
+        GSimpleAction* action = g_simple_action_new("open-link-in-browser", nullptr);
+        g_signal_connect_data(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer uri) {
+                                  GError* error = nullptr;
+                                  if (!g_app_info_launch_default_for_uri(static_cast<const char*>(uri), nullptr, &error)) {
+                                      vendrake::eventlog::Write(std::string("cannot open the browser: ") + error->message);
+                                      g_error_free(error);
+                                  }
+                              }),
+                              g_strdup(link), +[](gpointer uri, GClosure*) { g_free(uri); }, GConnectFlags(0));
+        webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
+        webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), "Open Link in Browser", nullptr));
+        g_object_unref(action);
+        (void)view;
+        return FALSE;
+    }
+
+    static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
+    {
+        vendrake::eventlog::Write(std::string("web process ended: ") +
+                                  (reason == WEBKIT_WEB_PROCESS_CRASHED               ? "crashed"
+                                   : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit"
+                                                                                        : "terminated"));
+        static_cast<CExplorer1*>(data)->OnWebProcessTerminated();
     }
 
     // window.open() and the like: load the address here instead of in a new view.
     static GtkWidget* Create(WebKitWebView* view, WebKitNavigationAction* action, gpointer)
     {
-        webkit_web_view_load_request(view, webkit_navigation_action_get_request(action));
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        if (IsWebAddress(webkit_uri_request_get_uri(request)))
+            webkit_web_view_load_request(view, request);
         return nullptr;
     }
 };
@@ -70,13 +191,21 @@ CExplorer1::~CExplorer1()
     g_object_unref(m_pView);
 }
 
+bool CExplorer1::IsWebAddress(const std::string& uri)
+{
+    const std::string scheme = Scheme(uri);
+    return g_ascii_strcasecmp(scheme.c_str(), "http") == 0 || g_ascii_strcasecmp(scheme.c_str(), "https") == 0;
+}
+
 void CExplorer1::Create(wxWindow* parent, const CExplorer1* related)
 {
     if (m_pView)
         throw CBrowserError("the browser already exists");
     GObject* object = related && related->m_pView
-        ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related->m_pView, nullptr))
-        : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", vendrake::WebContext(), nullptr));
+        ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related->m_pView, "settings",
+                                             vendrake::WebSettings(), nullptr))
+        : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", vendrake::WebContext(),
+                                             "settings", vendrake::WebSettings(), nullptr));
     m_pView = WEBKIT_WEB_VIEW(g_object_ref_sink(object));
 
     g_signal_connect(webkit_web_view_get_back_forward_list(m_pView), "changed",
@@ -84,6 +213,11 @@ void CExplorer1::Create(wxWindow* parent, const CExplorer1* related)
     g_signal_connect(m_pView, "decide-policy", G_CALLBACK(Signals::DecidePolicy), this);
     g_signal_connect(m_pView, "create", G_CALLBACK(Signals::Create), this);
     g_signal_connect(m_pView, "load-failed", G_CALLBACK(Signals::LoadFailed), this);
+    g_signal_connect(m_pView, "load-changed", G_CALLBACK(Signals::LoadChanged), this);
+    g_signal_connect(m_pView, "notify::is-loading", G_CALLBACK(Signals::IsLoadingChanged), this);
+    g_signal_connect(m_pView, "mouse-target-changed", G_CALLBACK(Signals::MouseTargetChanged), this);
+    g_signal_connect(m_pView, "context-menu", G_CALLBACK(Signals::ContextMenu), this);
+    g_signal_connect(m_pView, "web-process-terminated", G_CALLBACK(Signals::WebProcessTerminated), this);
 
     m_pWindow = new wxNativeWindow(parent, wxID_ANY, GTK_WIDGET(m_pView));
 }
@@ -102,13 +236,19 @@ WebKitWebView& CExplorer1::View() const
 
 void CExplorer1::Navigate2(const std::string& address)
 {
-    webkit_web_view_load_uri(&View(), address.c_str());
+    WebKitWebView& view = View();
+    m_bShowsError = false;
+    // The program's own local pages (the start page) may be loaded by the program only.
+    m_strLocalAllowed = IsWebAddress(address) ? std::string() : address;
+    m_strLastAddress = address;
+    webkit_web_view_load_uri(&view, address.c_str());
 }
 
 void CExplorer1::GoBack()
 {
     if (!webkit_web_view_can_go_back(&View()))
         throw CBrowserError("there is no earlier page");
+    m_bShowsError = false;
     webkit_web_view_go_back(m_pView);
 }
 
@@ -116,12 +256,20 @@ void CExplorer1::GoForward()
 {
     if (!webkit_web_view_can_go_forward(&View()))
         throw CBrowserError("there is no later page");
+    m_bShowsError = false;
     webkit_web_view_go_forward(m_pView);
 }
 
 void CExplorer1::Refresh()
 {
-    webkit_web_view_reload(&View());
+    WebKitWebView& view = View();
+    // On an error page Refresh retries the address that failed.
+    if (m_bShowsError && !m_strFailed.empty()) {
+        m_crashReloads.clear();
+        Navigate2(m_strFailed);
+        return;
+    }
+    webkit_web_view_reload(&view);
 }
 
 void CExplorer1::Stop()
@@ -131,8 +279,40 @@ void CExplorer1::Stop()
 
 void CExplorer1::FireCommandStates()
 {
-    if (!m_onCommandState || !m_pView)
+    if (!m_events.commandStateChange || !m_pView)
         return;
-    m_onCommandState(CSC_NAVIGATEFORWARD, webkit_web_view_can_go_forward(m_pView));
-    m_onCommandState(CSC_NAVIGATEBACK, webkit_web_view_can_go_back(m_pView));
+    m_events.commandStateChange(CSC_NAVIGATEFORWARD, webkit_web_view_can_go_forward(m_pView));
+    m_events.commandStateChange(CSC_NAVIGATEBACK, webkit_web_view_can_go_back(m_pView));
+}
+
+void CExplorer1::ShowErrorPage(const std::string& uri, const std::string& reason)
+{
+    m_strFailed = uri;
+    m_bShowsError = true;
+    const std::string html =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Page not loaded</title>"
+        "<style>body{background:#333;color:#ccc;font:15px sans-serif;margin:2em}"
+        "h1{font-size:1.3em;color:#cccc00}code{color:#39f;word-break:break-all}</style></head>"
+        "<body><h1>This page could not be loaded</h1><p><code>" + Escaped(uri) + "</code></p><p>" + Escaped(reason) +
+        "</p><p>Press Refresh to try again.</p></body></html>";
+    webkit_web_view_load_alternate_html(m_pView, html.c_str(), uri.c_str(), nullptr);
+}
+
+void CExplorer1::OnWebProcessTerminated()
+{
+    const std::string address = m_strLastAddress;
+    if (address.empty())
+        return;
+    // Reload by ourselves a few times; a page that keeps ending the web process gets an
+    // error page instead of a reload loop.
+    const auto now = std::chrono::steady_clock::now();
+    while (!m_crashReloads.empty() && now - m_crashReloads.front() > kReloadWindow)
+        m_crashReloads.pop_front();
+    if (int(m_crashReloads.size()) < kMaxCrashReloads) {
+        m_crashReloads.push_back(now);
+        const bool wasError = m_bShowsError;
+        Navigate2(wasError ? m_strFailed : address);
+        return;
+    }
+    ShowErrorPage(address, "The web process that showed this page stopped working.");
 }

@@ -1,8 +1,12 @@
 #pragma once
 // A thin wrapper over one WebKitWebView, embedded in a wx window. It loads addresses,
 // runs the four navigation commands and reports back/forward availability as
-// CommandStateChange(1 = forward, 2 = back, enable).
+// CommandStateChange(1 = forward, 2 = back, enable). It also keeps its view inside the
+// web (http and https only), refuses downloads, recovers from a crashed web process and
+// shows load failures in the view itself.
 
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -20,7 +24,20 @@ public:
 class CExplorer1 {
 public:
     enum : long { CSC_NAVIGATEFORWARD = 1, CSC_NAVIGATEBACK = 2 };
-    using CommandStateHandler = std::function<void(long command, bool enable)>;
+
+    // What the view tells its owner. Every handler is optional.
+    struct Events {
+        std::function<void(long command, bool enable)> commandStateChange;
+        std::function<void(bool loading)> loadingChanged;
+        std::function<void(const std::string& uri)> loadFinished;
+        std::function<void(const std::string& uri)> linkHovered; // "" when the pointer leaves a link
+        std::function<void(const std::string& text)> notice;     // one line for the status bar
+    };
+
+    // After a web-process crash a view reloads its page by itself at most this often
+    // within kReloadWindow; then it shows an error page instead.
+    static constexpr int kMaxCrashReloads = 2;
+    static constexpr std::chrono::seconds kReloadWindow{60};
 
     CExplorer1() = default;
     ~CExplorer1();
@@ -34,7 +51,7 @@ public:
     wxWindow* GetWindow() const;
     WebKitWebView* GetWebView() const { return m_pView; }
 
-    void SetCommandStateHandler(CommandStateHandler handler) { m_onCommandState = std::move(handler); }
+    void SetEvents(Events events) { m_events = std::move(events); }
 
     // Each throws CBrowserError when the call cannot be carried out (no view yet, or
     // no history in that direction).
@@ -44,14 +61,29 @@ public:
     void Refresh();
     void Stop();
 
+    // True while the view shows an error page of ours in place of `FailedAddress()`.
+    bool ShowsErrorPage() const { return m_bShowsError; }
+    const std::string& FailedAddress() const { return m_strFailed; }
+
+    // Whether the view may go to `uri` on its own (a link, a redirect, a script):
+    // http and https only; the start page only when the program itself loads it.
+    static bool IsWebAddress(const std::string& uri);
+
 private:
     WebKitWebView& View() const;
     void FireCommandStates();
+    void ShowErrorPage(const std::string& uri, const std::string& reason);
+    void OnWebProcessTerminated();
 
     struct Signals; // the view's signal handlers, in the source file
     friend struct Signals;
 
-    WebKitWebView* m_pView = nullptr; // a reference of our own
+    WebKitWebView* m_pView = nullptr;    // a reference of our own
     wxNativeWindow* m_pWindow = nullptr; // owned by the parent window
-    CommandStateHandler m_onCommandState;
+    Events m_events;
+    std::string m_strLocalAllowed;       // a local address the program itself is loading
+    std::string m_strLastAddress;        // the last address the view was sent to or reached
+    std::string m_strFailed;
+    bool m_bShowsError = false;
+    std::deque<std::chrono::steady_clock::time_point> m_crashReloads;
 };

@@ -1,5 +1,6 @@
 #include "WebContext.h"
 
+#include "EventLog.h"
 #include "Resources.h"
 
 #include <webkit2/webkit2.h>
@@ -82,10 +83,47 @@ std::string StartPageAddress()
     return "res://" + path + "/" + std::to_string(IDR_HTML_START);
 }
 
+std::string DataFolder()
+{
+    char* folder = g_build_filename(g_get_user_data_dir(), "Orrimax Vendrake", nullptr);
+    std::string result = folder;
+    g_free(folder);
+    return result;
+}
+
+WebKitSettings* WebSettings()
+{
+    static WebKitSettings* settings = [] {
+        WebKitSettings* s = webkit_settings_new();
+        // Views never open windows of their own: new-window requests load in place.
+        webkit_settings_set_javascript_can_open_windows_automatically(s, FALSE);
+        return s;
+    }();
+    return settings;
+}
+
 WebKitWebContext* WebContext()
 {
     static WebKitWebContext* context = [] {
-        WebKitWebContext* c = webkit_web_context_new();
+        // Cookies and site data persist per user, so a site's consent choice or sign-in
+        // survives a restart; the cache is kept apart, where caches belong.
+        const std::string data = DataFolder();
+        char* cache = g_build_filename(g_get_user_cache_dir(), "Orrimax Vendrake", nullptr);
+        WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+            "base-data-directory", data.c_str(), "base-cache-directory", cache, nullptr);
+        g_free(cache);
+        WebKitWebContext* c = webkit_web_context_new_with_website_data_manager(manager);
+        char* cookies = g_build_filename(data.c_str(), "cookies.sqlite", nullptr);
+        webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager), cookies,
+                                                     WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+        g_free(cookies);
+        g_object_unref(manager);
+
+        // Web content runs in bubblewrap's sandbox; it must be asked for before the
+        // first view exists.
+        webkit_web_context_set_sandbox_enabled(c, TRUE);
+        if (!webkit_web_context_get_sandbox_enabled(c))
+            eventlog::Write("web process sandbox: not available on this machine");
         webkit_web_context_register_uri_scheme(c, "res", ServeResource, nullptr, nullptr);
         webkit_security_manager_register_uri_scheme_as_local(webkit_web_context_get_security_manager(c), "res");
         return c;

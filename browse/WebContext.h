@@ -5,12 +5,20 @@
 #include <string>
 
 typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitSettings WebKitSettings;
 
 namespace vendrake {
 
 // Created on first use. The "res" scheme serves the start page and its picture from
 // the program's compiled-in resources; it is local, so remote pages cannot load it.
 WebKitWebContext* WebContext();
+
+// The settings every view shares.
+WebKitSettings* WebSettings();
+
+// Where cookies and site data are kept between runs:
+// "$XDG_DATA_HOME/Orrimax Vendrake" (default ~/.local/share/Orrimax Vendrake).
+std::string DataFolder();
 
 // "res://<executable path>/313", or "" when the executable's path is not known.
 std::string StartPageAddress();

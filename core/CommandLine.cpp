@@ -248,7 +248,7 @@ std::string UsageText()
            "\n"
            "  --help                        show this help and exit\n"
            "  --version                     show the version and exit\n"
-           "  --verbose                     log start-up and shut-down to standard error\n"
+           "  --verbose                     log timestamped lifecycle events to stderr\n"
            "  -p FILE                       open FILE in a hidden window to print, then exit\n"
            "  -pt FILE PRINTER DRIVER PORT  as -p, naming the printer, driver and port\n"
            "  -Register                     register nothing and exit (also -Regserver)\n"

@@ -1,5 +1,6 @@
 #include "CMainFrame.h"
 
+#include "BrowseEvents.h"
 #include "CAboutDlg.h"
 #include "CVendrakeDoc.h"
 #include "CVendrakeView.h"
@@ -244,6 +245,10 @@ void CMainFrame::BindCommands()
          ID_VIEW_STATUS_BAR);
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    // A hovered link's address, as browsers show it; leaving the link gives the pane back.
+    Bind(EVT_VENDRAKE_STATUS, [this](wxCommandEvent& event) {
+        SetStatusText(event.GetString().empty() ? wxString(kIdleMessage) : event.GetString(), PaneMessage);
+    });
 }
 
 void CMainFrame::OnToolBarMotion(wxMouseEvent& event)

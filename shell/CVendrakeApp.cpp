@@ -1,6 +1,7 @@
 #include "CVendrakeApp.h"
 
 #include "CMainFrame.h"
+#include "EventLog.h"
 #include "CVendrakeView.h"
 #include "Settings.h"
 
@@ -52,6 +53,7 @@ bool CVendrakeApp::OnInit()
     SetTopWindow(m_pMainFrame);
     m_pMainFrame->Show();
     m_pMainFrame->GetView()->GetKeywordBox()->SetFocus();
+    vendrake::eventlog::Write("window shown");
     return true;
 }
 
@@ -148,7 +150,9 @@ int VendrakeMain(int argc, char** argv)
         std::fprintf(stderr, "vendrake: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
         return 1;
     }
-    g_set_prgname("vendrake");
+    eventlog::SetEnabled(commandLine.verbose);
+    // The application id names the window, the desktop entry and the icon alike.
+    g_set_prgname(kApplicationId);
 
     // wx sees only the program name and the options GTK takes itself.
     std::vector<char*> toolkitArgv{argv[0]};

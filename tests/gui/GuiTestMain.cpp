@@ -8,6 +8,7 @@
 #include <wx/init.h>
 
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +28,10 @@ int main(int argc, char** argv)
     if (!mkdtemp(config))
         return 1;
     setenv("XDG_CONFIG_HOME", config, 1);
+    // Cookies, site data and cache of their own too.
+    const std::string data = std::string(config) + "/data", cache = std::string(config) + "/cache";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     // Before the toolkit starts, so the web engine sees the proxy from the beginning.
     guitest::FakeWeb::Get().Start();
     if (!wxEntryStart(argc, argv)) {
