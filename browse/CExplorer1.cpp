@@ -37,6 +37,8 @@ bool IsAttachment(WebKitURIResponse* response)
     return attachment;
 }
 
+std::chrono::milliseconds g_stallTimeout = std::chrono::seconds(45);
+
 } // namespace
 
 struct CExplorer1::Signals {
@@ -89,9 +91,19 @@ struct CExplorer1::Signals {
         if (!webkit_response_policy_decision_is_main_frame_main_resource(decision))
             return FALSE;
         WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+        const std::string uri = webkit_uri_response_get_uri(response);
+        // All nine views share one web process: a page too large to show would stall
+        // every tab, so it is refused before its body arrives.
+        if (webkit_uri_response_get_content_length(response) > kMaxPageBytes) {
+            webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+            vendrake::eventlog::Write("refused oversized page: " + uri);
+            self->ShowErrorPage(uri, "The page is too large to show (" +
+                                         std::to_string(webkit_uri_response_get_content_length(response) >> 20) +
+                                         " MB).");
+            return TRUE;
+        }
         if (webkit_response_policy_decision_is_mime_type_supported(decision) && !IsAttachment(response))
             return FALSE;
-        const std::string uri = webkit_uri_response_get_uri(response);
         webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
         vendrake::eventlog::Write("refused download: " + uri);
         if (self->m_events.notice)
@@ -103,10 +115,12 @@ struct CExplorer1::Signals {
     // failure is shown in the view itself, with its address.
     static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
     {
+        auto* self = static_cast<CExplorer1*>(data);
+        self->DisarmStallTimer();
         if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
             return FALSE;
-        static_cast<CExplorer1*>(data)->ShowErrorPage(uri ? uri : "", error ? error->message : "");
+        self->ShowErrorPage(uri ? uri : "", error ? error->message : "");
         return TRUE;
     }
 
@@ -116,8 +130,13 @@ struct CExplorer1::Signals {
         const char* uri = webkit_web_view_get_uri(view);
         if (event == WEBKIT_LOAD_COMMITTED && uri && !(self->m_bShowsError && self->m_strFailed == uri))
             self->m_strLastAddress = uri;
-        if (event == WEBKIT_LOAD_FINISHED && self->m_events.loadFinished)
-            self->m_events.loadFinished(uri ? uri : "");
+        if (event == WEBKIT_LOAD_STARTED)
+            self->ArmStallTimer();
+        if (event == WEBKIT_LOAD_FINISHED) {
+            self->DisarmStallTimer();
+            if (self->m_events.loadFinished)
+                self->m_events.loadFinished(uri ? uri : "");
+        }
     }
 
     static void IsLoadingChanged(WebKitWebView* view, GParamSpec*, gpointer data)
@@ -125,6 +144,26 @@ struct CExplorer1::Signals {
         auto* self = static_cast<CExplorer1*>(data);
         if (self->m_events.loadingChanged)
             self->m_events.loadingChanged(webkit_web_view_is_loading(view));
+    }
+
+    // Any progress shows the site is answering; only a load that stalls is given up.
+    static void ProgressChanged(WebKitWebView* view, GParamSpec*, gpointer data)
+    {
+        if (webkit_web_view_is_loading(view))
+            static_cast<CExplorer1*>(data)->ArmStallTimer();
+    }
+
+    static gboolean Stalled(gpointer data)
+    {
+        auto* self = static_cast<CExplorer1*>(data);
+        self->m_stallTimer = 0;
+        const std::string uri = self->m_pView && webkit_web_view_get_uri(self->m_pView)
+                                    ? webkit_web_view_get_uri(self->m_pView)
+                                    : self->m_strLastAddress;
+        vendrake::eventlog::Write("load stalled: " + uri);
+        webkit_web_view_stop_loading(self->m_pView);
+        self->ShowErrorPage(uri, "The site did not answer.");
+        return G_SOURCE_REMOVE;
     }
 
     static void MouseTargetChanged(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data)
@@ -188,6 +227,7 @@ CExplorer1::~CExplorer1()
     // The view may outlive us inside its GTK parent for a moment; it must not call back.
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_pView), this);
     g_signal_handlers_disconnect_by_data(m_pView, this);
+    DisarmStallTimer();
     g_object_unref(m_pView);
 }
 
@@ -215,6 +255,7 @@ void CExplorer1::Create(wxWindow* parent, const CExplorer1* related)
     g_signal_connect(m_pView, "load-failed", G_CALLBACK(Signals::LoadFailed), this);
     g_signal_connect(m_pView, "load-changed", G_CALLBACK(Signals::LoadChanged), this);
     g_signal_connect(m_pView, "notify::is-loading", G_CALLBACK(Signals::IsLoadingChanged), this);
+    g_signal_connect(m_pView, "notify::estimated-load-progress", G_CALLBACK(Signals::ProgressChanged), this);
     g_signal_connect(m_pView, "mouse-target-changed", G_CALLBACK(Signals::MouseTargetChanged), this);
     g_signal_connect(m_pView, "context-menu", G_CALLBACK(Signals::ContextMenu), this);
     g_signal_connect(m_pView, "web-process-terminated", G_CALLBACK(Signals::WebProcessTerminated), this);
@@ -287,6 +328,7 @@ void CExplorer1::FireCommandStates()
 
 void CExplorer1::ShowErrorPage(const std::string& uri, const std::string& reason)
 {
+    DisarmStallTimer();
     m_strFailed = uri;
     m_bShowsError = true;
     const std::string html =
@@ -296,6 +338,24 @@ void CExplorer1::ShowErrorPage(const std::string& uri, const std::string& reason
         "<body><h1>This page could not be loaded</h1><p><code>" + Escaped(uri) + "</code></p><p>" + Escaped(reason) +
         "</p><p>Press Refresh to try again.</p></body></html>";
     webkit_web_view_load_alternate_html(m_pView, html.c_str(), uri.c_str(), nullptr);
+}
+
+void CExplorer1::SetStallTimeout(std::chrono::milliseconds timeout)
+{
+    g_stallTimeout = timeout;
+}
+
+void CExplorer1::ArmStallTimer()
+{
+    DisarmStallTimer();
+    m_stallTimer = g_timeout_add(guint(g_stallTimeout.count()), &Signals::Stalled, this);
+}
+
+void CExplorer1::DisarmStallTimer()
+{
+    if (m_stallTimer)
+        g_source_remove(m_stallTimer);
+    m_stallTimer = 0;
 }
 
 void CExplorer1::OnWebProcessTerminated()

@@ -39,6 +39,9 @@ public:
     static constexpr int kMaxCrashReloads = 2;
     static constexpr std::chrono::seconds kReloadWindow{60};
 
+    // A page whose announced size is larger than this is not loaded.
+    static constexpr unsigned long long kMaxPageBytes = 64ull << 20;
+
     CExplorer1() = default;
     ~CExplorer1();
     CExplorer1(const CExplorer1&) = delete;
@@ -65,6 +68,9 @@ public:
     bool ShowsErrorPage() const { return m_bShowsError; }
     const std::string& FailedAddress() const { return m_strFailed; }
 
+    // A load that makes no progress for this long is given up with an error page.
+    static void SetStallTimeout(std::chrono::milliseconds timeout);
+
     // Whether the view may go to `uri` on its own (a link, a redirect, a script):
     // http and https only; the start page only when the program itself loads it.
     static bool IsWebAddress(const std::string& uri);
@@ -74,6 +80,8 @@ private:
     void FireCommandStates();
     void ShowErrorPage(const std::string& uri, const std::string& reason);
     void OnWebProcessTerminated();
+    void ArmStallTimer();
+    void DisarmStallTimer();
 
     struct Signals; // the view's signal handlers, in the source file
     friend struct Signals;
@@ -86,4 +94,5 @@ private:
     std::string m_strFailed;
     bool m_bShowsError = false;
     std::deque<std::chrono::steady_clock::time_point> m_crashReloads;
+    unsigned m_stallTimer = 0;
 };

@@ -10,7 +10,7 @@ packages=(
   glib-networking fonts-dejavu-core at-spi2-core
 )
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev xvfb xauth imagemagick python3 x11-utils xdotool)
+  packages+=(libgtest-dev xvfb xauth imagemagick python3 x11-utils xdotool desktop-file-utils appstream groff-base man-db dpkg-dev file)
 fi
 
 missing=()

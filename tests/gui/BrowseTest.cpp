@@ -3,6 +3,7 @@
 
 #include "CBrowserSheet.h"
 #include "GuiTestSupport.h"
+#include "SheetFixture.h"
 #include "Resources.h"
 #include "SearchServices.h"
 #include "ServicePages.h"
@@ -21,56 +22,9 @@ using guitest::FakeWeb;
 using guitest::WaitUntil;
 
 namespace {
-
-WebKitWebView* ViewOf(CBrowserBasePg* page)
-{
-    return page->m_browser.GetWebView();
-}
-
-bool LoadedAt(CBrowserBasePg* page, const std::string& uri)
-{
-    return guitest::CurrentUri(ViewOf(page)) == uri && !guitest::IsLoading(ViewOf(page));
-}
-
-// One sheet in a shown frame, as the program holds it.
-class SheetTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_frame = new wxFrame(nullptr, wxID_ANY, "sheet test", wxDefaultPosition, wxSize(900, 700));
-        m_sheet = new CBrowserSheet;
-        ASSERT_TRUE(m_sheet->Create(m_frame));
-        m_frame->Show();
-        m_sheet->Resize(wxRect(0, 0, 880, 640));
-        const std::string start = vendrake::StartPageAddress();
-        ASSERT_TRUE(WaitUntil([&] {
-            for (size_t i = 0; i < 9; ++i)
-                if (!LoadedAt(Page(i), start))
-                    return false;
-            return true;
-        })) << "the nine start pages did not load";
-        FakeWeb::Get().Clear();
-    }
-    void TearDown() override
-    {
-        m_frame->Destroy();
-        guitest::Pump(50ms);
-    }
-
-    CBrowserBasePg* Page(size_t i) const { return m_sheet->GetResultPage(i); }
-
-    // Waits until the page in front has finished loading an address other than `from`.
-    bool WaitForNewPage(CBrowserBasePg* page, const std::string& from)
-    {
-        return WaitUntil([&] {
-            const std::string uri = guitest::CurrentUri(ViewOf(page));
-            return uri != from && !uri.empty() && !guitest::IsLoading(ViewOf(page));
-        });
-    }
-
-    wxFrame* m_frame = nullptr;
-    CBrowserSheet* m_sheet = nullptr;
-};
+using guitest::LoadedAt;
+using guitest::SheetTest;
+using guitest::ViewOf;
 
 TEST_F(SheetTest, NinePagesInTabOrderEachShowingTheStartPageWithItsPicture)
 {

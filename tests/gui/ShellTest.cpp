@@ -246,7 +246,8 @@ TEST_F(MainFrameTest, EnterInTheSiteListSearchesTheChosenSite)
     wxChoice* sites = View()->GetSiteList();
     sites->SetFocus();
     sites->SetSelection(7); // Germany
-    guitest::Pump(50ms);
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == sites; }, 3s));
+    guitest::Pump(100ms);
     PressEnter();
     ASSERT_TRUE(WaitForPages(SearchUrls("ebay.de", "lamp")));
     EXPECT_EQ(FakeWeb::Get().Requests().size(), 9u);

@@ -1,0 +1,227 @@
+// Faults injected into the nine views: a killed web process, hostile navigations and
+// downloads, and a network that fails in every way the fake web can fail.
+
+#include "BrowseEvents.h"
+#include "SearchServices.h"
+#include "SheetFixture.h"
+
+#include <gtest/gtest.h>
+#include <wx/timer.h>
+
+#include <csignal>
+#include <dirent.h>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+using namespace guitest;
+
+// Process ids of the web processes this program started (children, or grandchildren
+// through the sandbox).
+std::vector<pid_t> WebProcesses()
+{
+    std::map<pid_t, pid_t> parents;
+    std::map<pid_t, std::string> names;
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = proc ? readdir(proc) : nullptr) {
+        const pid_t pid = std::atoi(entry->d_name);
+        if (pid <= 0)
+            continue;
+        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        names[pid] = line.substr(open + 1, close - open - 1);
+        std::istringstream rest(line.substr(close + 2));
+        char state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        parents[pid] = parent;
+    }
+    if (proc)
+        closedir(proc);
+    std::vector<pid_t> found;
+    for (const auto& [pid, name] : names) {
+        if (name.rfind("WebKitWebProces", 0) != 0)
+            continue;
+        for (pid_t p = parents[pid]; p > 1; p = parents[p])
+            if (p == getpid()) {
+                found.push_back(pid);
+                break;
+            }
+    }
+    return found;
+}
+
+bool KillWebProcesses()
+{
+    const auto pids = WebProcesses();
+    for (pid_t pid : pids)
+        kill(pid, SIGKILL);
+    return !pids.empty();
+}
+
+class FaultTest : public SheetTest {
+protected:
+    std::vector<std::string> Search(const std::string& keywords)
+    {
+        m_sheet->Search("ebay.com", keywords);
+        std::vector<std::string> urls;
+        for (const auto& service : vendrake::g_services)
+            urls.push_back(service.rule("ebay.com", keywords));
+        return urls;
+    }
+
+    bool AllAt(const std::vector<std::string>& urls)
+    {
+        return WaitUntil([&] {
+            for (size_t i = 0; i < 9; ++i)
+                if (!LoadedAt(Page(i), urls[i]) || Page(i)->m_browser.ShowsErrorPage() ||
+                    RunScript(ViewOf(Page(i)), "document.title").rfind("Result ", 0) != 0)
+                    return false;
+            return true;
+        });
+    }
+
+    std::string Text(size_t i) { return RunScript(ViewOf(Page(i)), "document.body ? document.body.innerText : ''"); }
+};
+
+TEST_F(FaultTest, AKilledWebProcessIsRecoveredTwiceThenEachTabShowsAnErrorWithARetry)
+{
+    // During a search, then after it: every tab reloads its own address by itself.
+    auto urls = Search("kettle");
+    ASSERT_TRUE(WaitUntil([] { return FakeWeb::Get().Requests().size() >= 1; }));
+    ASSERT_TRUE(KillWebProcesses());
+    ASSERT_TRUE(AllAt(urls)) << "the tabs did not come back after a crash during the search";
+    ASSERT_TRUE(KillWebProcesses());
+    ASSERT_TRUE(AllAt(urls)) << "the tabs did not come back after a crash after the search";
+    for (size_t i = 0; i < 9; ++i)
+        EXPECT_NE(Text(i).find("http://"), std::string::npos) << "tab " << i << " shows the fake page";
+
+    // A third crash within the minute: no more reloads, an error page with the address.
+    ASSERT_TRUE(KillWebProcesses());
+    ASSERT_TRUE(WaitUntil([&] {
+        for (size_t i = 0; i < 9; ++i)
+            if (!Page(i)->m_browser.ShowsErrorPage() || IsLoading(ViewOf(Page(i))))
+                return false;
+        return true;
+    }));
+    for (size_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(Page(i)->m_browser.FailedAddress(), urls[i]);
+        const std::string text = Text(i);
+        EXPECT_NE(text.find("could not be loaded"), std::string::npos) << text;
+        EXPECT_NE(text.find("Refresh"), std::string::npos);
+    }
+    // Refresh retries the page in front, and only that one.
+    m_sheet->Refresh();
+    EXPECT_TRUE(WaitUntil([&] { return LoadedAt(Page(0), urls[0]) && !Page(0)->m_browser.ShowsErrorPage(); }));
+    EXPECT_TRUE(Page(1)->m_browser.ShowsErrorPage());
+    // A new search works everywhere.
+    EXPECT_TRUE(AllAt(Search("teapot")));
+}
+
+struct Refusal {
+    const char* name;
+    const char* script; // run in a fake web page
+};
+
+class NavigationPolicyTest : public FaultTest, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(NavigationPolicyTest, PagesMayOnlyGoToWebAddresses)
+{
+    std::vector<std::string> notices;
+    m_frame->Bind(EVT_VENDRAKE_STATUS, [&](wxCommandEvent& e) { notices.push_back(e.GetString().utf8_string()); });
+    CBrowserBasePg* page = Page(0);
+    const std::string start = FakeWeb::Get().Url("shop.example.test", "/results");
+    page->m_browser.Navigate2(start);
+    ASSERT_TRUE(WaitUntil([&] { return LoadedAt(page, start); }));
+
+    std::string script = GetParam().script;
+    const std::string res = vendrake::StartPageAddress();
+    if (const size_t at = script.find("RES"); at != std::string::npos)
+        script.replace(at, 3, res);
+    RunScript(ViewOf(page), script + "; 0");
+    Pump(1500ms);
+    ASSERT_TRUE(WaitUntil([&] { return !IsLoading(ViewOf(page)); }));
+    EXPECT_EQ(CurrentUri(ViewOf(page)).rfind("http://", 0), 0u) << CurrentUri(ViewOf(page));
+    EXPECT_EQ(RunScript(ViewOf(page), "document.title"), "Result /results")
+        << CurrentUri(ViewOf(page)) << " loading " << IsLoading(ViewOf(page)) << " body "
+        << RunScript(ViewOf(page), "document.documentElement.outerHTML.slice(0, 300)");
+    // A redirect is followed to the server that sent it, and no further.
+    for (const auto& r : FakeWeb::Get().Requests())
+        EXPECT_EQ(r.url.rfind("http://", 0), 0u) << r.url;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, NavigationPolicyTest,
+    testing::Values(Refusal{"FileLink", "location.href = 'file:///etc/passwd'"},
+                    Refusal{"StartPage", "location.href = 'RES'"},
+                    Refusal{"DataUrl", "location.href = 'data:text/html,<h1>hi</h1>'"},
+                    Refusal{"FtpWindow", "window.open('ftp://files.example.test/')"},
+                    Refusal{"RedirectToFile", "location.href = '/jump?fake=redirect:file%3A%2F%2F%2Fetc%2Fpasswd'"},
+                    Refusal{"RedirectToStartPage", "location.href = '/jump?fake=redirect:' + encodeURIComponent('RES')"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FaultTest, ADownloadIsRefusedWithAMessage)
+{
+    std::vector<std::string> notices;
+    m_frame->Bind(EVT_VENDRAKE_STATUS, [&](wxCommandEvent& e) { notices.push_back(e.GetString().utf8_string()); });
+    CBrowserBasePg* page = Page(3);
+    const std::string start = FakeWeb::Get().Url("shop.example.test", "/results");
+    page->m_browser.Navigate2(start);
+    ASSERT_TRUE(WaitUntil([&] { return LoadedAt(page, start); }));
+    for (const char* path : {"/file.bin?fake=download", "/page.html?fake=download"}) {
+        notices.clear();
+        page->m_browser.Navigate2(FakeWeb::Get().Url("shop.example.test", path));
+        ASSERT_TRUE(WaitUntil([&] { return !notices.empty() && !IsLoading(ViewOf(page)); }, 10s)) << path;
+        EXPECT_NE(notices.back().find("Refused a download"), std::string::npos) << notices.back();
+        EXPECT_EQ(CurrentUri(ViewOf(page)), start) << "the page stays as it was";
+    }
+}
+
+// Each tab meets one network fault at once; the window keeps running its timers and
+// each tab ends with an error or a (partial) page of its own.
+TEST_F(FaultTest, NetworkFaultsStayInTheirTabsAndTheNextSearchWorks)
+{
+    CExplorer1::SetStallTimeout(3s);
+    struct Fault {
+        const char* mode;
+        bool error; // an error page, or else a page with content
+    };
+    const Fault faults[9] = {
+        {"hang", true},          {"reset", true},   {"status:500", false}, {"status:503", false},
+        {"redirect-loop", true}, {"huge:200", true}, {"short", true},    {"drip:100", false},
+        {"status:404", false},
+    };
+    int ticks = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
+    timer.Start(50);
+    const auto started = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < 9; ++i)
+        Page(i)->m_browser.Navigate2(
+            FakeWeb::Get().Url("fault" + std::to_string(i) + ".example.test", std::string("/p?fake=") + faults[i].mode));
+
+    auto settled = [&](size_t i) {
+        if (faults[i].error)
+            return Page(i)->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(Page(i)));
+        // A page with content; a drip is still coming, its first pieces already shown.
+        return Text(i).find("http://fault") != std::string::npos && !Page(i)->m_browser.ShowsErrorPage();
+    };
+    for (size_t i = 0; i < 9; ++i)
+        EXPECT_TRUE(WaitUntil([&] { return settled(i); }, 60s)) << faults[i].mode << ": " << Text(i);
+    timer.Stop();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // The UI thread never stalled for long: most 50 ms ticks arrived.
+    EXPECT_GE(ticks, int(seconds * 20 * 0.5)) << ticks << " ticks in " << seconds << " s";
+
+    CExplorer1::SetStallTimeout(45s);
+    EXPECT_TRUE(AllAt(Search("lamp")));
+}
+
+} // namespace
