@@ -391,3 +391,68 @@ TEST(Settings, ADamagedSettingsFileStartsWithTheDefaultLayout)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, ATabShowsItsBusyMarkUntilItsSlowPageHasLoaded)
+{
+    CBrowserBasePg* slow = Sheet()->GetResultPage(5);
+    const std::string address = FakeWeb::Get().Url("slow.example.test", "/p?fake=slow:2500");
+    slow->m_browser.Navigate2(address);
+    ASSERT_TRUE(WaitUntil([&] { return Sheet()->IsPageBusy(5); }, 5s));
+    EXPECT_FALSE(Sheet()->IsPageBusy(0));
+    EXPECT_EQ(Sheet()->GetPageText(5), "Giving Works") << "the title stays as it is";
+    guitest::Pump(1000ms);
+    EXPECT_TRUE(Sheet()->IsPageBusy(5)) << "still coming";
+    ASSERT_TRUE(WaitUntil([&] { return !guitest::IsLoading(ViewOf(5)); }, 10s));
+    EXPECT_TRUE(WaitUntil([&] { return !Sheet()->IsPageBusy(5); }, 2s));
+    EXPECT_EQ(guitest::CurrentUri(ViewOf(5)), address);
+}
+
+TEST_F(MainFrameTest, HoveringALinkShowsItsAddressInTheStatusBar)
+{
+    Type("vase");
+    PressEnter();
+    ASSERT_TRUE(WaitForPages(SearchUrls("ebay.com", "vase")));
+    // The link's place on the screen, from the page itself.
+    const std::string box = guitest::RunScript(
+        ViewOf(0), "(() => { const r = document.getElementById('next').getBoundingClientRect();"
+                   " return Math.round(r.left + 10) + ',' + Math.round(r.top + r.height / 2); })()");
+    const size_t comma = box.find(',');
+    ASSERT_NE(comma, std::string::npos) << box;
+    wxWindow* browser = Sheet()->GetResultPage(0)->m_browser.GetWindow();
+    wxUIActionSimulator sim;
+    sim.MouseMove(browser->ClientToScreen(wxPoint(std::stoi(box.substr(0, comma)), std::stoi(box.substr(comma + 1)))));
+    EXPECT_TRUE(WaitUntil([&] {
+        return m_frame->GetStatusBar()->GetStatusText(0).StartsWith("http://rover.ebay.com/next?from=");
+    }, 5s)) << m_frame->GetStatusBar()->GetStatusText(0);
+    sim.MouseMove(browser->ClientToScreen(wxPoint(600, 400)));
+    EXPECT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == "Ready"; }, 5s));
+}
+
+TEST(Settings, SavingReplacesTheFileWholeAndNeverRewritesItInPlace)
+{
+    std::filesystem::create_directories(vendrake::settings::VendorFolder());
+    const std::string path = vendrake::settings::FilePath();
+    { std::ofstream(path) << "[Workspace]\nLayoutVersion=1\nStatusBar=1\n"; }
+    // A reader holding the old file sees it whole while and after the new one is written.
+    std::ifstream old(path);
+    std::string warning;
+    std::unique_ptr<wxFileConfig> config = vendrake::settings::Open(warning);
+    EXPECT_TRUE(warning.empty()) << warning;
+    config->Write("/Workspace/StatusBar", false);
+    config->Write("/Workspace/Layout", wxString('x', 100000));
+    ASSERT_TRUE(config->Flush());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "[Workspace]\nLayoutVersion=1\nStatusBar=1\n");
+    std::ifstream now(path);
+    const std::string written(std::istreambuf_iterator<char>(now), {});
+    EXPECT_NE(written.find("StatusBar=0"), std::string::npos);
+    // No temporary file is left beside it.
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(vendrake::settings::VendorFolder()))
+        ++files;
+    EXPECT_EQ(files, 1u);
+    std::filesystem::remove(path);
+}
+
+} // namespace
