@@ -10,3 +10,7 @@ wxDECLARE_EVENT(EVT_VENDRAKE_STATUS, wxCommandEvent);
 // A page started (GetInt() == 1) or finished (0) loading; the event object is the page.
 // Handled by the sheet.
 wxDECLARE_EVENT(EVT_VENDRAKE_PAGE_LOADING, wxCommandEvent);
+
+// The user asked to stop the page that hangs the web process; the event object is the
+// page the request came from. Handled by the sheet, which knows all nine pages.
+wxDECLARE_EVENT(EVT_VENDRAKE_STOP_UNRESPONSIVE, wxCommandEvent);

@@ -4,10 +4,12 @@
 #include "EventLog.h"
 #include "WebContext.h"
 
+#include <wx/infobar.h>
 #include <wx/stattext.h>
 
 wxDEFINE_EVENT(EVT_VENDRAKE_STATUS, wxCommandEvent);
 wxDEFINE_EVENT(EVT_VENDRAKE_PAGE_LOADING, wxCommandEvent);
+wxDEFINE_EVENT(EVT_VENDRAKE_STOP_UNRESPONSIVE, wxCommandEvent);
 
 namespace {
 // Page layout in dialog units of the page's font.
@@ -35,6 +37,11 @@ bool CBrowserBasePg::Create(wxWindow* parent, const CExplorer1* related)
                                       wxST_NO_AUTORESIZE | wxALIGN_LEFT);
     m_pDescription->SetForegroundColour(kDescriptionColour);
 
+    // Shown above the browser while the web process does not answer.
+    m_pNotResponding = new wxInfoBar(this);
+    m_pNotResponding->AddButton(wxID_STOP, "Stop the page");
+    m_pNotResponding->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnStopNotResponding(); }, wxID_STOP);
+
     m_browser.Create(this, related);
     m_browser.GetWindow()->SetId(IDC_EXPLORER1);
     m_browser.GetWindow()->SetSize(wxRect(ConvertDialogToPixels(kBrowserPos),
@@ -61,6 +68,7 @@ bool CBrowserBasePg::Create(wxWindow* parent, const CExplorer1* related)
         event.SetString(wxString::FromUTF8(text));
         ProcessWindowEvent(event);
     };
+    events.responsivenessChanged = [this](bool responsive) { OnResponsivenessChanged(responsive); };
     events.linkHovered = status;
     events.notice = status;
     m_browser.SetEvents(std::move(events));
@@ -86,13 +94,47 @@ void CBrowserBasePg::NavigateToSearch(std::string domain, std::string keywords)
 void CBrowserBasePg::OnSize(wxSizeEvent& event)
 {
     event.Skip();
+    LayOutBrowser();
+}
+
+void CBrowserBasePg::LayOutBrowser()
+{
     wxWindow* browser = m_browser.GetWindow();
     if (!browser)
         return;
-    // The browser keeps its top-left corner and reaches the page's bottom-right corner.
+    // The browser keeps its top-left corner and reaches the page's bottom-right corner;
+    // the "not responding" bar, while shown, stands above it.
     const wxSize client = GetClientSize();
-    const wxPoint topLeft = browser->GetPosition();
+    wxPoint topLeft = ConvertDialogToPixels(kBrowserPos);
+    if (m_pNotResponding && m_pNotResponding->IsShown()) {
+        const int height = m_pNotResponding->GetBestSize().y;
+        m_pNotResponding->SetSize(topLeft.x, topLeft.y, client.x - topLeft.x, height);
+        topLeft.y += height;
+    }
     browser->SetSize(topLeft.x, topLeft.y, client.x - topLeft.x, client.y - topLeft.y);
+}
+
+void CBrowserBasePg::OnResponsivenessChanged(bool responsive)
+{
+    if (!responsive)
+        m_pNotResponding->ShowMessage("A page is not responding, and the tabs wait for it.", wxICON_WARNING);
+    else if (m_pNotResponding->IsShown())
+        m_pNotResponding->Dismiss();
+    LayOutBrowser();
+}
+
+void CBrowserBasePg::OnStopNotResponding()
+{
+    m_pNotResponding->Dismiss();
+    LayOutBrowser();
+    wxCommandEvent stop(EVT_VENDRAKE_STOP_UNRESPONSIVE);
+    stop.SetEventObject(this);
+    ProcessWindowEvent(stop);
+}
+
+bool CBrowserBasePg::OffersToStop() const
+{
+    return m_pNotResponding && m_pNotResponding->IsShown();
 }
 
 void CBrowserBasePg::CommandStateChangeExplorer1(long command, bool enable)

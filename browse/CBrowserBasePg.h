@@ -9,6 +9,7 @@
 
 #include <string>
 
+class wxInfoBar;
 class wxStaticText;
 
 class CBrowserBasePg : public wxPanel, public vendrake::ISearchPage {
@@ -22,6 +23,10 @@ public:
     bool Create(wxWindow* parent, const CExplorer1* related = nullptr);
 
     const wxString& GetPageTitle() const { return m_strTitle; }
+    // Whether the page shows its "not responding" bar.
+    bool OffersToStop() const;
+    // The bar's "Stop the page" button.
+    void OnStopNotResponding();
 
     void NavigateToSearch(std::string domain, std::string keywords) override;
     void ShowStartPage();
@@ -35,8 +40,11 @@ public:
 protected:
     void OnSize(wxSizeEvent& event);
     void CommandStateChangeExplorer1(long command, bool enable);
+    void OnResponsivenessChanged(bool responsive);
+    void LayOutBrowser();
 
 private:
     wxString m_strTitle;
     wxStaticText* m_pDescription = nullptr;
+    wxInfoBar* m_pNotResponding = nullptr;
 };

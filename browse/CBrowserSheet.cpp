@@ -65,6 +65,7 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
     images.push_back(BusyMark());
     SetImages(images);
     Bind(EVT_VENDRAKE_PAGE_LOADING, &CBrowserSheet::OnPageLoading, this);
+    Bind(EVT_VENDRAKE_STOP_UNRESPONSIVE, &CBrowserSheet::OnStopUnresponsive, this);
 
     std::unique_ptr<CBrowserBasePg> pages[] = {
         std::make_unique<CEbayPg>(),      std::make_unique<CDealPg>(),
@@ -109,6 +110,24 @@ void CBrowserSheet::OnPageLoading(wxCommandEvent& event)
     for (size_t i = 0; i < m_pages.size(); ++i)
         if (m_pages[i] == event.GetEventObject())
             SetPageImage(i, event.GetInt() ? 0 : wxWithImages::NO_IMAGE);
+}
+
+void CBrowserSheet::OnStopUnresponsive(wxCommandEvent&)
+{
+    // The nine views share one web process, and the engine cannot say which page hangs
+    // it: the one whose load moved last (a page that loops in its load handler never
+    // finishes) is the likely one. It is stopped; the other eight reload by themselves.
+    CBrowserBasePg* culprit = nullptr;
+    for (CBrowserBasePg* page : m_pages)
+        if (!culprit || page->m_browser.LastLoadEvent() > culprit->m_browser.LastLoadEvent())
+            culprit = page;
+    if (!culprit)
+        return;
+    try {
+        culprit->m_browser.StopUnresponsivePage();
+    } catch (const std::exception&) {
+        // No view: nothing runs there to stop.
+    }
 }
 
 bool CBrowserSheet::IsPageBusy(size_t index) const

@@ -47,6 +47,7 @@ public:
 
 private:
     void OnPageLoading(wxCommandEvent& event);
+    void OnStopUnresponsive(wxCommandEvent& event);
     void OnActiveBrowser(void (CExplorer1::*command)());
 
     std::vector<CBrowserBasePg*> m_pages; // tab order; the windows belong to the notebook

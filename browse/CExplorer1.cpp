@@ -132,6 +132,7 @@ struct CExplorer1::Signals {
             self->m_strLastAddress = uri;
         if (event == WEBKIT_LOAD_STARTED)
             self->ArmStallTimer();
+        self->m_lastLoadEvent = std::chrono::steady_clock::now();
         if (event == WEBKIT_LOAD_FINISHED) {
             self->DisarmStallTimer();
             if (self->m_events.loadFinished)
@@ -164,6 +165,15 @@ struct CExplorer1::Signals {
         webkit_web_view_stop_loading(self->m_pView);
         self->ShowErrorPage(uri, "The site did not answer.");
         return G_SOURCE_REMOVE;
+    }
+
+    static void ResponsivenessChanged(WebKitWebView* view, GParamSpec*, gpointer data)
+    {
+        auto* self = static_cast<CExplorer1*>(data);
+        const bool responsive = webkit_web_view_get_is_web_process_responsive(view);
+        vendrake::eventlog::Write(responsive ? "web process responsive" : "web process not responding");
+        if (self->m_events.responsivenessChanged)
+            self->m_events.responsivenessChanged(responsive);
     }
 
     static void MouseTargetChanged(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data)
@@ -256,6 +266,7 @@ void CExplorer1::Create(wxWindow* parent, const CExplorer1* related)
     g_signal_connect(m_pView, "load-changed", G_CALLBACK(Signals::LoadChanged), this);
     g_signal_connect(m_pView, "notify::is-loading", G_CALLBACK(Signals::IsLoadingChanged), this);
     g_signal_connect(m_pView, "notify::estimated-load-progress", G_CALLBACK(Signals::ProgressChanged), this);
+    g_signal_connect(m_pView, "notify::is-web-process-responsive", G_CALLBACK(Signals::ResponsivenessChanged), this);
     g_signal_connect(m_pView, "mouse-target-changed", G_CALLBACK(Signals::MouseTargetChanged), this);
     g_signal_connect(m_pView, "context-menu", G_CALLBACK(Signals::ContextMenu), this);
     g_signal_connect(m_pView, "web-process-terminated", G_CALLBACK(Signals::WebProcessTerminated), this);
@@ -358,9 +369,26 @@ void CExplorer1::DisarmStallTimer()
     m_stallTimer = 0;
 }
 
+bool CExplorer1::IsResponsive() const
+{
+    return !m_pView || webkit_web_view_get_is_web_process_responsive(m_pView);
+}
+
+void CExplorer1::StopUnresponsivePage()
+{
+    m_bStoppedByUser = true;
+    webkit_web_view_terminate_web_process(&View());
+}
+
 void CExplorer1::OnWebProcessTerminated()
 {
     const std::string address = m_strLastAddress;
+    if (m_bStoppedByUser) {
+        // Reloading the page that hung would hang the process again.
+        m_bStoppedByUser = false;
+        ShowErrorPage(address, "This page was stopped because it was not responding.");
+        return;
+    }
     if (address.empty())
         return;
     // Reload by ourselves a few times; a page that keeps ending the web process gets an

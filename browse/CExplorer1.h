@@ -32,6 +32,7 @@ public:
         std::function<void(const std::string& uri)> loadFinished;
         std::function<void(const std::string& uri)> linkHovered; // "" when the pointer leaves a link
         std::function<void(const std::string& text)> notice;     // one line for the status bar
+        std::function<void(bool responsive)> responsivenessChanged; // the web process hangs or recovers
     };
 
     // After a web-process crash a view reloads its page by itself at most this often
@@ -64,6 +65,13 @@ public:
     void Refresh();
     void Stop();
 
+    // Ends the web process that hangs, for every view that shares it. This view shows
+    // an error page instead of reloading; the others reload their pages.
+    void StopUnresponsivePage();
+    bool IsResponsive() const;
+    // When a load of the view last started, committed or finished (the epoch when never).
+    std::chrono::steady_clock::time_point LastLoadEvent() const { return m_lastLoadEvent; }
+
     // True while the view shows an error page of ours in place of `FailedAddress()`.
     bool ShowsErrorPage() const { return m_bShowsError; }
     const std::string& FailedAddress() const { return m_strFailed; }
@@ -95,4 +103,6 @@ private:
     bool m_bShowsError = false;
     std::deque<std::chrono::steady_clock::time_point> m_crashReloads;
     unsigned m_stallTimer = 0;
+    bool m_bStoppedByUser = false;
+    std::chrono::steady_clock::time_point m_lastLoadEvent{};
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <csignal>
 #include <dirent.h>
@@ -123,6 +124,58 @@ TEST_F(FaultTest, AKilledWebProcessIsRecoveredTwiceThenEachTabShowsAnErrorWithAR
     EXPECT_TRUE(Page(1)->m_browser.ShowsErrorPage());
     // A new search works everywhere.
     EXPECT_TRUE(AllAt(Search("teapot")));
+}
+
+TEST_F(FaultTest, APageStuckInAScriptLoopIsOfferedToStopAndTheOtherTabsCarryOn)
+{
+    const auto urls = Search("clock");
+    ASSERT_TRUE(AllAt(urls));
+    int ticks = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
+    timer.Start(50);
+    const auto started = std::chrono::steady_clock::now();
+
+    const std::string looping = FakeWeb::Get().Url("loop.example.test", "/p?fake=loop");
+    Page(2)->m_browser.Navigate2(looping);
+    m_sheet->SetSelection(2);
+    ASSERT_TRUE(WaitUntil([&] { return FakeWeb::Get().Requests().size() > 9; }));
+    Pump(500ms);
+    // A person moves the pointer over the page and clicks it; the engine notices that
+    // its web process does not answer.
+    wxWindow* browser = Page(2)->m_browser.GetWindow();
+    wxUIActionSimulator sim;
+    sim.MouseMove(browser->ClientToScreen(wxPoint(200, 200)));
+    sim.MouseClick();
+    sim.MouseMove(browser->ClientToScreen(wxPoint(260, 240)));
+    CBrowserBasePg* offering = nullptr;
+    auto nudged = std::chrono::steady_clock::now();
+    int nudge = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        // ... and, as the page does not react, moves, clicks and types again now and then.
+        if (std::chrono::steady_clock::now() - nudged > 700ms) {
+            nudged = std::chrono::steady_clock::now();
+            sim.MouseMove(browser->ClientToScreen(wxPoint(200 + 7 * (++nudge % 9), 220)));
+            sim.MouseClick();
+            sim.Char('a');
+        }
+        for (size_t i = 0; i < 9 && !offering; ++i)
+            if (Page(i)->OffersToStop())
+                offering = Page(i);
+        return offering != nullptr;
+    }, 40s)) << "no tab offered to stop the page";
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_GE(ticks, int(seconds * 20 * 0.5)) << "the window kept running: " << ticks << " ticks in " << seconds << " s";
+
+    offering->OnStopNotResponding();
+    EXPECT_TRUE(WaitUntil([&] { return Page(2)->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(Page(2))); }));
+    EXPECT_EQ(Page(2)->m_browser.FailedAddress(), looping);
+    EXPECT_NE(Text(2).find("not responding"), std::string::npos) << Text(2);
+    for (size_t i : {0u, 1u, 3u, 8u})
+        EXPECT_TRUE(WaitUntil([&] {
+            return LoadedAt(Page(i), urls[i]) && RunScript(ViewOf(Page(i)), "document.title").rfind("Result ", 0) == 0;
+        })) << "tab " << i << " carries on";
+    EXPECT_TRUE(WaitUntil([&] { return !offering->OffersToStop(); }, 10s));
 }
 
 struct Refusal {
