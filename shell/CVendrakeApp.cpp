@@ -5,6 +5,7 @@
 #include "CVendrakeView.h"
 #include "Settings.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <wx/fileconf.h>
 #include <wx/init.h>
@@ -12,6 +13,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -49,6 +51,17 @@ bool CVendrakeApp::OnInit()
         m_pMainFrame = nullptr;
         return false;
     }
+
+    // A session that ends, or a `kill`, closes the window as a person would, so the
+    // layout is saved and the web engine writes its cookies.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        g_unix_signal_add(signal, +[](gpointer) -> gboolean {
+            if (wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr)
+                top->Close();
+            // The window is deleted when the program is next idle; make sure it is.
+            wxWakeUpIdle();
+            return G_SOURCE_CONTINUE;
+        }, nullptr);
 
     SetTopWindow(m_pMainFrame);
     m_pMainFrame->Show();
