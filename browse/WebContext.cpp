@@ -97,6 +97,10 @@ WebKitSettings* WebSettings()
         WebKitSettings* s = webkit_settings_new();
         // Views never open windows of their own: new-window requests load in place.
         webkit_settings_set_javascript_can_open_windows_automatically(s, FALSE);
+        // Result pages are static documents: compositing them on the GPU (or, without
+        // one, in software OpenGL) bought nothing visible and cost about 100 MB and a
+        // third of the start-up time in the benchmark (bench/RESULTS.md).
+        webkit_settings_set_hardware_acceleration_policy(s, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         return s;
     }();
     return settings;
