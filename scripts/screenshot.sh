@@ -27,9 +27,10 @@ port=$(awk '{print $2}' "$work/port")
 export DISPLAY=$display XDG_CONFIG_HOME=$work/config http_proxy=http://127.0.0.1:$port
 "${VENDRAKE_BUILD_DIR:-$top/build}/shell/vendrake" &
 sleep 4
-import -window root "$out/start.png"
+window=$(xdotool search --name "Vendrake" | tail -1)
+import -window "${window:-root}" "$out/start.png"
 xdotool type --delay 40 "red bike"
 xdotool key Return
 sleep 4
-import -window root "$out/search.png"
+import -window "${window:-root}" "$out/search.png"
 echo "screenshots in $out"
