@@ -67,7 +67,7 @@ wxString Prompt(int id) { return CommandText(id).prompt; }
 } // namespace
 
 CMainFrame::CMainFrame(CVendrakeDoc& document)
-    : wxFrame(nullptr, wxID_ANY, "Vendrake", wxDefaultPosition, wxSize(1024, 720))
+    : wxFrame(nullptr, wxID_ANY, "Vendrake", wxDefaultPosition, wxSize(1180, 760))
     , m_document(document)
 {
     SetIcons(vendrake::images::AppIcons());
