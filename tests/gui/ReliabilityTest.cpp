@@ -90,6 +90,37 @@ protected:
     }
 
     std::string Text(size_t i) { return RunScript(ViewOf(Page(i)), "document.body ? document.body.innerText : ''"); }
+
+    // Sends `page` to a fake results page and waits for it; returns its address.
+    std::string OpenResults(CBrowserBasePg* page)
+    {
+        const std::string address = FakeWeb::Get().Url("shop.example.test", "/results");
+        page->m_browser.Navigate2(address);
+        EXPECT_TRUE(WaitUntil([&] { return LoadedAt(page, address); }));
+        return address;
+    }
+};
+
+// Counts the ticks of a 50 ms timer on the UI thread: a window that stays responsive
+// gets most of them.
+class UiTicker {
+public:
+    UiTicker()
+    {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ++m_ticks; });
+        m_timer.Start(50);
+    }
+    bool KeptRunning() const
+    {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+        return m_ticks >= int(seconds * 20 * 0.5);
+    }
+    std::string Report() const { return std::to_string(m_ticks) + " ticks"; }
+
+private:
+    wxTimer m_timer;
+    int m_ticks = 0;
+    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
 };
 
 TEST_F(FaultTest, AKilledWebProcessIsRecoveredTwiceThenEachTabShowsAnErrorWithARetry)
@@ -130,12 +161,7 @@ TEST_F(FaultTest, APageStuckInAScriptLoopIsOfferedToStopAndTheOtherTabsCarryOn)
 {
     const auto urls = Search("clock");
     ASSERT_TRUE(AllAt(urls));
-    int ticks = 0;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
-    timer.Start(50);
-    const auto started = std::chrono::steady_clock::now();
-
+    UiTicker ticker;
     const std::string looping = FakeWeb::Get().Url("loop.example.test", "/p?fake=loop");
     Page(2)->m_browser.Navigate2(looping);
     m_sheet->SetSelection(2);
@@ -164,8 +190,7 @@ TEST_F(FaultTest, APageStuckInAScriptLoopIsOfferedToStopAndTheOtherTabsCarryOn)
                 offering = Page(i);
         return offering != nullptr;
     }, 40s)) << "no tab offered to stop the page";
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_GE(ticks, int(seconds * 20 * 0.5)) << "the window kept running: " << ticks << " ticks in " << seconds << " s";
+    EXPECT_TRUE(ticker.KeptRunning()) << ticker.Report();
 
     offering->OnStopNotResponding();
     EXPECT_TRUE(WaitUntil([&] { return Page(2)->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(Page(2))); }));
@@ -187,12 +212,8 @@ class NavigationPolicyTest : public FaultTest, public testing::WithParamInterfac
 
 TEST_P(NavigationPolicyTest, PagesMayOnlyGoToWebAddresses)
 {
-    std::vector<std::string> notices;
-    m_frame->Bind(EVT_VENDRAKE_STATUS, [&](wxCommandEvent& e) { notices.push_back(e.GetString().utf8_string()); });
     CBrowserBasePg* page = Page(0);
-    const std::string start = FakeWeb::Get().Url("shop.example.test", "/results");
-    page->m_browser.Navigate2(start);
-    ASSERT_TRUE(WaitUntil([&] { return LoadedAt(page, start); }));
+    OpenResults(page);
 
     std::string script = GetParam().script;
     const std::string res = vendrake::StartPageAddress();
@@ -225,9 +246,7 @@ TEST_F(FaultTest, ADownloadIsRefusedWithAMessage)
     std::vector<std::string> notices;
     m_frame->Bind(EVT_VENDRAKE_STATUS, [&](wxCommandEvent& e) { notices.push_back(e.GetString().utf8_string()); });
     CBrowserBasePg* page = Page(3);
-    const std::string start = FakeWeb::Get().Url("shop.example.test", "/results");
-    page->m_browser.Navigate2(start);
-    ASSERT_TRUE(WaitUntil([&] { return LoadedAt(page, start); }));
+    const std::string start = OpenResults(page);
     for (const char* path : {"/file.bin?fake=download", "/page.html?fake=download"}) {
         notices.clear();
         page->m_browser.Navigate2(FakeWeb::Get().Url("shop.example.test", path));
@@ -251,11 +270,7 @@ TEST_F(FaultTest, NetworkFaultsStayInTheirTabsAndTheNextSearchWorks)
         {"redirect-loop", true}, {"huge:200", true}, {"short", true},    {"drip:100", false},
         {"status:404", false},
     };
-    int ticks = 0;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
-    timer.Start(50);
-    const auto started = std::chrono::steady_clock::now();
+    UiTicker ticker;
     for (size_t i = 0; i < 9; ++i)
         Page(i)->m_browser.Navigate2(
             FakeWeb::Get().Url("fault" + std::to_string(i) + ".example.test", std::string("/p?fake=") + faults[i].mode));
@@ -268,10 +283,7 @@ TEST_F(FaultTest, NetworkFaultsStayInTheirTabsAndTheNextSearchWorks)
     };
     for (size_t i = 0; i < 9; ++i)
         EXPECT_TRUE(WaitUntil([&] { return settled(i); }, 60s)) << faults[i].mode << ": " << Text(i);
-    timer.Stop();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    // The UI thread never stalled for long: most 50 ms ticks arrived.
-    EXPECT_GE(ticks, int(seconds * 20 * 0.5)) << ticks << " ticks in " << seconds << " s";
+    EXPECT_TRUE(ticker.KeptRunning()) << ticker.Report();
 
     CExplorer1::SetStallTimeout(45s);
     EXPECT_TRUE(AllAt(Search("lamp")));
