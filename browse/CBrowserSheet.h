@@ -26,7 +26,7 @@ public:
     void Resize(const wxRect& rect);
 
     // Sends every page to its result for `domain` and `keywords`; returns at once.
-    void Search(std::string domain, std::string keywords);
+    void Search(std::string domain, std::string keywords) override;
 
     // On the page in front; a failure of the browser is discarded.
     void GoBack();

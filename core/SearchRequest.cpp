@@ -48,8 +48,13 @@ bool RunSearchRequest(ISearchForm& form, ISearchSheet& sheet)
     }
     const std::string domain = g_sites[static_cast<std::size_t>(siteIndex)].pszDomain;
 
-    FanOutSearch(sheet, domain, keywords);
+    sheet.Search(domain, keywords);
     return true;
+}
+
+void ISearchSheet::Search(std::string domain, std::string keywords)
+{
+    FanOutSearch(*this, domain, keywords);
 }
 
 void FanOutSearch(ISearchSheet& sheet, const std::string& domain, const std::string& keywords)

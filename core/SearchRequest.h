@@ -33,13 +33,15 @@ public:
     virtual ISearchPage& GetSearchPage(int position) = 0; // 0 .. count - 1, tab order
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
+    // The search the request hands over: by default the plain fan-out (FanOutSearch).
+    virtual void Search(std::string domain, std::string keywords);
 };
 
 inline constexpr const char* kMsgEnterKeywords = "Please enter search keywords.";
 inline constexpr const char* kMsgChooseSite = "Please choose eBay Site.";
 
-// Reads, trims and checks the form's input; on success fans the search out to `sheet`
-// and returns true. A refusal shows its message, moves the focus and returns false.
+// Reads, trims and checks the form's input; on success hands the search to
+// `sheet.Search` and returns true. A refusal shows its message, moves the focus and returns false.
 // A page's failure passes out as an exception.
 bool RunSearchRequest(ISearchForm& form, ISearchSheet& sheet);
 

@@ -241,6 +241,9 @@ def small_page(title, text):
 class FakeWebServer(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    # Nine views connect at once, several times each; the default backlog of 5 makes the
+    # kernel drop connections, which the client retries only a second later.
+    request_queue_size = 128
 
     def __init__(self, port, log_file, host_modes, verbose):
         self.stopping = threading.Event()
