@@ -32,6 +32,7 @@ int main(int argc, char** argv)
     const std::string data = std::string(config) + "/data", cache = std::string(config) + "/cache";
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    guitest::InstallFakeBrowser(data, std::string(config) + "/opened-links.txt");
     // Before the toolkit starts, so the web engine sees the proxy from the beginning.
     guitest::FakeWeb::Get().Start();
     if (!wxEntryStart(argc, argv)) {

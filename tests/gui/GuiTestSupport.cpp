@@ -128,6 +128,35 @@ std::string FakeWeb::Url(const std::string& host, const std::string& pathAndQuer
     return "http://" + host + pathAndQuery;
 }
 
+namespace {
+std::string g_openedLinks;
+}
+
+void InstallFakeBrowser(const std::string& dataHome, const std::string& record)
+{
+    g_openedLinks = record;
+    const std::string applications = dataHome + "/applications";
+    g_mkdir_with_parents(applications.c_str(), 0700);
+    std::ofstream(applications + "/vendrake-test-browser.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Test Browser\n"
+        << "Exec=sh -c 'echo \"$1\" >> " << record << "' browser %u\n"
+        << "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n";
+    for (const std::string& folder : {applications, std::string(g_get_user_config_dir())})
+        std::ofstream(folder + "/mimeapps.list")
+            << "[Default Applications]\nx-scheme-handler/http=vendrake-test-browser.desktop\n"
+            << "x-scheme-handler/https=vendrake-test-browser.desktop\n";
+}
+
+std::vector<std::string> OpenedInBrowser()
+{
+    std::vector<std::string> links;
+    std::ifstream in(g_openedLinks);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            links.push_back(line);
+    return links;
+}
+
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

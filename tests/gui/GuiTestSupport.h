@@ -38,6 +38,12 @@ private:
     size_t m_skip = 0;
 };
 
+// Makes a stand-in the user's default web browser, for the desktop entries under
+// `dataHome`: it appends every address it is given to `record`.
+void InstallFakeBrowser(const std::string& dataHome, const std::string& record);
+// The addresses the stand-in browser was given, in order.
+std::vector<std::string> OpenedInBrowser();
+
 // Runs the event loop until `done` is true or `timeout` has passed; returns `done()`.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 // Runs the event loop for `duration`.

@@ -27,6 +27,7 @@
 #include <wx/uiaction.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 
@@ -428,6 +429,57 @@ TEST_F(MainFrameTest, HoveringALinkShowsItsAddressInTheStatusBar)
     }, 5s)) << m_frame->GetStatusBar()->GetStatusText(0);
     sim.MouseMove(browser->ClientToScreen(wxPoint(600, 400)));
     EXPECT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == "Ready"; }, 5s));
+}
+
+// The menu item of that label in a context menu on the screen, if one is up.
+GtkWidget* FindMenuItem(const char* label)
+{
+    GtkWidget* found = nullptr;
+    std::function<void(GtkWidget*)> visit = [&](GtkWidget* widget) {
+        if (found)
+            return;
+        if (GTK_IS_MENU_ITEM(widget) && gtk_widget_get_mapped(widget)) {
+            const char* text = gtk_menu_item_get_label(GTK_MENU_ITEM(widget));
+            if (text && std::string(text) == label)
+                found = widget;
+        }
+        if (GTK_IS_CONTAINER(widget)) {
+            GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+            for (GList* c = children; c; c = c->next)
+                visit(GTK_WIDGET(c->data));
+            g_list_free(children);
+        }
+    };
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        visit(GTK_WIDGET(w->data));
+    g_list_free(windows);
+    return found;
+}
+
+TEST_F(MainFrameTest, OpenLinkInBrowserHandsTheLinkToTheDefaultBrowser)
+{
+    Type("rug");
+    PressEnter();
+    ASSERT_TRUE(WaitForPages(SearchUrls("ebay.com", "rug")));
+    const std::string box = guitest::RunScript(
+        ViewOf(0), "(() => { const r = document.getElementById('next').getBoundingClientRect();"
+                   " return Math.round(r.left + 10) + ',' + Math.round(r.top + r.height / 2); })()");
+    const std::string link = guitest::RunScript(ViewOf(0), "document.getElementById('next').href");
+    const size_t comma = box.find(',');
+    ASSERT_NE(comma, std::string::npos) << box;
+    wxWindow* browser = Sheet()->GetResultPage(0)->m_browser.GetWindow();
+    wxUIActionSimulator sim;
+    sim.MouseMove(browser->ClientToScreen(wxPoint(std::stoi(box.substr(0, comma)), std::stoi(box.substr(comma + 1)))));
+    guitest::Pump(100ms);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    GtkWidget* item = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (item = FindMenuItem("Open Link in Browser")) != nullptr; }, 5s))
+        << "the link's context menu offers it";
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return guitest::OpenedInBrowser() == std::vector<std::string>{link}; }, 10s));
+    EXPECT_EQ(guitest::CurrentUri(ViewOf(0)), SearchUrls("ebay.com", "rug")[0]) << "the tab stays where it was";
 }
 
 TEST(Settings, SavingReplacesTheFileWholeAndNeverRewritesItInPlace)
