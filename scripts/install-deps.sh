@@ -2,16 +2,19 @@
 # Installs the Debian 12 packages Vendrake needs, skipping those already there.
 #   scripts/install-deps.sh          what building and running need
 #   scripts/install-deps.sh --test   also what the tests need (Xvfb, ImageMagick, ...)
+#   scripts/install-deps.sh [--test] PACKAGE...   and these packages too
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev libwebkit2gtk-4.1-dev
-  glib-networking fonts-dejavu-core at-spi2-core
+  glib-networking fonts-dejavu-core at-spi2-core bubblewrap xdg-dbus-proxy
 )
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev xvfb xauth imagemagick python3 x11-utils xdotool desktop-file-utils appstream groff-base man-db dpkg-dev file)
+  packages+=(libgtest-dev xvfb xauth imagemagick python3 x11-utils xdotool desktop-file-utils appstream groff-base man-db dpkg-dev file clang libclang-rt-14-dev)
+  shift
 fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,1102 @@
+#!/usr/bin/env python3
+"""Start-up, search and memory benchmark: Vendrake against Chromium with nine tabs.
+
+Everything runs on this machine: one Xvfb (1280x900x24) and one loopback fake web
+(tests/fakeweb/fakeweb.py, an HTTP proxy on 127.0.0.1 answering a ~60 KB result page
+with six pictures for each of the nine service hosts).  Both programs reach the "web"
+only through that proxy; Chromium also has every host name mapped to "not found", so
+nothing can leave the machine.
+
+Per run of Vendrake (`vendrake --verbose`, fresh XDG folders):
+  * launch -> "window shown"                       (the program's own log)
+  * launch -> window mapped on the X server         (xev on the root window)
+  * launch -> ninth distinct "start page loaded"
+  * summed PSS of the program and every process it started, nine start pages
+  * Enter in the keyword box -> ninth result page loaded ("page loaded" lines)
+  * "search begun" -> "search returned" (the Search handler)
+  * Enter -> ninth result request logged by the fake web
+  * summed PSS with nine result pages
+Per run of Chromium (/usr/bin/chromium, a window, fresh profile, driven over its
+DevTools protocol):
+  * launch -> window mapped on the X server
+  * launch -> nine about:blank tabs whose documents are complete
+  * summed PSS with nine blank tabs
+  * Page.navigate to the same nine addresses in the nine tabs (the first tab in
+    front, eight in the background) -> ninth load event
+  * navigate -> ninth result request logged by the fake web
+  * summed PSS with nine pages loaded
+
+One warm-up run of each program, then --runs measured runs, alternating the two.
+Prints min, median and max of each figure, the ratio of the medians
+(Vendrake / Chromium) and the targets.  Only the Python standard library is used.
+"""
+
+import argparse
+import base64
+import hashlib
+import json
+import os
+import re
+import select
+import shutil
+import signal
+import socket
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FAKEWEB = os.path.join(TOP, "tests", "fakeweb", "fakeweb.py")
+
+# The hosts the nine services use for the site ebay.com (search.ebay.com serves two).
+RESULT_HOSTS = (
+    "rover.ebay.com", "deals.ebay.com", "search.ebay.com", "stores.ebay.com",
+    "wantitnow.ebay.com", "search.reviews.ebay.com", "www.shopping.com",
+    "www.pricetrends.com",
+)
+TAB_TITLES = (
+    "Regular Search", "Deal Finder", "Free Shipping", "eBay Stores", "Want It Now",
+    "Giving Works", "Reviews", "Price Comparison", "Price Trend",
+)
+PAGES = 9
+KEYWORDS = "red bike"
+SCREEN = "1280x900x24"
+WINDOW_SIZE = (1024, 720)  # Vendrake's default frame size; Chromium gets the same
+
+LOG_LINE = re.compile(r"^vendrake: (\d+\.\d+) (.*)$")
+
+
+class Failed(Exception):
+    """A run that could not be measured (timeout, early exit, protocol error)."""
+
+
+def now():
+    return time.monotonic()
+
+
+# ------------------------------------------------------------------ processes
+
+class Processes:
+    """Every process the benchmark starts, each in its own session (and so its own
+    process group), so that stop_all() can end it with whatever it started."""
+
+    def __init__(self):
+        self._procs = []
+
+    def start(self, args, **kw):
+        kw.setdefault("stdin", subprocess.DEVNULL)
+        proc = subprocess.Popen(args, start_new_session=True, **kw)
+        self._procs.append(proc)
+        return proc
+
+    def stop(self, proc, term_timeout=10.0, marker=None):
+        """SIGTERM to the process, wait, then SIGKILL to its whole group and to any
+        process whose command line names `marker`."""
+        if proc.poll() is None:
+            try:
+                proc.send_signal(signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            try:
+                proc.wait(timeout=term_timeout)
+            except subprocess.TimeoutExpired:
+                pass
+        # Helpers that outlive the leader (web, network, GPU processes) share its group.
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except (ProcessLookupError, PermissionError):
+            pass
+        if marker:
+            for pid in marked_processes(marker):
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except (ProcessLookupError, PermissionError):
+                    pass
+        try:
+            proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            pass
+        for stream in (proc.stdout, proc.stderr):
+            if stream:
+                try:
+                    stream.close()
+                except OSError:
+                    pass
+        if proc in self._procs:
+            self._procs.remove(proc)
+
+    def stop_all(self):
+        for proc in reversed(list(self._procs)):
+            self.stop(proc, term_timeout=3.0)
+
+
+def read_line_with_timeout(stream, timeout, what):
+    deadline = now() + timeout
+    data = b""
+    fd = stream.fileno()
+    while not data.endswith(b"\n"):
+        left = deadline - now()
+        if left <= 0:
+            raise Failed("timed out after %.0f s waiting for %s" % (timeout, what))
+        ready, _, _ = select.select([fd], [], [], left)
+        if ready:
+            chunk = os.read(fd, 1)
+            if not chunk:
+                raise Failed("%s: stream closed" % what)
+            data += chunk
+    return data.decode("utf-8", "replace").strip()
+
+
+def start_xvfb(procs):
+    read_fd, write_fd = os.pipe()
+    try:
+        xvfb = procs.start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN,
+                            "-nolisten", "tcp", "-noreset"],
+                           pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+    finally:
+        os.close(write_fd)
+    with os.fdopen(read_fd, "rb", buffering=0) as r:
+        number = read_line_with_timeout(r, 20, "Xvfb's display number")
+    return xvfb, ":" + number
+
+
+# The fake web as the tests run it, with a listen backlog for a browser's burst of
+# connections: at socketserver's default of 5, the kernel drops the SYNs of a tenth
+# simultaneous connection and the client only retries a second later, which would be
+# measured as a second of "network" in either program.
+FAKEWEB_LAUNCHER = (
+    "import sys\n"
+    "sys.path.insert(0, %r)\n"
+    "import fakeweb\n"
+    "fakeweb.FakeWebServer.request_queue_size = max(\n"
+    "    fakeweb.FakeWebServer.request_queue_size, 128)\n"
+    "sys.exit(fakeweb.main(sys.argv[1:]))\n" % os.path.dirname(FAKEWEB))
+
+
+def listen_drops():
+    """The kernel's count of connections dropped at a full listen queue."""
+    with open("/proc/net/netstat") as f:
+        lines = f.read().split("\n")
+    for names, values in zip(lines[0::2], lines[1::2]):
+        for name, value in zip(names.split(), values.split()):
+            if name == "ListenDrops":
+                return int(value)
+    return 0
+
+
+def start_fakeweb(procs, log_path):
+    args = [sys.executable, "-c", FAKEWEB_LAUNCHER, "--idle", "3600",
+            "--parent-pid", str(os.getpid()), "--log", log_path]
+    for host in RESULT_HOSTS:
+        args += ["--mode-for", host + "=result"]
+    proc = procs.start(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    line = read_line_with_timeout(proc.stdout, 20, "the fake web's port")
+    if not line.startswith("PORT "):
+        raise Failed("fake web said %r" % line)
+    return proc, int(line.split()[1])
+
+
+# ------------------------------------------------------------------ memory
+
+def _stat_fields(pid):
+    with open("/proc/%d/stat" % pid, "rb") as f:
+        data = f.read().decode("ascii", "replace")
+    return data[data.rfind(")") + 2:].split()
+
+
+def _cmdline(pid):
+    with open("/proc/%d/cmdline" % pid, "rb") as f:
+        return f.read().decode("utf-8", "replace")
+
+
+def marked_processes(marker):
+    """Processes whose command line names `marker` (a run's own folder)."""
+    found = set()
+    for name in os.listdir("/proc"):
+        if name.isdigit() and int(name) != os.getpid():
+            try:
+                if marker in _cmdline(int(name)):
+                    found.add(int(name))
+            except OSError:
+                pass
+    return found
+
+
+def process_tree(root, marker=None):
+    """The root, its descendants, anything else left in its session, and anything
+    whose command line names `marker`: a helper that double-forked into a session
+    of its own (Chromium's crash handler) is still one of the program's processes."""
+    pids = {root}
+    stack = [root]
+    while stack:
+        pid = stack.pop()
+        try:
+            tasks = os.listdir("/proc/%d/task" % pid)
+        except OSError:
+            continue
+        for task in tasks:
+            try:
+                with open("/proc/%d/task/%s/children" % (pid, task)) as f:
+                    children = [int(c) for c in f.read().split()]
+            except OSError:
+                continue
+            for child in children:
+                if child not in pids:
+                    pids.add(child)
+                    stack.append(child)
+    for name in os.listdir("/proc"):
+        if name.isdigit() and int(name) not in pids:
+            try:
+                if int(_stat_fields(int(name))[3]) == root:
+                    pids.add(int(name))
+            except (OSError, IndexError, ValueError):
+                pass
+    if marker:
+        pids |= marked_processes(marker)
+    return pids
+
+
+# The big libraries each program's processes map; see outside_sharers.
+ENGINE_LIBRARIES = {
+    "vendrake": ("libwebkit2gtk", "libjavascriptcoregtk"),
+    "chromium": ("/usr/lib/chromium/",),
+}
+
+
+def outside_sharers(tree, libraries):
+    """Processes outside `tree` that map one of `libraries`. PSS splits a shared page
+    between all its users, so while such processes run (another program's tests, a
+    browser), the figures read lower than on a quiet machine."""
+    count = 0
+    for name in os.listdir("/proc"):
+        if not name.isdigit() or int(name) in tree or int(name) == os.getpid():
+            continue
+        try:
+            with open("/proc/%s/maps" % name) as f:
+                maps = f.read()
+        except OSError:
+            continue
+        if any(lib in maps for lib in libraries):
+            count += 1
+    return count
+
+
+def pss_mb(root, ctx=None, program=None, marker=None):
+    """Summed PSS in MB (10^6 bytes) and the number of processes counted."""
+    total_kb = 0
+    counted = 0
+    tree = process_tree(root, marker)
+    for pid in tree:
+        try:
+            with open("/proc/%d/smaps_rollup" % pid) as f:
+                for line in f:
+                    if line.startswith("Pss:"):
+                        total_kb += int(line.split()[1])
+                        counted += 1
+                        break
+        except OSError:
+            continue  # ended meanwhile, or a zombie
+    if ctx is not None and program:
+        ctx.last_sharers = outside_sharers(tree, ENGINE_LIBRARIES[program])
+        ctx.max_sharers = max(ctx.max_sharers, ctx.last_sharers)
+    return total_kb * 1024 / 1e6, counted
+
+
+# ------------------------------------------------------------------ fake web log
+
+class FakeLog:
+    """Reads the fake web's JSON lines as they are appended."""
+
+    def __init__(self, path):
+        self.path = path
+        self.records = []
+        self._offset = 0
+        self._partial = b""
+
+    def refresh(self):
+        try:
+            with open(self.path, "rb") as f:
+                f.seek(self._offset)
+                data = f.read()
+        except FileNotFoundError:
+            return
+        self._offset += len(data)
+        data = self._partial + data
+        lines = data.split(b"\n")
+        self._partial = lines.pop()
+        for line in lines:
+            if line.strip():
+                self.records.append(json.loads(line))
+
+    def result_requests(self, since):
+        """(time, url) of the first request for each distinct result page since `since`."""
+        self.refresh()
+        seen = {}
+        for rec in self.records:
+            if rec["t"] >= since and rec.get("mode") == "result" and rec["url"] not in seen:
+                seen[rec["url"]] = rec["t"]
+        return sorted((t, url) for url, t in seen.items())
+
+    def wait_results(self, since, count, timeout):
+        deadline = now() + timeout
+        while True:
+            found = self.result_requests(since)
+            if len(found) >= count:
+                return found
+            if now() > deadline:
+                raise Failed("the fake web saw %d of %d result requests within %.0f s"
+                             % (len(found), count, timeout))
+            time.sleep(0.01)
+
+    def foreign_hosts(self):
+        """Hosts other than the nine services that were asked for (kept for the report)."""
+        self.refresh()
+        return sorted({r.get("host", "") for r in self.records} - set(RESULT_HOSTS))
+
+
+# ------------------------------------------------------------------ X window map
+
+class MapWatcher:
+    """Notes when the first ordinary top-level window is mapped on the X server."""
+
+    def __init__(self, procs, env):
+        self._procs = procs
+        self.mapped_at = None
+        self._proc = procs.start(["stdbuf", "-oL", "xev", "-root", "-event", "substructure"],
+                                 env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self._thread = threading.Thread(target=self._read, daemon=True)
+        self._thread.start()
+        time.sleep(0.3)  # xev selects its events right after connecting
+
+    def _read(self):
+        pending = False
+        for raw in self._proc.stdout:
+            line = raw.decode("utf-8", "replace")
+            t = now()
+            if line.startswith("MapNotify event"):
+                pending = t
+            elif pending and "override" in line:
+                if "override NO" in line and self.mapped_at is None:
+                    self.mapped_at = pending
+                pending = False
+
+    def close(self):
+        self._procs.stop(self._proc, term_timeout=2.0)
+
+
+# ------------------------------------------------------------------ Vendrake
+
+class EventReader:
+    """Collects `vendrake: <time> <event>` lines from the program's stderr."""
+
+    def __init__(self, stream):
+        self.events = []  # (program's time, event text)
+        self.other = []
+        self.lines = []  # everything, with the time it arrived here
+        self._cond = threading.Condition()
+        self._thread = threading.Thread(target=self._read, args=(stream,), daemon=True)
+        self._thread.start()
+
+    def _read(self, stream):
+        for raw in stream:
+            line = raw.decode("utf-8", "replace").rstrip("\n")
+            m = LOG_LINE.match(line)
+            with self._cond:
+                self.lines.append("%.6f %s" % (now(), line))
+                if m:
+                    self.events.append((float(m.group(1)), m.group(2)))
+                else:
+                    self.other.append(line)
+                    del self.other[:-40]
+                self._cond.notify_all()
+
+    def wait(self, predicate, timeout, what, proc):
+        deadline = now() + timeout
+        with self._cond:
+            while True:
+                value = predicate(self.events)
+                if value is not None:
+                    return value
+                if proc.poll() is not None:
+                    raise Failed("vendrake ended (status %s) while waiting for %s; last "
+                                 "output: %s" % (proc.returncode, what, self.other[-5:]))
+                left = deadline - now()
+                if left <= 0:
+                    raise Failed("timed out after %.0f s waiting for %s" % (timeout, what))
+                self._cond.wait(min(left, 0.2))
+
+
+def first_event(name, since=0.0):
+    def find(events):
+        for t, text in events:
+            if t >= since and text == name:
+                return t
+        return None
+    return find
+
+
+def ninth_start_page(events):
+    titles = {}
+    for t, text in events:
+        if text.startswith("start page loaded: "):
+            titles.setdefault(text[len("start page loaded: "):], t)
+    if len(titles) >= PAGES:
+        return sorted(titles.values())[PAGES - 1]
+    return None
+
+
+def result_pages(since):
+    """Ninth distinct tab whose page on one of the service hosts finished loading."""
+    def find(events):
+        loaded = {}
+        for t, text in events:
+            if t < since or not text.startswith("page loaded: "):
+                continue
+            title, _, uri = text[len("page loaded: "):].rpartition(" ")
+            host = urllib.parse.urlsplit(uri).hostname or ""
+            if host in RESULT_HOSTS:
+                loaded.setdefault(title, (t, uri))
+        if len(loaded) >= PAGES:
+            return loaded
+        return None
+    return find
+
+
+def fresh_env(base_env, home):
+    env = dict(base_env)
+    for name in ("config", "data", "cache"):
+        os.makedirs(os.path.join(home, name), exist_ok=True)
+    env["HOME"] = home
+    env["XDG_CONFIG_HOME"] = os.path.join(home, "config")
+    env["XDG_DATA_HOME"] = os.path.join(home, "data")
+    env["XDG_CACHE_HOME"] = os.path.join(home, "cache")
+    return env
+
+
+def xdotool(env, *args, timeout=20):
+    try:
+        subprocess.run(["xdotool"] + list(args), env=env, timeout=timeout, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    except subprocess.TimeoutExpired:
+        raise Failed("xdotool %s timed out" % " ".join(args))
+    except subprocess.CalledProcessError as e:
+        raise Failed("xdotool %s failed: %s" % (" ".join(args), e.stderr.decode().strip()))
+
+
+def find_window(env, pid, timeout):
+    deadline = now() + timeout
+    while now() < deadline:
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                             env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                             timeout=10).stdout.split()
+        if out:
+            return out[0].decode()
+        time.sleep(0.05)
+    return None
+
+
+def run_vendrake(ctx, workdir):
+    """One Vendrake run; returns its figures and the nine result addresses."""
+    env = fresh_env(ctx.env, workdir)
+    env["http_proxy"] = env["https_proxy"] = "http://127.0.0.1:%d" % ctx.port
+    env.pop("no_proxy", None)
+    env.pop("NO_PROXY", None)
+    procs = ctx.procs
+    watcher = MapWatcher(procs, env)
+    proc = reader = None
+    t_enter = 0.0
+    try:
+        t0 = now()
+        proc = procs.start([ctx.vendrake, "--verbose"], env=env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE, cwd=workdir)
+        reader = EventReader(proc.stderr)
+        fig = {}
+        fig["window_log"] = reader.wait(first_event("window shown"), 30, "window shown",
+                                        proc) - t0
+        fig["start_pages"] = reader.wait(ninth_start_page, 60, "nine start pages",
+                                         proc) - t0
+        if watcher.mapped_at is not None:
+            fig["window_x"] = watcher.mapped_at - t0
+        time.sleep(ctx.settle)
+        fig["pss_start"], fig["procs_start"] = pss_mb(proc.pid, ctx, "vendrake", workdir + os.sep)
+
+        wid = find_window(env, proc.pid, 10)
+        if wid:
+            xdotool(env, "windowfocus", "--sync", wid)
+        xdotool(env, "type", "--delay", "20", "--", KEYWORDS)
+        time.sleep(0.3)  # let the typed letters be handled before Enter
+        t_enter = now()
+        xdotool(env, "key", "Return")
+        loaded = reader.wait(result_pages(t_enter), 30, "nine result pages", proc)
+        order = {title: i for i, title in enumerate(TAB_TITLES)}
+        ctx.addresses = ctx.addresses or [
+            uri for title, (t, uri) in
+            sorted(loaded.items(), key=lambda kv: order.get(kv[0], len(order)))]
+        fig["search_loaded"] = max(t for t, _ in loaded.values()) - t_enter
+        # The handler's two lines come before the pages load, so they are there by now
+        # if the program writes them at all; without them the figure is left out.
+        begun = first_event("search begun", t_enter)(reader.events)
+        returned = first_event("search returned", begun or t_enter)(reader.events)
+        if begun is not None and returned is not None:
+            fig["handler_ms"] = (returned - begun) * 1000
+        else:
+            ctx.notes.add("Vendrake wrote no 'search begun' / 'search returned' after Enter: "
+                          "the Search handler was not measured")
+        requests = ctx.fakelog.wait_results(t_enter, PAGES, 10)
+        fig["requests_ms"] = (requests[PAGES - 1][0] - t_enter) * 1000
+        time.sleep(ctx.settle)
+        fig["pss_results"], fig["procs_results"] = pss_mb(proc.pid, ctx, "vendrake", workdir + os.sep)
+        fig["other_engine_users"] = ctx.last_sharers
+        return fig
+    finally:
+        if proc is not None:
+            procs.stop(proc, marker=workdir + os.sep)
+        if reader is not None:
+            with open(os.path.join(workdir, "vendrake-stderr.txt"), "w") as f:
+                f.write("launched at %.6f, Enter at %.6f\n" % (t0, t_enter))
+                f.write("\n".join(reader.lines) + "\n")
+        watcher.close()
+
+
+# ------------------------------------------------------------------ DevTools protocol
+
+class WebSocket:
+    """A minimal RFC 6455 client: text frames out (masked), text frames in."""
+
+    GUID = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11"
+
+    def __init__(self, host, port, path, timeout):
+        self.sock = socket.create_connection((host, port), timeout=timeout)
+        self.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall(("GET %s HTTP/1.1\r\nHost: %s:%d\r\nUpgrade: websocket\r\n"
+                           "Connection: Upgrade\r\nSec-WebSocket-Key: %s\r\n"
+                           "Sec-WebSocket-Version: 13\r\n\r\n"
+                           % (path, host, port, key)).encode())
+        self.buf = b""
+        while b"\r\n\r\n" not in self.buf:
+            chunk = self.sock.recv(4096)
+            if not chunk:
+                raise Failed("DevTools closed the connection during the handshake")
+            self.buf += chunk
+        head, self.buf = self.buf.split(b"\r\n\r\n", 1)
+        lines = head.decode("latin-1").split("\r\n")
+        if " 101 " not in lines[0] + " ":
+            raise Failed("DevTools refused the WebSocket: %s" % lines[0])
+        accept = base64.b64encode(hashlib.sha1((key + self.GUID).encode()).digest()).decode()
+        if not any(l.lower().startswith("sec-websocket-accept:") and l.split(":", 1)[1].strip()
+                   == accept for l in lines[1:]):
+            raise Failed("DevTools answered a wrong Sec-WebSocket-Accept")
+
+    def send_text(self, text):
+        payload = text.encode("utf-8")
+        n = len(payload)
+        if n < 126:
+            head = struct.pack("!BB", 0x81, 0x80 | n)
+        elif n < 65536:
+            head = struct.pack("!BBH", 0x81, 0x80 | 126, n)
+        else:
+            head = struct.pack("!BBQ", 0x81, 0x80 | 127, n)
+        mask = os.urandom(4)
+        masked = bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
+        self.sock.sendall(head + mask + masked)
+
+    def _read(self, n, deadline):
+        while len(self.buf) < n:
+            left = deadline - now()
+            if left <= 0:
+                raise TimeoutError
+            self.sock.settimeout(left)
+            try:
+                chunk = self.sock.recv(65536)
+            except socket.timeout:
+                raise TimeoutError
+            if not chunk:
+                raise Failed("DevTools connection closed")
+            self.buf += chunk
+        data, self.buf = self.buf[:n], self.buf[n:]
+        return data
+
+    def recv_text(self, deadline):
+        """The next text message, or TimeoutError at the deadline."""
+        message = b""
+        while True:
+            b0, b1 = self._read(2, deadline)
+            opcode, n = b0 & 0x0F, b1 & 0x7F
+            if n == 126:
+                n = struct.unpack("!H", self._read(2, deadline))[0]
+            elif n == 127:
+                n = struct.unpack("!Q", self._read(8, deadline))[0]
+            mask = self._read(4, deadline) if b1 & 0x80 else None
+            payload = self._read(n, deadline)
+            if mask:
+                payload = bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
+            if opcode == 0x8:
+                raise Failed("DevTools closed the WebSocket")
+            if opcode == 0x9:  # ping: answer with a masked pong
+                m = os.urandom(4)
+                self.sock.sendall(struct.pack("!BB", 0x8A, 0x80 | len(payload)) + m +
+                                  bytes(b ^ m[i % 4] for i, b in enumerate(payload)))
+                continue
+            if opcode in (0x1, 0x2, 0x0):
+                message += payload
+                if b0 & 0x80:
+                    return message.decode("utf-8")
+
+    def close(self):
+        try:
+            self.sock.close()
+        except OSError:
+            pass
+
+
+class Cdp:
+    """Chromium's DevTools protocol over one browser connection, flat sessions."""
+
+    def __init__(self, ws):
+        self.ws = ws
+        self._next = 1
+        self._answers = {}
+        self.events = []  # (receive time, message)
+
+    def send(self, method, params=None, session=None):
+        msg = {"id": self._next, "method": method, "params": params or {}}
+        if session:
+            msg["sessionId"] = session
+        self._next += 1
+        self.ws.send_text(json.dumps(msg))
+        return msg["id"]
+
+    def pump(self, deadline):
+        try:
+            text = self.ws.recv_text(deadline)
+        except TimeoutError:
+            return False
+        msg = json.loads(text)
+        if "id" in msg:
+            self._answers[msg["id"]] = msg
+        else:
+            self.events.append((now(), msg))
+        return True
+
+    def wait_answer(self, ident, timeout):
+        deadline = now() + timeout
+        while ident not in self._answers:
+            if not self.pump(deadline) and now() >= deadline:
+                raise Failed("DevTools did not answer command %d within %.0f s"
+                             % (ident, timeout))
+        msg = self._answers.pop(ident)
+        if "error" in msg:
+            raise Failed("DevTools error: %s" % msg["error"])
+        return msg.get("result", {})
+
+    def call(self, method, params=None, session=None, timeout=20):
+        return self.wait_answer(self.send(method, params, session), timeout)
+
+
+def chromium_args(ctx, profile):
+    args = [ctx.chromium,
+            "--user-data-dir=" + profile,
+            "--remote-debugging-port=0",
+            "--proxy-server=http://127.0.0.1:%d" % ctx.port,
+            # Belt and braces: a name that is not looked up through the proxy fails.
+            "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+            "--no-first-run", "--no-default-browser-check", "--disable-default-apps",
+            "--disable-background-networking", "--disable-component-update",
+            "--disable-sync", "--disable-domain-reliability",
+            "--disable-client-side-phishing-detection", "--password-store=basic",
+            "--window-position=0,0", "--window-size=%d,%d" % WINDOW_SIZE]
+    if ctx.chromium_disable_gpu:
+        args.append("--disable-gpu")
+    if os.geteuid() == 0:
+        args.append("--no-sandbox")
+    return args + ["about:blank"] * PAGES
+
+
+def wait_devtools_port(profile, proc, timeout):
+    path = os.path.join(profile, "DevToolsActivePort")
+    deadline = now() + timeout
+    while now() < deadline:
+        if proc.poll() is not None:
+            raise Failed("chromium ended (status %s) before DevTools was up" % proc.returncode)
+        try:
+            with open(path) as f:
+                lines = f.read().split("\n")
+            if len(lines) >= 2 and lines[0].strip().isdigit() and lines[1].strip():
+                return int(lines[0]), lines[1].strip()
+        except FileNotFoundError:
+            pass
+        time.sleep(0.01)
+    raise Failed("no DevToolsActivePort within %.0f s" % timeout)
+
+
+def evaluate_all(cdp, sessions, expression, timeout):
+    ids = [cdp.send("Runtime.evaluate", {"expression": expression, "returnByValue": True}, s)
+           for s in sessions]
+    return [cdp.wait_answer(i, timeout).get("result", {}).get("value") for i in ids]
+
+
+def run_chromium(ctx, workdir, addresses):
+    env = fresh_env(ctx.env, workdir)
+    for name in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "no_proxy"):
+        env.pop(name, None)
+    profile = os.path.join(workdir, "profile")
+    procs = ctx.procs
+    watcher = MapWatcher(procs, env)
+    proc = None
+    ws = None
+    try:
+        out = open(os.path.join(workdir, "chromium.log"), "wb")
+        t0 = now()
+        proc = procs.start(chromium_args(ctx, profile), env=env, stdout=out, stderr=out,
+                           cwd=workdir)
+        out.close()
+        fig = {}
+        port, path = wait_devtools_port(profile, proc, 30)
+        ws = WebSocket("127.0.0.1", port, path, 10)
+        cdp = Cdp(ws)
+
+        # Nine tabs, each attached once, each with a complete blank document.
+        deadline = now() + 60
+        sessions = {}
+        while True:
+            if proc.poll() is not None:
+                raise Failed("chromium ended (status %s)" % proc.returncode)
+            if now() > deadline:
+                raise Failed("nine blank tabs not ready within 60 s")
+            targets = [t for t in cdp.call("Target.getTargets")["targetInfos"]
+                       if t["type"] == "page"]
+            for t in targets:
+                if t["targetId"] not in sessions:
+                    sessions[t["targetId"]] = cdp.call(
+                        "Target.attachToTarget", {"targetId": t["targetId"], "flatten": True}
+                    )["sessionId"]
+            if len(targets) >= PAGES:
+                states = evaluate_all(cdp, list(sessions.values()), "document.readyState", 20)
+                if all(s == "complete" for s in states):
+                    fig["start_pages"] = now() - t0
+                    break
+            time.sleep(0.01)
+        if len(sessions) != PAGES:
+            raise Failed("chromium has %d tabs, not %d" % (len(sessions), PAGES))
+        time.sleep(0.2)
+        if watcher.mapped_at is not None:
+            fig["window_x"] = watcher.mapped_at - t0
+        time.sleep(max(0.0, ctx.settle - 0.2))
+        fig["pss_start"], fig["procs_start"] = pss_mb(proc.pid, ctx, "chromium", workdir + os.sep)
+
+        # Tab order as the strip shows it; the first is in front.
+        order = [t["targetId"] for t in cdp.call("Target.getTargets")["targetInfos"]
+                 if t["type"] == "page"]
+        tabs = [sessions[t] for t in sorted(sessions, key=lambda t: order.index(t)
+                                           if t in order else PAGES)]
+        visibility = evaluate_all(cdp, tabs, "document.visibilityState", 20)
+        fig["visible_tabs"] = visibility.count("visible")
+        for s in tabs:
+            cdp.call("Page.enable", session=s)
+        if fig["visible_tabs"] == 1 and visibility[0] != "visible":
+            # Load the first address into whichever tab is in front.
+            front = visibility.index("visible")
+            tabs.insert(0, tabs.pop(front))
+        cdp.events.clear()
+
+        t_nav = now()
+        for s, url in zip(tabs, addresses):
+            cdp.send("Page.navigate", {"url": url}, s)
+        loads = {}
+        deadline = t_nav + 30
+        while len(loads) < PAGES:
+            if proc.poll() is not None:
+                raise Failed("chromium ended (status %s)" % proc.returncode)
+            if not cdp.pump(deadline) and now() >= deadline:
+                raise Failed("%d of %d load events within 30 s" % (len(loads), PAGES))
+            while cdp.events:
+                received, msg = cdp.events.pop(0)
+                if msg.get("method") == "Page.loadEventFired" and msg.get("sessionId") in tabs:
+                    stamp = msg.get("params", {}).get("timestamp")
+                    # The event's own stamp is CLOCK_MONOTONIC on Linux; use it when
+                    # it is plausible, else the time it arrived here.
+                    t = stamp if stamp and t_nav <= stamp <= received + 0.001 else received
+                    loads.setdefault(msg["sessionId"], t)
+        fig["search_loaded"] = max(loads.values()) - t_nav
+        requests = ctx.fakelog.wait_results(t_nav, PAGES, 10)
+        fig["requests_ms"] = (requests[PAGES - 1][0] - t_nav) * 1000
+        urls = evaluate_all(cdp, tabs, "location.href", 20)
+        if sorted(urls) != sorted(addresses):
+            raise Failed("tabs show other addresses than asked: %s" % urls)
+        time.sleep(ctx.settle)
+        fig["pss_results"], fig["procs_results"] = pss_mb(proc.pid, ctx, "chromium", workdir + os.sep)
+        fig["other_engine_users"] = ctx.last_sharers
+        return fig
+    finally:
+        if ws is not None:
+            ws.close()
+        if proc is not None:
+            procs.stop(proc, term_timeout=15.0, marker=workdir + os.sep)
+        watcher.close()
+
+
+# ------------------------------------------------------------------ report
+
+METRICS = (
+    # key, label (Vendrake's meaning / Chromium's where they differ), unit
+    ("window_log", "launch -> window shown (program's log)", "s"),
+    ("window_x", "launch -> window mapped (X server)", "s"),
+    ("start_pages", "launch -> nine start pages / nine blank tabs", "s"),
+    ("pss_start", "PSS, nine start pages / nine blank tabs", "MB"),
+    ("search_loaded", "Enter / navigate -> nine result pages loaded", "s"),
+    ("handler_ms", "Search handler (search begun -> returned)", "ms"),
+    ("requests_ms", "Enter / navigate -> ninth request at the fake web", "ms"),
+    ("pss_results", "PSS, nine result pages", "MB"),
+)
+
+
+def fmt(value, unit):
+    if value is None:
+        return "n/a"
+    if unit == "s":
+        return "%.3f" % value
+    if unit == "ms":
+        return "%.1f" % value
+    return "%.0f" % value
+
+
+def summary(runs, key):
+    values = [r[key] for r in runs if key in r]
+    if not values:
+        return None
+    return min(values), statistics.median(values), max(values)
+
+
+def table(vruns, cruns):
+    lines = ["| figure | unit | Vendrake min | median | max | Chromium min | median | max "
+             "| Vendrake / Chromium |",
+             "|---|---|---:|---:|---:|---:|---:|---:|---:|"]
+    for key, label, unit in METRICS:
+        v, c = summary(vruns, key), summary(cruns, key)
+        ratio = "n/a"
+        if v and c and c[1]:
+            ratio = "%.2f" % (v[1] / c[1])
+        cells = [fmt(x, unit) for x in (v or (None,) * 3)]
+        cells += [fmt(x, unit) for x in (c or (None,) * 3)]
+        lines.append("| %s | %s | %s | %s |" % (label, unit, " | ".join(cells), ratio))
+    return "\n".join(lines)
+
+
+def targets(vruns, cruns):
+    def med(runs, key):
+        s = summary(runs, key)
+        return s[1] if s else None
+
+    v = {k: med(vruns, k) for k, _, _ in METRICS}
+    c = {k: med(cruns, k) for k, _, _ in METRICS}
+    rows = []
+
+    def row(text, value, limit, shown):
+        if value is None or limit is None:
+            verdict = "not measured"
+        else:
+            verdict = "met" if value <= limit else "not met"
+        rows.append("| %s | %s | %s |" % (text, shown, verdict))
+
+    row("launch -> nine start pages <= 1.0 s", v["start_pages"], 1.0,
+        fmt(v["start_pages"], "s") + " s")
+    row("launch -> nine start pages <= 1/3 of Chromium's launch -> nine blank tabs",
+        v["start_pages"], c["start_pages"] / 3 if c["start_pages"] else None,
+        "%s s vs %s s / 3" % (fmt(v["start_pages"], "s"), fmt(c["start_pages"], "s")))
+    row("Enter -> nine result pages <= 0.45 s", v["search_loaded"], 0.45,
+        fmt(v["search_loaded"], "s") + " s")
+    row("Enter -> nine result pages <= 1/2 of Chromium's", v["search_loaded"],
+        c["search_loaded"] / 2 if c["search_loaded"] else None,
+        "%s s vs %s s / 2" % (fmt(v["search_loaded"], "s"), fmt(c["search_loaded"], "s")))
+    row("Search handler <= 5 ms", v["handler_ms"], 5.0, fmt(v["handler_ms"], "ms") + " ms")
+    row("Enter -> ninth request <= 100 ms", v["requests_ms"], 100.0,
+        fmt(v["requests_ms"], "ms") + " ms")
+    row("PSS with nine start pages <= 250 MB", v["pss_start"], 250.0,
+        fmt(v["pss_start"], "MB") + " MB")
+    row("PSS with nine result pages <= 1/2 of Chromium's", v["pss_results"],
+        c["pss_results"] / 2 if c["pss_results"] else None,
+        "%s MB vs %s MB / 2" % (fmt(v["pss_results"], "MB"), fmt(c["pss_results"], "MB")))
+    return "| target (medians) | measured | |\n|---|---|---|\n" + "\n".join(rows)
+
+
+# ------------------------------------------------------------------ main
+
+class Context:
+    pass
+
+
+def loadavg():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+def command_output(args):
+    try:
+        return subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              timeout=20).stdout.decode().strip()
+    except (OSError, subprocess.TimeoutExpired):
+        return ""
+
+
+def machine_description(ctx):
+    model = ""
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    with open("/proc/meminfo") as f:
+        mem_kb = int(f.readline().split()[1])
+    webkit = command_output(["pkg-config", "--modversion", "webkit2gtk-4.1"])
+    chromium = command_output([ctx.chromium, "--version"]) if ctx.chromium else ""
+    return ("machine: %d CPUs (%s), %.1f GiB memory; WebKitGTK %s; %s"
+            % (len(os.sched_getaffinity(0)), model, mem_kb / 1024 / 1024, webkit or "?",
+               chromium.splitlines()[0] if chromium else "Chromium not used"))
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--runs", type=int, default=5, help="measured runs (>= 5)")
+    parser.add_argument("--vendrake", default=os.path.join(
+        os.environ.get("VENDRAKE_BUILD_DIR", os.path.join(TOP, "build")), "shell", "vendrake"))
+    parser.add_argument("--chromium", default="/usr/bin/chromium")
+    parser.add_argument("--no-chromium", action="store_true", help="measure Vendrake only")
+    parser.add_argument("--chromium-disable-gpu", action="store_true",
+                        help="start Chromium with --disable-gpu (default: it decides, and "
+                             "under Xvfb it composites in software by itself)")
+    parser.add_argument("--settle", type=float, default=1.0,
+                        help="seconds to wait before each memory reading (default 1)")
+    parser.add_argument("--json", metavar="FILE", help="also write every run's figures")
+    parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    args = parser.parse_args(argv)
+    if args.runs < 5:
+        parser.error("--runs must be at least 5")
+    if not os.access(args.vendrake, os.X_OK):
+        parser.error("no executable at %s (build it first: scripts/build.sh)" % args.vendrake)
+    if not args.no_chromium and not os.access(args.chromium, os.X_OK):
+        parser.error("no Chromium at %s" % args.chromium)
+
+    work = tempfile.mkdtemp(prefix="vendrake-bench-")
+    ctx = Context()
+    ctx.procs = Processes()
+    ctx.vendrake = args.vendrake
+    ctx.chromium = None if args.no_chromium else args.chromium
+    ctx.chromium_disable_gpu = args.chromium_disable_gpu
+    ctx.settle = args.settle
+    vruns, cruns, failures = [], [], []
+    started = now()
+    load_before = loadavg()
+    drops_before = listen_drops()
+
+    def on_signal(signum, frame):
+        raise KeyboardInterrupt
+
+    for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(signum, on_signal)
+    try:
+        xvfb, display = start_xvfb(ctx.procs)
+        log_path = os.path.join(work, "fakeweb.jsonl")
+        fakeweb, ctx.port = start_fakeweb(ctx.procs, log_path)
+        ctx.fakelog = FakeLog(log_path)
+        env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "http_proxy", "https_proxy", "HTTP_PROXY",
+                     "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"):
+            env.pop(name, None)
+        env["DISPLAY"] = display
+        env["GDK_BACKEND"] = "x11"
+        ctx.env = env
+        print("display %s, fake web on 127.0.0.1:%d, %d measured runs after a warm-up"
+              % (display, ctx.port, args.runs), flush=True)
+
+        ctx.addresses = None
+        ctx.notes = set()
+        ctx.max_sharers = 0
+        total = args.runs + 1
+        for i in range(total):
+            label = "warm-up" if i == 0 else "run %d" % i
+            for program in ("vendrake", "chromium"):
+                if program == "chromium" and (args.no_chromium or ctx.addresses is None):
+                    if not args.no_chromium:
+                        failures.append("%s chromium: no result addresses yet" % label)
+                    continue
+                folder = os.path.join(work, "%s-%d" % (program, i))
+                os.makedirs(folder)
+                began = now()
+                try:
+                    if program == "vendrake":
+                        fig = run_vendrake(ctx, folder)
+                    else:
+                        fig = run_chromium(ctx, folder, ctx.addresses)
+                except Failed as e:
+                    failures.append("%s %s: %s" % (label, program, e))
+                    print("  %-8s %-8s FAILED: %s" % (label, program, e), flush=True)
+                    continue
+                if i > 0:
+                    (vruns if program == "vendrake" else cruns).append(fig)
+                units = {key: unit for key, _, unit in METRICS}
+                shown = ", ".join("%s %s" % (k, fmt(v, units[k]) if k in units else v)
+                                  for k, v in fig.items())
+                print("  %-8s %-8s %5.1f s  %s" % (label, program, now() - began, shown),
+                      flush=True)
+                if program == "vendrake" and i == 0 and ctx.addresses:
+                    print("  result addresses:\n    " + "\n    ".join(ctx.addresses),
+                          flush=True)
+        other = ctx.fakelog.foreign_hosts()
+    except Failed as e:
+        failures.append("set-up: %s" % e)
+        other = []
+    except KeyboardInterrupt:
+        failures.append("interrupted")
+        other = []
+    finally:
+        ctx.procs.stop_all()
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+
+    print()
+    print(machine_description(ctx))
+    print("load average before / after: %s / %s" % (load_before, loadavg()))
+    drops = listen_drops() - drops_before
+    if drops:
+        print("warning: the kernel dropped %d connections at a full listen queue during "
+              "the benchmark (the client retries a second later; the counter is the whole "
+              "machine's, so another program's server may be the one)" % drops)
+    print()
+    print(table(vruns, cruns))
+    print()
+    print(targets(vruns, cruns))
+    print()
+    print("measured runs: Vendrake %d, Chromium %d; wall time %.0f s"
+          % (len(vruns), len(cruns), now() - started))
+    if other:
+        print("other hosts asked for at the fake web (answered locally): " + ", ".join(other))
+    if getattr(ctx, "max_sharers", 0):
+        print("warning: up to %d other processes on this machine mapped the measured "
+              "program's engine libraries during memory readings (other_engine_users "
+              "above); PSS splits shared pages with them, so those readings are lower "
+              "than on a quiet machine" % ctx.max_sharers)
+    for note in sorted(getattr(ctx, "notes", ())):
+        print("note: " + note)
+    if args.keep:
+        print("work folder kept: " + work)
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump({"vendrake": vruns, "chromium": cruns, "failures": failures}, f,
+                      indent=1)
+    if failures:
+        print("\nfailed runs:")
+        for f in failures:
+            print("  " + f)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
