@@ -159,7 +159,15 @@ std::vector<std::string> OpenedInBrowser()
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    // Instrumented builds run the program several times slower; their test environment
+    // stretches every wait alike (VENDRAKE_TEST_TIMEOUT_SCALE).
+    static const double scale = [] {
+        const char* value = std::getenv("VENDRAKE_TEST_TIMEOUT_SCALE");
+        const double parsed = value ? std::atof(value) : 1.0;
+        return parsed >= 1.0 ? parsed : 1.0;
+    }();
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::milliseconds>(timeout * scale);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

@@ -361,7 +361,7 @@ TEST(Settings, ADamagedSettingsFileStartsWithTheDefaultLayout)
     // nothing of a layout can be read, the toolbar stands in its default place.
     const std::string damaged[] = {
         "[Workspace]\nLayoutVersion=1\nLayout=layout2|name=Standard;caption=;state=\x01\x02|dock_size(\n",
-        std::string("\xff\xfe\x00garbage[[[\n=\n[\n", 20),
+        std::string("\xff\xfe\x00garbage[[[\n=\n[\n", 18), // with its NUL byte
         "[Workspace]\nLayoutVersion=1\nLayout=layout2|name=View;state=0;dir=5|\nX=-99999\nY=99999\nWidth=5\n",
         "[Workspace]\nLayoutVersion=1\nLayout=not a layout\nMaximized=maybe\n",
         "[Workspace]\nLayoutVersion=1\nLayout=layout2|name=Standard;caption=Standard;state=2",
