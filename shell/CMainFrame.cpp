@@ -16,6 +16,8 @@
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 
+#include <cstdio>
+
 namespace {
 
 // Bumped whenever the toolbar's tools change, so a layout stored by an older build,
@@ -337,8 +339,10 @@ void CMainFrame::LoadWorkspace(wxConfigBase& config)
         // pane the layout does not name.
         const bool complete = perspective.Contains(wxString("name=") + kToolBarPane + ";") &&
                               perspective.Contains("name=View;");
-        if (!complete || !m_mgr.LoadPerspective(perspective, false) || !m_mgr.GetPane("View").IsShown())
+        if (!complete || !m_mgr.LoadPerspective(perspective, false) || !m_mgr.GetPane("View").IsShown()) {
             m_mgr.LoadPerspective(defaults, false);
+            std::fprintf(stderr, "vendrake: the stored window layout is damaged; using the default layout\n");
+        }
     }
     GetStatusBar()->Show(config.ReadBool(group + "StatusBar", true));
     m_mgr.Update();
