@@ -132,6 +132,8 @@ struct CExplorer1::Signals {
             self->m_strLastAddress = uri;
         if (event == WEBKIT_LOAD_STARTED)
             self->ArmStallTimer();
+        if (event == WEBKIT_LOAD_COMMITTED)
+            self->DisarmCommitWatchdog();
         self->m_lastLoadEvent = std::chrono::steady_clock::now();
         if (event == WEBKIT_LOAD_FINISHED) {
             self->DisarmStallTimer();
@@ -152,6 +154,20 @@ struct CExplorer1::Signals {
     {
         if (webkit_web_view_is_loading(view))
             static_cast<CExplorer1*>(data)->ArmStallTimer();
+    }
+
+    static gboolean NotCommitted(gpointer data)
+    {
+        auto* self = static_cast<CExplorer1*>(data);
+        self->m_commitWatchdog = 0;
+        if (self->m_bShowsError || self->m_commitRetries >= 1)
+            return G_SOURCE_REMOVE;
+        ++self->m_commitRetries;
+        vendrake::eventlog::Write("load did not start; sending it again: " + self->m_strLastAddress);
+        webkit_web_view_stop_loading(self->m_pView);
+        webkit_web_view_load_uri(self->m_pView, self->m_strLastAddress.c_str());
+        self->ArmCommitWatchdog();
+        return G_SOURCE_REMOVE;
     }
 
     static gboolean Stalled(gpointer data)
@@ -238,6 +254,7 @@ CExplorer1::~CExplorer1()
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_pView), this);
     g_signal_handlers_disconnect_by_data(m_pView, this);
     DisarmStallTimer();
+    DisarmCommitWatchdog();
     g_object_unref(m_pView);
 }
 
@@ -293,7 +310,10 @@ void CExplorer1::Navigate2(const std::string& address)
     // The program's own local pages (the start page) may be loaded by the program only.
     m_strLocalAllowed = IsWebAddress(address) ? std::string() : address;
     m_strLastAddress = address;
+    m_commitRetries = 0;
     webkit_web_view_load_uri(&view, address.c_str());
+    if (IsWebAddress(address))
+        ArmCommitWatchdog();
 }
 
 void CExplorer1::GoBack()
@@ -301,6 +321,7 @@ void CExplorer1::GoBack()
     if (!webkit_web_view_can_go_back(&View()))
         throw CBrowserError("there is no earlier page");
     m_bShowsError = false;
+    DisarmCommitWatchdog();
     webkit_web_view_go_back(m_pView);
 }
 
@@ -309,6 +330,7 @@ void CExplorer1::GoForward()
     if (!webkit_web_view_can_go_forward(&View()))
         throw CBrowserError("there is no later page");
     m_bShowsError = false;
+    DisarmCommitWatchdog();
     webkit_web_view_go_forward(m_pView);
 }
 
@@ -321,12 +343,15 @@ void CExplorer1::Refresh()
         Navigate2(m_strFailed);
         return;
     }
+    DisarmCommitWatchdog();
     webkit_web_view_reload(&view);
 }
 
 void CExplorer1::Stop()
 {
-    webkit_web_view_stop_loading(&View());
+    WebKitWebView& view = View();
+    DisarmCommitWatchdog();
+    webkit_web_view_stop_loading(&view);
 }
 
 void CExplorer1::FireCommandStates()
@@ -340,6 +365,7 @@ void CExplorer1::FireCommandStates()
 void CExplorer1::ShowErrorPage(const std::string& uri, const std::string& reason)
 {
     DisarmStallTimer();
+    DisarmCommitWatchdog();
     m_strFailed = uri;
     m_bShowsError = true;
     const std::string html =
@@ -378,6 +404,19 @@ void CExplorer1::StopUnresponsivePage()
 {
     m_bStoppedByUser = true;
     webkit_web_view_terminate_web_process(&View());
+}
+
+void CExplorer1::ArmCommitWatchdog()
+{
+    DisarmCommitWatchdog();
+    m_commitWatchdog = g_timeout_add_seconds(guint(kCommitTimeout.count()), &Signals::NotCommitted, this);
+}
+
+void CExplorer1::DisarmCommitWatchdog()
+{
+    if (m_commitWatchdog)
+        g_source_remove(m_commitWatchdog);
+    m_commitWatchdog = 0;
 }
 
 void CExplorer1::OnWebProcessTerminated()

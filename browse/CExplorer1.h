@@ -40,6 +40,10 @@ public:
     static constexpr int kMaxCrashReloads = 2;
     static constexpr std::chrono::seconds kReloadWindow{60};
 
+    // A load the engine has not even committed after this long is sent once more: now and
+    // then the first navigation of a view away from the local start page never starts.
+    static constexpr std::chrono::seconds kCommitTimeout{4};
+
     // A page whose announced size is larger than this is not loaded.
     static constexpr unsigned long long kMaxPageBytes = 64ull << 20;
 
@@ -90,6 +94,8 @@ private:
     void OnWebProcessTerminated();
     void ArmStallTimer();
     void DisarmStallTimer();
+    void ArmCommitWatchdog();
+    void DisarmCommitWatchdog();
 
     struct Signals; // the view's signal handlers, in the source file
     friend struct Signals;
@@ -103,6 +109,8 @@ private:
     bool m_bShowsError = false;
     std::deque<std::chrono::steady_clock::time_point> m_crashReloads;
     unsigned m_stallTimer = 0;
+    unsigned m_commitWatchdog = 0;
+    int m_commitRetries = 0;
     bool m_bStoppedByUser = false;
     std::chrono::steady_clock::time_point m_lastLoadEvent{};
 };

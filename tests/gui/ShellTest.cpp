@@ -30,6 +30,7 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <set>
 
 using namespace std::chrono_literals;
 using guitest::FakeWeb;
@@ -164,12 +165,13 @@ protected:
         });
     }
 
-    std::vector<std::string> ReceivedUrls() const
+    // The distinct addresses that reached the fake web (an uncommitted load is sent
+    // once more, so one may arrive twice).
+    std::set<std::string> ReceivedUrls() const
     {
-        std::vector<std::string> urls;
+        std::set<std::string> urls;
         for (const auto& r : FakeWeb::Get().Requests())
-            urls.push_back(r.url);
-        std::sort(urls.begin(), urls.end());
+            urls.insert(r.url);
         return urls;
     }
 
@@ -214,9 +216,7 @@ TEST_F(MainFrameTest, TypedKeywordsAreTrimmedAndSearchedInAllNineTabs)
     PressEnter();
     const auto urls = SearchUrls("ebay.com", "red bike");
     ASSERT_TRUE(WaitForPages(urls));
-    auto expected = urls;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(ReceivedUrls(), expected);
+    EXPECT_EQ(ReceivedUrls(), std::set<std::string>(urls.begin(), urls.end()));
     EXPECT_EQ(View()->GetKeywordBox()->GetValue(), "  red bike  ") << "the box keeps what was typed";
     EXPECT_EQ(Sheet()->GetSelection(), 0);
 }
@@ -251,7 +251,8 @@ TEST_F(MainFrameTest, EnterInTheSiteListSearchesTheChosenSite)
     guitest::Pump(100ms);
     PressEnter();
     ASSERT_TRUE(WaitForPages(SearchUrls("ebay.de", "lamp")));
-    EXPECT_EQ(FakeWeb::Get().Requests().size(), 9u);
+    const auto urls = SearchUrls("ebay.de", "lamp");
+    EXPECT_EQ(ReceivedUrls(), std::set<std::string>(urls.begin(), urls.end()));
 }
 
 TEST_F(MainFrameTest, BackAndForwardFollowTheTabInFront)
