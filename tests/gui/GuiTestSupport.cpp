@@ -181,7 +181,14 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 
 void Pump(std::chrono::milliseconds duration)
 {
-    WaitUntil([] { return false; }, duration);
+    // A pause of this length exactly: unlike the waits, it does not stretch.
+    const auto until = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < until) {
+        if (!g_main_context_iteration(nullptr, FALSE)) {
+            wxTheApp->ProcessPendingEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
 }
 
 std::string RunScript(WebKitWebView* view, const std::string& script)

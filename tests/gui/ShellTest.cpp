@@ -399,7 +399,7 @@ namespace {
 TEST_F(MainFrameTest, ATabShowsItsBusyMarkUntilItsSlowPageHasLoaded)
 {
     CBrowserBasePg* slow = Sheet()->GetResultPage(5);
-    const std::string address = FakeWeb::Get().Url("slow.example.test", "/p?fake=slow:2500");
+    const std::string address = FakeWeb::Get().Url("slow.example.test", "/p?fake=slow:3000");
     slow->m_browser.Navigate2(address);
     ASSERT_TRUE(WaitUntil([&] { return Sheet()->IsPageBusy(5); }, 5s));
     EXPECT_FALSE(Sheet()->IsPageBusy(0));
