@@ -203,7 +203,7 @@ struct CExplorer1::Signals {
 
     // The engine's context menu, with one item more on a link: open it in the user's
     // own browser.
-    static gboolean ContextMenu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
+    static gboolean ContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
                                 gpointer)
     {
         if (!webkit_hit_test_result_context_is_link(hit))
@@ -223,7 +223,6 @@ struct CExplorer1::Signals {
         webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
         webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), "Open Link in Browser", nullptr));
         g_object_unref(action);
-        (void)view;
         return FALSE;
     }
 
@@ -384,20 +383,12 @@ void CExplorer1::SetStallTimeout(std::chrono::milliseconds timeout)
 
 void CExplorer1::ArmStallTimer()
 {
-    DisarmStallTimer();
-    m_stallTimer = g_timeout_add(guint(g_stallTimeout.count()), &Signals::Stalled, this);
+    StartTimer(m_stallTimer, g_stallTimeout, &Signals::Stalled);
 }
 
 void CExplorer1::DisarmStallTimer()
 {
-    if (m_stallTimer)
-        g_source_remove(m_stallTimer);
-    m_stallTimer = 0;
-}
-
-bool CExplorer1::IsResponsive() const
-{
-    return !m_pView || webkit_web_view_get_is_web_process_responsive(m_pView);
+    StopTimer(m_stallTimer);
 }
 
 void CExplorer1::StopUnresponsivePage()
@@ -408,15 +399,25 @@ void CExplorer1::StopUnresponsivePage()
 
 void CExplorer1::ArmCommitWatchdog()
 {
-    DisarmCommitWatchdog();
-    m_commitWatchdog = g_timeout_add_seconds(guint(kCommitTimeout.count()), &Signals::NotCommitted, this);
+    StartTimer(m_commitWatchdog, kCommitTimeout, &Signals::NotCommitted);
 }
 
 void CExplorer1::DisarmCommitWatchdog()
 {
-    if (m_commitWatchdog)
-        g_source_remove(m_commitWatchdog);
-    m_commitWatchdog = 0;
+    StopTimer(m_commitWatchdog);
+}
+
+void CExplorer1::StartTimer(unsigned& source, std::chrono::milliseconds delay, int (*callback)(void*))
+{
+    StopTimer(source);
+    source = g_timeout_add(guint(delay.count()), callback, this);
+}
+
+void CExplorer1::StopTimer(unsigned& source)
+{
+    if (source)
+        g_source_remove(source);
+    source = 0;
 }
 
 void CExplorer1::OnWebProcessTerminated()

@@ -72,7 +72,6 @@ public:
     // Ends the web process that hangs, for every view that shares it. This view shows
     // an error page instead of reloading; the others reload their pages.
     void StopUnresponsivePage();
-    bool IsResponsive() const;
     // When a load of the view last started, committed or finished (the epoch when never).
     std::chrono::steady_clock::time_point LastLoadEvent() const { return m_lastLoadEvent; }
 
@@ -96,6 +95,9 @@ private:
     void DisarmStallTimer();
     void ArmCommitWatchdog();
     void DisarmCommitWatchdog();
+    // One GLib timeout held in `source`; starting it again replaces it.
+    void StartTimer(unsigned& source, std::chrono::milliseconds delay, int (*callback)(void*));
+    static void StopTimer(unsigned& source);
 
     struct Signals; // the view's signal handlers, in the source file
     friend struct Signals;

@@ -175,6 +175,20 @@ protected:
         return urls;
     }
 
+    // Where the link with `id` in tab `tab` stands on the screen, asked of the page itself.
+    bool LinkOnScreen(size_t tab, const std::string& id, wxPoint& where)
+    {
+        const std::string box = guitest::RunScript(
+            ViewOf(tab), "(() => { const r = document.getElementById('" + id + "').getBoundingClientRect();"
+                         " return Math.round(r.left + 10) + ',' + Math.round(r.top + r.height / 2); })()");
+        const size_t comma = box.find(',');
+        if (comma == std::string::npos)
+            return false;
+        wxWindow* browser = Sheet()->GetResultPage(tab)->m_browser.GetWindow();
+        where = browser->ClientToScreen(wxPoint(std::stoi(box.substr(0, comma)), std::stoi(box.substr(comma + 1))));
+        return true;
+    }
+
     bool ToolEnabled(int id)
     {
         // The toolbar refreshes its command states when the program is idle.
@@ -416,15 +430,11 @@ TEST_F(MainFrameTest, HoveringALinkShowsItsAddressInTheStatusBar)
     Type("vase");
     PressEnter();
     ASSERT_TRUE(WaitForPages(SearchUrls("ebay.com", "vase")));
-    // The link's place on the screen, from the page itself.
-    const std::string box = guitest::RunScript(
-        ViewOf(0), "(() => { const r = document.getElementById('next').getBoundingClientRect();"
-                   " return Math.round(r.left + 10) + ',' + Math.round(r.top + r.height / 2); })()");
-    const size_t comma = box.find(',');
-    ASSERT_NE(comma, std::string::npos) << box;
+    wxPoint link;
+    ASSERT_TRUE(LinkOnScreen(0, "next", link));
     wxWindow* browser = Sheet()->GetResultPage(0)->m_browser.GetWindow();
     wxUIActionSimulator sim;
-    sim.MouseMove(browser->ClientToScreen(wxPoint(std::stoi(box.substr(0, comma)), std::stoi(box.substr(comma + 1)))));
+    sim.MouseMove(link);
     EXPECT_TRUE(WaitUntil([&] {
         return m_frame->GetStatusBar()->GetStatusText(0).StartsWith("http://rover.ebay.com/next?from=");
     }, 5s)) << m_frame->GetStatusBar()->GetStatusText(0);
@@ -463,15 +473,11 @@ TEST_F(MainFrameTest, OpenLinkInBrowserHandsTheLinkToTheDefaultBrowser)
     Type("rug");
     PressEnter();
     ASSERT_TRUE(WaitForPages(SearchUrls("ebay.com", "rug")));
-    const std::string box = guitest::RunScript(
-        ViewOf(0), "(() => { const r = document.getElementById('next').getBoundingClientRect();"
-                   " return Math.round(r.left + 10) + ',' + Math.round(r.top + r.height / 2); })()");
     const std::string link = guitest::RunScript(ViewOf(0), "document.getElementById('next').href");
-    const size_t comma = box.find(',');
-    ASSERT_NE(comma, std::string::npos) << box;
-    wxWindow* browser = Sheet()->GetResultPage(0)->m_browser.GetWindow();
+    wxPoint place;
+    ASSERT_TRUE(LinkOnScreen(0, "next", place));
     wxUIActionSimulator sim;
-    sim.MouseMove(browser->ClientToScreen(wxPoint(std::stoi(box.substr(0, comma)), std::stoi(box.substr(comma + 1)))));
+    sim.MouseMove(place);
     guitest::Pump(100ms);
     sim.MouseClick(wxMOUSE_BTN_RIGHT);
     GtkWidget* item = nullptr;
