@@ -1,5 +1,6 @@
 #include "CExplorer1.h"
 
+#include "CSiteGate.h"
 #include "EventLog.h"
 #include "WebContext.h"
 
@@ -117,6 +118,7 @@ struct CExplorer1::Signals {
     {
         auto* self = static_cast<CExplorer1*>(data);
         self->DisarmStallTimer();
+        self->m_gate->Release(self, false);
         if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
             return FALSE;
@@ -130,8 +132,10 @@ struct CExplorer1::Signals {
         const char* uri = webkit_web_view_get_uri(view);
         if (event == WEBKIT_LOAD_COMMITTED && uri && !(self->m_bShowsError && self->m_strFailed == uri))
             self->m_strLastAddress = uri;
-        if (event == WEBKIT_LOAD_STARTED)
+        if (event == WEBKIT_LOAD_STARTED) {
             self->ArmStallTimer();
+            self->m_gate->Release(self, true);
+        }
         if (event == WEBKIT_LOAD_COMMITTED)
             self->DisarmCommitWatchdog();
         self->m_lastLoadEvent = std::chrono::steady_clock::now();
@@ -165,8 +169,7 @@ struct CExplorer1::Signals {
         ++self->m_commitRetries;
         vendrake::eventlog::Write("load did not start; sending it again: " + self->m_strLastAddress);
         webkit_web_view_stop_loading(self->m_pView);
-        webkit_web_view_load_uri(self->m_pView, self->m_strLastAddress.c_str());
-        self->ArmCommitWatchdog();
+        self->LoadNow(self->m_strLastAddress);
         return G_SOURCE_REMOVE;
     }
 
@@ -232,7 +235,19 @@ struct CExplorer1::Signals {
                                   (reason == WEBKIT_WEB_PROCESS_CRASHED               ? "crashed"
                                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit"
                                                                                         : "terminated"));
-        static_cast<CExplorer1*>(data)->OnWebProcessTerminated();
+        // Every view of the process hears this at once. The new process has opened no site
+        // yet; the views reload once all of them know that.
+        auto* self = static_cast<CExplorer1*>(data);
+        self->m_gate->Reset();
+        self->StartTimer(self->m_crashReload, std::chrono::milliseconds(0), &CrashReload);
+    }
+
+    static gboolean CrashReload(gpointer data)
+    {
+        auto* self = static_cast<CExplorer1*>(data);
+        self->m_crashReload = 0;
+        self->OnWebProcessTerminated();
+        return G_SOURCE_REMOVE;
     }
 
     // window.open() and the like: load the address here instead of in a new view.
@@ -254,6 +269,8 @@ CExplorer1::~CExplorer1()
     g_signal_handlers_disconnect_by_data(m_pView, this);
     DisarmStallTimer();
     DisarmCommitWatchdog();
+    StopTimer(m_crashReload);
+    m_gate->Abandon(this);
     g_object_unref(m_pView);
 }
 
@@ -273,6 +290,7 @@ void CExplorer1::Create(wxWindow* parent, const CExplorer1* related)
         : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", vendrake::WebContext(),
                                              "settings", vendrake::WebSettings(), nullptr));
     m_pView = WEBKIT_WEB_VIEW(g_object_ref_sink(object));
+    m_gate = related && related->m_gate ? related->m_gate : std::make_shared<CSiteGate>();
 
     g_signal_connect(webkit_web_view_get_back_forward_list(m_pView), "changed",
                      G_CALLBACK(Signals::BackForwardChanged), this);
@@ -304,13 +322,19 @@ WebKitWebView& CExplorer1::View() const
 
 void CExplorer1::Navigate2(const std::string& address)
 {
-    WebKitWebView& view = View();
+    View(); // throws without a view
     m_bShowsError = false;
     // The program's own local pages (the start page) may be loaded by the program only.
     m_strLocalAllowed = IsWebAddress(address) ? std::string() : address;
     m_strLastAddress = address;
     m_commitRetries = 0;
-    webkit_web_view_load_uri(&view, address.c_str());
+    DisarmCommitWatchdog();
+    m_gate->Navigate(this, address, [this, address] { LoadNow(address); });
+}
+
+void CExplorer1::LoadNow(const std::string& address)
+{
+    webkit_web_view_load_uri(m_pView, address.c_str());
     if (IsWebAddress(address))
         ArmCommitWatchdog();
 }
@@ -321,6 +345,7 @@ void CExplorer1::GoBack()
         throw CBrowserError("there is no earlier page");
     m_bShowsError = false;
     DisarmCommitWatchdog();
+    m_gate->Abandon(this);
     webkit_web_view_go_back(m_pView);
 }
 
@@ -330,6 +355,7 @@ void CExplorer1::GoForward()
         throw CBrowserError("there is no later page");
     m_bShowsError = false;
     DisarmCommitWatchdog();
+    m_gate->Abandon(this);
     webkit_web_view_go_forward(m_pView);
 }
 
@@ -343,6 +369,7 @@ void CExplorer1::Refresh()
         return;
     }
     DisarmCommitWatchdog();
+    m_gate->Abandon(this);
     webkit_web_view_reload(&view);
 }
 
@@ -350,6 +377,7 @@ void CExplorer1::Stop()
 {
     WebKitWebView& view = View();
     DisarmCommitWatchdog();
+    m_gate->Abandon(this);
     webkit_web_view_stop_loading(&view);
 }
 

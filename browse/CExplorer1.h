@@ -8,10 +8,12 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 typedef struct _WebKitWebView WebKitWebView;
+class CSiteGate;
 class wxWindow;
 class wxNativeWindow;
 
@@ -40,8 +42,8 @@ public:
     static constexpr int kMaxCrashReloads = 2;
     static constexpr std::chrono::seconds kReloadWindow{60};
 
-    // A load the engine has not even committed after this long is sent once more: now and
-    // then the first navigation of a view away from the local start page never starts.
+    // A load the engine has not even committed after this long is sent once more, as a
+    // last resort for a load the engine dropped without a word (it is logged).
     static constexpr std::chrono::seconds kCommitTimeout{4};
 
     // A page whose announced size is larger than this is not loaded.
@@ -53,7 +55,7 @@ public:
     CExplorer1& operator=(const CExplorer1&) = delete;
 
     // Creates the web view as a child of `parent`. With `related`, the view shares that
-    // view's web context and web process.
+    // view's web context and web process, and the order in which their loads open sites.
     void Create(wxWindow* parent, const CExplorer1* related = nullptr);
     bool HasWindow() const { return m_pWindow != nullptr; }
     wxWindow* GetWindow() const;
@@ -91,6 +93,7 @@ private:
     void FireCommandStates();
     void ShowErrorPage(const std::string& uri, const std::string& reason);
     void OnWebProcessTerminated();
+    void LoadNow(const std::string& address);
     void ArmStallTimer();
     void DisarmStallTimer();
     void ArmCommitWatchdog();
@@ -112,6 +115,8 @@ private:
     std::deque<std::chrono::steady_clock::time_point> m_crashReloads;
     unsigned m_stallTimer = 0;
     unsigned m_commitWatchdog = 0;
+    unsigned m_crashReload = 0;
+    std::shared_ptr<CSiteGate> m_gate;   // shared by the views of one web process
     int m_commitRetries = 0;
     bool m_bStoppedByUser = false;
     std::chrono::steady_clock::time_point m_lastLoadEvent{};
