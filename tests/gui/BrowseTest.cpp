@@ -93,14 +93,37 @@ TEST_P(SheetSearchTest, ReachesTheNineServiceAddressesOncePageByPage)
         return true;
     })) << "not every page reached its address";
 
-    // Exactly these addresses and no other. (A load the engine leaves uncommitted is sent
-    // once more after a few seconds, so an address may arrive twice.)
-    std::set<std::string> received;
+    // Exactly these addresses, each once, and no other.
+    std::multiset<std::string> received;
     for (const auto& r : FakeWeb::Get().Requests())
         if (r.path.rfind("/__fake/img", 0) != 0)
             received.insert(r.url);
-    EXPECT_EQ(received, std::set<std::string>(expected.begin(), expected.end()));
+    EXPECT_EQ(received, std::multiset<std::string>(expected.begin(), expected.end()));
     EXPECT_EQ(m_sheet->GetSelection(), 0) << "a search does not change the tab in front";
+}
+
+// Each site is new to the web process, and seven of the nine pages open it at once.
+TEST_F(SheetTest, SearchesOnEverySiteInTurnLoadEachPageOnce)
+{
+    for (const auto& site : vendrake::g_sites) {
+        FakeWeb::Get().Clear();
+        const std::string domain = site.pszDomain;
+        m_sheet->Search(domain, "lamp");
+        std::vector<std::string> expected;
+        for (const auto& service : vendrake::g_services)
+            expected.push_back(service.rule(domain, "lamp"));
+        ASSERT_TRUE(WaitUntil([&] {
+            for (size_t i = 0; i < 9; ++i)
+                if (!LoadedAt(Page(i), expected[i]))
+                    return false;
+            return true;
+        })) << "not every page of " << domain << " loaded";
+        std::multiset<std::string> received;
+        for (const auto& r : FakeWeb::Get().Requests())
+            if (r.path.rfind("/__fake/img", 0) != 0)
+                received.insert(r.url);
+        EXPECT_EQ(received, std::multiset<std::string>(expected.begin(), expected.end())) << domain;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sites, SheetSearchTest,

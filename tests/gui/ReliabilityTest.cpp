@@ -59,9 +59,12 @@ std::vector<pid_t> WebProcesses()
     return found;
 }
 
+// Kills the web processes once there are any: right after a crash the engine may still
+// be starting the next one.
 bool KillWebProcesses()
 {
-    const auto pids = WebProcesses();
+    std::vector<pid_t> pids;
+    WaitUntil([&] { return !(pids = WebProcesses()).empty(); });
     for (pid_t pid : pids)
         kill(pid, SIGKILL);
     return !pids.empty();

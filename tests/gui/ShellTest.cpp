@@ -165,11 +165,10 @@ protected:
         });
     }
 
-    // The distinct addresses that reached the fake web (an uncommitted load is sent
-    // once more, so one may arrive twice).
-    std::set<std::string> ReceivedUrls() const
+    // Every address that reached the fake web, as often as it came.
+    std::multiset<std::string> ReceivedUrls() const
     {
-        std::set<std::string> urls;
+        std::multiset<std::string> urls;
         for (const auto& r : FakeWeb::Get().Requests())
             urls.insert(r.url);
         return urls;
@@ -230,7 +229,7 @@ TEST_F(MainFrameTest, TypedKeywordsAreTrimmedAndSearchedInAllNineTabs)
     PressEnter();
     const auto urls = SearchUrls("ebay.com", "red bike");
     ASSERT_TRUE(WaitForPages(urls));
-    EXPECT_EQ(ReceivedUrls(), std::set<std::string>(urls.begin(), urls.end()));
+    EXPECT_EQ(ReceivedUrls(), std::multiset<std::string>(urls.begin(), urls.end()));
     EXPECT_EQ(View()->GetKeywordBox()->GetValue(), "  red bike  ") << "the box keeps what was typed";
     EXPECT_EQ(Sheet()->GetSelection(), 0);
 }
@@ -266,7 +265,7 @@ TEST_F(MainFrameTest, EnterInTheSiteListSearchesTheChosenSite)
     PressEnter();
     ASSERT_TRUE(WaitForPages(SearchUrls("ebay.de", "lamp")));
     const auto urls = SearchUrls("ebay.de", "lamp");
-    EXPECT_EQ(ReceivedUrls(), std::set<std::string>(urls.begin(), urls.end()));
+    EXPECT_EQ(ReceivedUrls(), std::multiset<std::string>(urls.begin(), urls.end()));
 }
 
 TEST_F(MainFrameTest, BackAndForwardFollowTheTabInFront)
