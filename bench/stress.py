@@ -36,6 +36,9 @@ RESEND = "load did not start; sending it again: "
 
 
 def spin():
+    # A hog is ended by terminate(); the harness's own signal handlers are not for it.
+    for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(signum, signal.SIG_DFL)
     while True:
         pass
 

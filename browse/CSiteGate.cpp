@@ -15,9 +15,10 @@ std::string CSiteGate::SiteOf(const std::string& address)
     if (host && *host && (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0)) {
         // The engine keys the permission by the public-suffix registrable domain, which
         // libsoup computes from the same list; an address or a bare name is its own site.
-        const char* base = soup_tld_get_base_domain(host, nullptr);
-        site = base ? base : host;
-        std::transform(site.begin(), site.end(), site.begin(), [](unsigned char c) { return g_ascii_tolower(c); });
+        char* lower = g_ascii_strdown(host, -1);
+        const char* base = soup_tld_get_base_domain(lower, nullptr);
+        site = base ? base : lower;
+        g_free(lower);
     }
     g_uri_unref(uri);
     return site;
