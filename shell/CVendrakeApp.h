@@ -10,6 +10,7 @@
 #include <memory>
 
 class CMainFrame;
+class CSignalShutdown;
 class wxFileConfig;
 
 class CVendrakeApp : public wxApp {
@@ -27,6 +28,7 @@ private:
     vendrake::CommandLine m_commandLine;
     CVendrakeDoc m_document;
     CMainFrame* m_pMainFrame = nullptr;
+    std::unique_ptr<CSignalShutdown> m_shutdown;
 };
 
 namespace vendrake {
