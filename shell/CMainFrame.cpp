@@ -16,6 +16,7 @@
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -343,10 +344,31 @@ void CMainFrame::LoadWorkspace(wxConfigBase& config)
             m_mgr.LoadPerspective(defaults, false);
             std::fprintf(stderr, "vendrake: the stored window layout is damaged; using the default layout\n");
         }
+        PlaceFloatingPanesOnScreen();
     }
     GetStatusBar()->Show(config.ReadBool(group + "StatusBar", true));
     m_mgr.Update();
     SendSizeEvent();
+}
+
+void CMainFrame::PlaceFloatingPanesOnScreen()
+{
+    wxAuiPaneInfoArray& panes = m_mgr.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i) {
+        wxAuiPaneInfo& pane = panes[i];
+        if (!pane.IsFloating() || pane.floating_pos == wxDefaultPosition)
+            continue;
+        const wxSize size = pane.floating_size != wxDefaultSize ? pane.floating_size : pane.best_size;
+        // A place stored for a screen that is gone, or made up, is moved into the work
+        // area of the screen it is on, or else of the window's own screen.
+        int display = wxDisplay::GetFromPoint(pane.floating_pos);
+        if (display == wxNOT_FOUND)
+            display = wxDisplay::GetFromWindow(this);
+        const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+        wxPoint& pos = pane.floating_pos;
+        pos.x = std::max(area.x, std::min(pos.x, area.GetRight() + 1 - size.x));
+        pos.y = std::max(area.y, std::min(pos.y, area.GetBottom() + 1 - size.y));
+    }
 }
 
 void CMainFrame::SaveWorkspace(wxConfigBase& config) const

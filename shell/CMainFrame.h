@@ -42,6 +42,7 @@ private:
     void SetAccelerators();
     void BindCommands();
     void UpdateLockIndicators();
+    void PlaceFloatingPanesOnScreen();
 
     void OnFileNew();
     void OnFileOpen();

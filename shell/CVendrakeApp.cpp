@@ -77,6 +77,17 @@ void UseDarkTheme()
         g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
 }
 
+void LogToolkitAssertions()
+{
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message) {
+        wxString text = wxString::Format("vendrake: toolkit assertion failed in %s (%s:%d): %s%s%s", function, file,
+                                         line, condition, message.empty() ? "" : ": ", message);
+        text.Replace("\n", " ");
+        std::fprintf(stderr, "%s\n", text.utf8_string().c_str());
+    });
+}
+
 namespace {
 
 bool HasDisplay()
@@ -157,6 +168,7 @@ int VendrakeMain(int argc, char** argv)
         return 1;
     }
     eventlog::SetEnabled(commandLine.verbose);
+    LogToolkitAssertions();
     // The application id names the window, the desktop entry and the icon alike.
     g_set_prgname(kApplicationId);
 

@@ -38,6 +38,10 @@ inline constexpr const char* kApplicationId = "com.orrimax.Vendrake";
 // the switches that need no window are handled before the toolkit starts.
 int VendrakeMain(int argc, char** argv);
 
+// Sends the toolkit's failed assertions to standard error, one line each, in place of its
+// "An assertion failed!" dialog, whose Stop button would end the program.
+void LogToolkitAssertions();
+
 // Asks GTK for its dark theme variant, so bars, menus, tooltips and tabs are all drawn
 // dark alike. Call after the toolkit has started, before the first window.
 void UseDarkTheme();

@@ -10,6 +10,7 @@ import ctypes
 import os
 import re
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -47,16 +48,22 @@ def wait_for(predicate, timeout, what):
 class Run:
     """One run of the program; its standard error goes to a file the test can read."""
 
-    def __init__(self, session, args, env):
+    def __init__(self, session, args, env, wrapper=()):
         self.session = session
         self.log = os.path.join(session.root, "stderr-%d.log" % len(session.runs))
         with open(self.log, "wb") as out:
-            self.proc = session.start([EXE, "--verbose", *args], env=env, stderr=out)
+            self.proc = session.start([*wrapper, EXE, "--verbose", *args], env=env, stderr=out)
         self.env = env
+        self.wrapped = bool(wrapper)
 
     def stderr(self):
         with open(self.log, "rb") as f:
             return f.read().decode("utf-8", "replace")
+
+    def warnings(self):
+        """The program's own lines on standard error, other than --verbose events."""
+        return [line for line in self.stderr().splitlines()
+                if line.startswith("vendrake: ") and not re.match(r"vendrake: \d+\.\d+ ", line)]
 
     def wait_for_log(self, text, timeout=30):
         def seen():
@@ -90,9 +97,17 @@ class Run:
         values = dict(line.split("=", 1) for line in out.split())
         return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
+    def program_pid(self):
+        """The program's own process: under a wrapper (strace), the wrapper's child."""
+        if not self.wrapped:
+            return self.proc.pid
+        with open("/proc/%d/task/%d/children" % (self.proc.pid, self.proc.pid)) as f:
+            return int(f.read().split()[0])
+
     def end(self, sig=signal.SIGTERM, timeout=30):
-        """Sends `sig` and gives the exit status, or None if the program did not end."""
-        self.proc.send_signal(sig)
+        """Sends `sig` to the program and gives the exit status (a wrapper passes the
+        program's on), or None if it did not end."""
+        os.kill(self.program_pid(), sig)
         try:
             return self.proc.wait(timeout=timeout * SCALE)
         except subprocess.TimeoutExpired:
@@ -174,19 +189,38 @@ class Session:
         with open(self.settings_path, "rb") as f:
             return f.read()
 
-    def run(self, *args, env_changes=None):
+    def run(self, *args, env_changes=None, wrapper=()):
         env = dict(self.env)
         for key, value in (env_changes or {}).items():
             if value is None:
                 env.pop(key, None)
             else:
                 env[key] = value
-        run = Run(self, args, env)
+        run = Run(self, args, env, wrapper)
         self.runs.append(run)
         return run
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=30)
+
+
+def snapshot(root):
+    """Everything under root: relative path -> file bytes, "folder", or the kind of file."""
+    tree = {}
+    if not os.path.lexists(root):
+        return None
+    for folder, dirs, files in os.walk(root):
+        for name in dirs:
+            tree[os.path.relpath(os.path.join(folder, name), root)] = "folder"
+        for name in files:
+            path = os.path.join(folder, name)
+            mode = os.lstat(path).st_mode
+            if stat.S_ISREG(mode):
+                with open(path, "rb") as f:
+                    tree[os.path.relpath(path, root)] = f.read()
+            else:
+                tree[os.path.relpath(path, root)] = stat.filemode(mode)
+    return tree
 
 
 def crash_marks(text):
