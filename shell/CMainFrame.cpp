@@ -15,6 +15,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -246,6 +247,10 @@ void CMainFrame::BindCommands()
     }, ID_VIEW_STATUS_BAR);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(GetStatusBar()->IsShown()); },
          ID_VIEW_STATUS_BAR);
+
+    Bind(wxEVT_TEXT_MAXLEN, [this](wxCommandEvent&) {
+        SetStatusText(wxString::Format(kKeywordsTooLong, CVendrakeView::kMaxKeywordLength), PaneMessage);
+    }, IDC_KEYWORDS);
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     // A hovered link's address, as browsers show it; leaving the link gives the pane back.
