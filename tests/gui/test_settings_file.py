@@ -105,6 +105,24 @@ class SavingTest(unittest.TestCase):
         self.assertEqual(os.listdir(folder), ["Vendrake.conf"])
         self.assertIn(b"[Workspace]", session.read_settings())
 
+    def test_a_link_in_place_of_the_file_stays_and_the_file_it_names_is_replaced(self):
+        session = Session(self)
+        elsewhere = os.path.join(session.root, "dotfiles")
+        os.mkdir(elsewhere)
+        target = os.path.join(elsewhere, "vendrake.conf")
+        with open(target, "wb") as f:
+            f.write(SOUND)
+        os.makedirs(session.vendor_folder)
+        os.symlink(target, session.settings_path)
+        run = start_and_end(self, session)
+        self.assertEqual(run.warnings(), [])
+        self.assertEqual(os.readlink(session.settings_path), target)
+        with open(target, "rb") as f:
+            saved = f.read()
+        self.assertIn(b"StatusBar=0\n", saved, "read through the link")
+        self.assertIn(b"LayoutVersion=", saved, "saved through the link")
+        self.assertEqual(sorted(os.listdir(elsewhere)), ["vendrake.conf"])
+
     def test_whatever_stands_in_the_way_the_start_goes_on_and_a_failed_save_is_one_line(self):
         cases = [
             ("a FIFO in place of the file", lambda s: (os.makedirs(s.vendor_folder),
