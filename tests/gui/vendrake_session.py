@@ -7,6 +7,7 @@ is killed leaves no server behind; the fake web also stops by itself when idle.
 """
 
 import ctypes
+import json
 import os
 import re
 import signal
@@ -119,7 +120,7 @@ class Session:
 
     SCREEN = (1280, 1024)
 
-    def __init__(self, test):
+    def __init__(self, test, web_args=()):
         self._tmp = tempfile.TemporaryDirectory(prefix="vendrake-session-")
         self.root = self._tmp.name
         self.procs = []
@@ -133,7 +134,7 @@ class Session:
         display = self._start_xvfb()
         self.requests = os.path.join(self.root, "requests.jsonl")
         web = self.start([sys.executable, FAKEWEB, "--log", self.requests, "--idle", "300",
-                          "--parent-pid", str(os.getpid())], stdout=subprocess.PIPE)
+                          "--parent-pid", str(os.getpid()), *web_args], stdout=subprocess.PIPE)
         line = web.stdout.readline().decode()
         if not line.startswith("PORT "):
             raise AssertionError("the fake web did not start: %r" % line)
@@ -171,6 +172,13 @@ class Session:
             proc.wait(timeout=10)
             if proc.stdout:
                 proc.stdout.close()
+
+    def requests_made(self):
+        """Every request the fake web has answered, in order."""
+        if not os.path.exists(self.requests):
+            return []
+        with open(self.requests) as f:
+            return [json.loads(line) for line in f if line.strip()]
 
     @property
     def vendor_folder(self):
