@@ -70,7 +70,7 @@ std::unique_ptr<SettingsFile> Open(std::string& warning)
 {
     const std::string path = FilePath();
     if (path.empty()) {
-        warning = "no home folder (HOME is not set): settings are neither read nor saved";
+        warning = "no home folder (HOME is not set to an absolute path): settings are neither read nor saved";
         wxMemoryInputStream nothing(nullptr, 0);
         return std::make_unique<SettingsFile>(path, nothing);
     }

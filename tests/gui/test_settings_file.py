@@ -146,18 +146,21 @@ class SavingTest(unittest.TestCase):
 class NoHomeTest(unittest.TestCase):
     def test_without_a_home_nothing_is_read_or_written_anywhere(self):
         shared = "/tmp/Orrimax Vendrake"
-        for xdg in (None, "relative/config"):
-            with self.subTest(XDG_CONFIG_HOME=xdg):
+        for env in ({"HOME": None, "XDG_CONFIG_HOME": None},
+                    {"HOME": None, "XDG_CONFIG_HOME": "relative/config"},
+                    {"HOME": "relative/home", "XDG_CONFIG_HOME": ""}):
+            with self.subTest(**env):
                 session = Session(self)
                 before = snapshot(shared), snapshot(session.root)
-                run = start_and_end(self, session, env_changes={"HOME": None, "XDG_CONFIG_HOME": xdg})
+                run = start_and_end(self, session, env_changes=env)
                 self.assertEqual(snapshot(shared), before[0], "nothing in a shared folder")
                 warnings = run.warnings()
                 self.assertEqual(len(warnings), 1, warnings)
                 self.assertIn("HOME", warnings[0])
-                after = snapshot(session.root)
-                self.assertEqual({k: v for k, v in after.items() if k.startswith(("home", "config"))},
-                                 {k: v for k, v in before[1].items() if k.startswith(("home", "config"))})
+                # Nor in the home, config or working folder (where a relative path would go).
+                def mine(tree):
+                    return {k: v for k, v in tree.items() if k.split(os.sep)[0] in ("home", "config", "work")}
+                self.assertEqual(mine(snapshot(session.root)), mine(before[1]))
 
 
 class FloatingToolbarTest(unittest.TestCase):

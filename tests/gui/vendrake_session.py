@@ -53,7 +53,8 @@ class Run:
         self.session = session
         self.log = os.path.join(session.root, "stderr-%d.log" % len(session.runs))
         with open(self.log, "wb") as out:
-            self.proc = session.start([*wrapper, EXE, "--verbose", *args], env=env, stderr=out)
+            self.proc = session.start([*wrapper, EXE, "--verbose", *args], env=env, stderr=out,
+                                      cwd=session.work)
         self.env = env
         self.wrapped = bool(wrapper)
 
@@ -129,8 +130,9 @@ class Session:
         test.addCleanup(self._stop_all)
         self.home = os.path.join(self.root, "home")
         self.config = os.path.join(self.root, "config")
-        os.mkdir(self.home)
-        os.mkdir(self.config)
+        self.work = os.path.join(self.root, "work")  # the program's working folder
+        for folder in (self.home, self.config, self.work):
+            os.mkdir(folder)
         display = self._start_xvfb()
         self.requests = os.path.join(self.root, "requests.jsonl")
         web = self.start([sys.executable, FAKEWEB, "--log", self.requests, "--idle", "300",
