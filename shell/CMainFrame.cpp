@@ -15,7 +15,9 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -246,6 +248,10 @@ void CMainFrame::BindCommands()
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(GetStatusBar()->IsShown()); },
          ID_VIEW_STATUS_BAR);
 
+    Bind(wxEVT_TEXT_MAXLEN, [this](wxCommandEvent&) {
+        SetStatusText(wxString::Format(kKeywordsTooLong, CVendrakeView::kMaxKeywordLength), PaneMessage);
+    }, IDC_KEYWORDS);
+
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     // A hovered link's address, as browsers show it; leaving the link gives the pane back.
     Bind(EVT_VENDRAKE_STATUS, [this](wxCommandEvent& event) {
@@ -343,10 +349,31 @@ void CMainFrame::LoadWorkspace(wxConfigBase& config)
             m_mgr.LoadPerspective(defaults, false);
             std::fprintf(stderr, "vendrake: the stored window layout is damaged; using the default layout\n");
         }
+        PlaceFloatingPanesOnScreen();
     }
     GetStatusBar()->Show(config.ReadBool(group + "StatusBar", true));
     m_mgr.Update();
     SendSizeEvent();
+}
+
+void CMainFrame::PlaceFloatingPanesOnScreen()
+{
+    wxAuiPaneInfoArray& panes = m_mgr.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i) {
+        wxAuiPaneInfo& pane = panes[i];
+        if (!pane.IsFloating() || pane.floating_pos == wxDefaultPosition)
+            continue;
+        const wxSize size = pane.floating_size != wxDefaultSize ? pane.floating_size : pane.best_size;
+        // A place stored for a screen that is gone, or made up, is moved into the work
+        // area of the screen it is on, or else of the window's own screen.
+        int display = wxDisplay::GetFromPoint(pane.floating_pos);
+        if (display == wxNOT_FOUND)
+            display = wxDisplay::GetFromWindow(this);
+        const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+        wxPoint& pos = pane.floating_pos;
+        pos.x = std::max(area.x, std::min(pos.x, area.GetRight() + 1 - size.x));
+        pos.y = std::max(area.y, std::min(pos.y, area.GetBottom() + 1 - size.y));
+    }
 }
 
 void CMainFrame::SaveWorkspace(wxConfigBase& config) const

@@ -34,6 +34,8 @@ public:
 
     // The prompt shown in the status bar's message pane at idle.
     static constexpr const char* kIdleMessage = "Ready";
+    // Said when typing or a paste would make the keywords longer than the box takes.
+    static constexpr const char* kKeywordsTooLong = "The keywords can be at most %lu characters long; the text was not entered.";
 
 private:
     void CreateMenuBar();
@@ -42,6 +44,7 @@ private:
     void SetAccelerators();
     void BindCommands();
     void UpdateLockIndicators();
+    void PlaceFloatingPanesOnScreen();
 
     void OnFileNew();
     void OnFileOpen();

@@ -1,11 +1,11 @@
 #include "CVendrakeApp.h"
 
 #include "CMainFrame.h"
+#include "CSignalShutdown.h"
 #include "EventLog.h"
 #include "CVendrakeView.h"
 #include "Settings.h"
 
-#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <wx/fileconf.h>
 #include <wx/init.h>
@@ -13,7 +13,6 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -54,14 +53,7 @@ bool CVendrakeApp::OnInit()
 
     // A session that ends, or a `kill`, closes the window as a person would, so the
     // layout is saved and the web engine writes its cookies.
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        g_unix_signal_add(signal, +[](gpointer) -> gboolean {
-            if (wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr)
-                top->Close();
-            // The window is deleted when the program is next idle; make sure it is.
-            wxWakeUpIdle();
-            return G_SOURCE_CONTINUE;
-        }, nullptr);
+    m_shutdown = std::make_unique<CSignalShutdown>();
 
     SetTopWindow(m_pMainFrame);
     m_pMainFrame->Show();
@@ -72,6 +64,7 @@ bool CVendrakeApp::OnInit()
 
 int CVendrakeApp::OnExit()
 {
+    m_shutdown.reset();
     delete wxConfigBase::Set(nullptr);
     return wxApp::OnExit();
 }
@@ -82,6 +75,17 @@ void UseDarkTheme()
 {
     if (GtkSettings* settings = gtk_settings_get_default())
         g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+}
+
+void LogToolkitAssertions()
+{
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message) {
+        wxString text = wxString::Format("vendrake: toolkit assertion failed in %s (%s:%d): %s%s%s", function, file,
+                                         line, condition, message.empty() ? "" : ": ", message);
+        text.Replace("\n", " ");
+        std::fprintf(stderr, "%s\n", text.utf8_string().c_str());
+    });
 }
 
 namespace {
@@ -164,6 +168,7 @@ int VendrakeMain(int argc, char** argv)
         return 1;
     }
     eventlog::SetEnabled(commandLine.verbose);
+    LogToolkitAssertions();
     // The application id names the window, the desktop entry and the icon alike.
     g_set_prgname(kApplicationId);
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CMainFrame;
+class CSignalShutdown;
 class wxFileConfig;
 
 class CVendrakeApp : public wxApp {
@@ -27,6 +28,7 @@ private:
     vendrake::CommandLine m_commandLine;
     CVendrakeDoc m_document;
     CMainFrame* m_pMainFrame = nullptr;
+    std::unique_ptr<CSignalShutdown> m_shutdown;
 };
 
 namespace vendrake {
@@ -35,6 +37,10 @@ inline constexpr const char* kApplicationId = "com.orrimax.Vendrake";
 // Runs the program for `argc`/`argv` and returns its exit status. --help, --version and
 // the switches that need no window are handled before the toolkit starts.
 int VendrakeMain(int argc, char** argv);
+
+// Sends the toolkit's failed assertions to standard error, one line each, in place of its
+// "An assertion failed!" dialog, whose Stop button would end the program.
+void LogToolkitAssertions();
 
 // Asks GTK for its dark theme variant, so bars, menus, tooltips and tabs are all drawn
 // dark alike. Call after the toolkit has started, before the first window.

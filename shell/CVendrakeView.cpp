@@ -37,6 +37,7 @@ CVendrakeView::CVendrakeView(wxWindow* parent)
     m_pSearch = new wxButton(this, IDC_SEARCH, "Search");
     m_pKeywords = new wxTextCtrl(this, IDC_KEYWORDS, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                  wxTE_PROCESS_ENTER);
+    m_pKeywords->SetMaxLength(kMaxKeywordLength);
     m_cmbSite = new wxChoice(this, IDC_SITE);
     m_pSearch->SetDefault();
 

@@ -16,6 +16,9 @@ class wxUpdateUIEvent;
 class CVendrakeView : public wxPanel, public vendrake::ISearchForm {
 public:
     static constexpr int kMinBandHeight = 35;
+    // Far longer than any search. GTK's own limit (65,535) would cut a longer paste
+    // without a word; this one is the program's, and reaching it is said in the status bar.
+    static constexpr unsigned long kMaxKeywordLength = 10000;
 
     explicit CVendrakeView(wxWindow* parent);
 

@@ -1,55 +1,99 @@
 #include "Settings.h"
 
-#include <wx/fileconf.h>
+#include "RegularFile.h"
+#include "SettingsText.h"
+
+#include <glib.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace vendrake::settings {
 
 std::string VendorFolder()
 {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    // Relative values are invalid by the XDG rules and are ignored. There is no fallback
+    // to a shared folder such as /tmp, where another user could create the folder first.
     std::filesystem::path base;
-    // Relative values are invalid by the XDG rules and are ignored.
-    if (xdg && *xdg == '/')
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
         base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
+    else if (const char* home = std::getenv("HOME"); home && *home == '/')
         base = std::filesystem::path(home) / ".config";
     else
-        base = "/tmp";
+        return {};
     return (base / kVendorFolder).string();
 }
 
 std::string FilePath()
 {
-    return (std::filesystem::path(VendorFolder()) / kFileName).string();
+    const std::string folder = VendorFolder();
+    return folder.empty() ? folder : (std::filesystem::path(folder) / kFileName).string();
 }
 
-std::unique_ptr<wxFileConfig> Open(std::string& warning)
+SettingsFile::SettingsFile(const std::string& path, wxInputStream& text)
+    : wxFileConfig(text, wxConvUTF8)
+    , m_path(path)
+{
+}
+
+bool SettingsFile::Flush(bool)
+{
+    if (m_path.empty())
+        return true;
+    wxMemoryOutputStream out;
+    std::string error;
+    bool saved = Save(out, wxConvUTF8);
+    if (saved) {
+        std::string bytes(size_t(out.GetLength()), '\0');
+        out.CopyTo(bytes.data(), bytes.size());
+        // Private to the user, like the home folder it is in.
+        const std::string folder = std::filesystem::path(m_path).parent_path().string();
+        if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
+            error = "cannot create the folder " + folder + ": " + g_strerror(errno);
+            saved = false;
+        } else {
+            saved = regular_file::Replace(m_path, bytes, error);
+        }
+    } else {
+        error = "cannot write them out";
+    }
+    if (!saved)
+        std::fprintf(stderr, "vendrake: the settings were not saved: %s\n", error.c_str());
+    return saved;
+}
+
+std::unique_ptr<SettingsFile> Open(std::string& warning)
 {
     const std::string path = FilePath();
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        std::ifstream probe(path);
-        if (!probe)
-            warning = "cannot read the settings file " + path + " (" + std::strerror(errno) + "); using the default layout";
+    if (path.empty()) {
+        warning = "no home folder (HOME is not set to an absolute path): settings are neither read nor saved";
+        wxMemoryInputStream nothing(nullptr, 0);
+        return std::make_unique<SettingsFile>(path, nothing);
     }
-    std::filesystem::create_directories(VendorFolder(), ec);
-    // wxFileConfig reports damaged lines as errors of its own; we start regardless.
+    regular_file::ReadResult file = regular_file::Read(path, kMaxFileSize);
+    using Status = regular_file::ReadResult::Status;
+    if (file.status == Status::Failed)
+        warning = file.error + "; using the default layout";
+    const SoundPart sound = FindSoundPart(file.bytes, !file.truncated);
+    if (sound.damagedLine != 0)
+        warning = "the settings file " + path + " is damaged at line " + std::to_string(sound.damagedLine) +
+                  "; that line and the rest are ignored";
+    // wxFileConfig logs nothing on sound text; should it, a log window must not come up.
     wxLogNull quiet;
-    return std::make_unique<wxFileConfig>("Vendrake", "Orrimax Vendrake", wxString::FromUTF8(path), wxEmptyString,
-                                          wxCONFIG_USE_LOCAL_FILE);
+    wxMemoryInputStream text(file.bytes.data(), sound.length);
+    return std::make_unique<SettingsFile>(path, text);
 }
 
 bool Delete(std::string& error)
 {
-    std::error_code ec;
     const std::string path = FilePath();
+    if (path.empty())
+        return true;
+    std::error_code ec;
     std::filesystem::remove(path, ec);
     if (ec && std::filesystem::exists(path)) {
         error = "cannot remove " + path + ": " + ec.message();

@@ -20,12 +20,14 @@
 #include <wx/aui/auibar.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
 #include <wx/config.h>
 #include <wx/fileconf.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -328,6 +330,49 @@ TEST_F(MainFrameTest, OpeningAFileNamesTheCaptionAndNeverWritesIt)
     EXPECT_EQ(answerer.Seen().size(), 1u);
     EXPECT_EQ(m_frame->GetTitle(), "vendrake-open-test.txt - Vendrake") << "a failed open changes nothing";
     std::filesystem::remove(path);
+}
+
+TEST_F(MainFrameTest, APasteLongerThanTheKeywordBoxTakesIsSaidAndNotCutSilently)
+{
+    wxTextCtrl* box = View()->GetKeywordBox();
+    const wxString refused = wxString::Format(CMainFrame::kKeywordsTooLong, CVendrakeView::kMaxKeywordLength);
+    const size_t limit = CVendrakeView::kMaxKeywordLength;
+    // Whatever GTK's own limit, a paste either goes in whole or not at all, and then the
+    // status bar says why.
+    for (const size_t length : {limit, limit + 1, size_t(100000)}) {
+        SCOPED_TRACE(length);
+        box->Clear();
+        m_frame->SetStatusText(CMainFrame::kIdleMessage, 0);
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->SetData(new wxTextDataObject(wxString('k', length)));
+        wxTheClipboard->Close();
+        box->SetFocus();
+        // Pasted with the keys a person presses.
+        wxUIActionSimulator().Char('v', wxMOD_CONTROL);
+        if (length <= limit) {
+            EXPECT_TRUE(WaitUntil([&] { return box->GetValue().length() == length; }, 5s))
+                << box->GetValue().length();
+            EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), CMainFrame::kIdleMessage);
+        } else {
+            EXPECT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == refused; }, 5s))
+                << m_frame->GetStatusBar()->GetStatusText(0);
+            EXPECT_TRUE(box->IsEmpty()) << box->GetValue().length();
+        }
+    }
+    box->Clear();
+}
+
+TEST(ToolkitAssertions, GoToStandardErrorInOneLineInsteadOfADialog)
+{
+    const wxAssertHandler_t before = wxSetAssertHandler(nullptr);
+    vendrake::LogToolkitAssertions();
+    testing::internal::CaptureStderr();
+    wxFAIL_MSG("first line\nsecond line");
+    const std::string written = testing::internal::GetCapturedStderr();
+    wxSetAssertHandler(before);
+    EXPECT_EQ(written.rfind("vendrake: toolkit assertion failed in ", 0), 0u) << written;
+    EXPECT_NE(written.find("first line second line\n"), std::string::npos) << written;
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << written;
 }
 
 TEST_F(MainFrameTest, HoveringAToolShowsItsPromptInTheStatusBar)

@@ -1,0 +1,35 @@
+#pragma once
+// Closes the program on SIGTERM, SIGINT and SIGHUP as a person would: every open modal
+// dialog is ended first, innermost first, and the main window is closed only once their
+// loops have returned, so no dialog or view is deleted while code on the stack still uses
+// it. The window's own close then saves the layout and lets the web engine keep cookies.
+
+#include <wx/modalhook.h>
+
+#include <glib.h>
+
+#include <vector>
+
+class CSignalShutdown : public wxModalDialogHook {
+public:
+    CSignalShutdown();
+    ~CSignalShutdown() override;
+
+    CSignalShutdown(const CSignalShutdown&) = delete;
+    CSignalShutdown& operator=(const CSignalShutdown&) = delete;
+
+    // Starts the shutdown, as the signals do.
+    void Begin();
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog* dialog) override;
+
+private:
+    void Continue();
+
+    std::vector<wxDialog*> m_open;  // modal dialogs, innermost last
+    std::vector<guint> m_sources;   // the signal watches
+    bool m_closing = false;
+    bool m_continuePending = false;
+};

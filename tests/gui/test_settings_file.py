@@ -1,0 +1,197 @@
+"""The real program with its settings file damaged, in the way, or out of reach: it starts,
+says so in one line, ends on SIGTERM with status 0, and saves only what is sound, whole
+and synced, or says in one line why it could not."""
+
+import os
+import re
+import shutil
+import signal
+import unittest
+
+from vendrake_session import Session, crash_marks, snapshot
+
+SOUND = b"[Workspace]\nStatusBar=0\nNote=kept\n"  # 3 lines
+AFTER_DAMAGE = b"Dropped=yes\n"
+
+
+def start_and_end(test, session, **run_args):
+    """Runs the program until its window is up, then ends it with SIGTERM; gives the run."""
+    run = session.run(**run_args)
+    run.main_window()
+    status = run.end(signal.SIGTERM)
+    test.assertEqual(status, 0, "status %s\n%s" % (status, run.stderr()))
+    test.assertEqual(crash_marks(run.stderr()), [], run.stderr())
+    return run
+
+
+class DamagedSettingsTest(unittest.TestCase):
+    DAMAGE = [
+        ("an entry without a name", b"=x\n"),
+        ("a group given twice", b"[Workspace]\n"),
+        ("a key given twice", b"statusbar=1\n"),
+        ("a line without '='", b"Layout\n"),
+        ("a group path through '..'", b"[a/../b]\n"),
+        ("an unchangeable key", b"!Locked=1\n"),
+        ("a value ending in a backslash", b"Folder=C:\\\n"),
+        ("invalid UTF-8", b"Name=\xff\xfe\n"),
+        ("a NUL byte", b"Name=a\x00b\n"),
+        ("text after a group header", b"[Other] junk\n"),
+    ]
+
+    def test_the_sound_part_is_read_and_saved_and_the_rest_dropped_with_one_warning(self):
+        session = Session(self)
+        for name, damage in self.DAMAGE:
+            with self.subTest(damage=name):
+                session.write_settings(SOUND + damage + AFTER_DAMAGE)
+                # No toolkit dialog holds the start up: the window comes.
+                run = start_and_end(self, session)
+                warnings = run.warnings()
+                self.assertEqual(len(warnings), 1, warnings)
+                self.assertIn(session.settings_path, warnings[0])
+                self.assertIn("line 4", warnings[0])
+                saved = session.read_settings()
+                # The sound lines were read: the status bar stayed hidden, the note kept.
+                self.assertIn(b"StatusBar=0\n", saved)
+                self.assertIn(b"Note=kept\n", saved)
+                self.assertNotIn(b"Dropped", saved)
+                self.assertLessEqual(saved.count(damage), SOUND.count(damage), saved)
+
+    def test_a_sound_file_gives_no_warning_and_keeps_what_the_program_does_not_write(self):
+        session = Session(self)
+        session.write_settings(b"; a comment\r\n[Other/Sub]\r\nName = \"  spaced\\tvalue\"\r\n" + SOUND)
+        run = start_and_end(self, session)
+        self.assertEqual(run.warnings(), [])
+        saved = session.read_settings()
+        self.assertIn(b"[Other/Sub]\n", saved)
+        self.assertIn(b"Note=kept\n", saved)
+
+
+class SavingTest(unittest.TestCase):
+    @unittest.skipUnless(shutil.which("strace"), "needs strace")
+    def test_the_new_file_is_synced_renamed_over_the_old_and_the_folder_synced(self):
+        session = Session(self)
+        session.write_settings(SOUND)
+        trace = os.path.join(session.root, "trace")
+        # The main thread only: that is where the window saves its settings.
+        start_and_end(self, session, wrapper=["strace", "-qq", "-s", "512", "-o", trace, "-e",
+                                              "trace=openat,fsync,fdatasync,close,rename,renameat,"
+                                              "renameat2,unlink,unlinkat"])
+        with open(trace) as f:
+            calls = f.read().splitlines()
+        folder, path = session.vendor_folder, session.settings_path
+
+        def first(pattern, after=-1):
+            """The first call after `after` that matches, and its match."""
+            for i in range(after + 1, len(calls)):
+                match = re.match(pattern, calls[i])
+                if match:
+                    return i, match
+            self.fail("no %s after call %d in\n%s" % (pattern, after, "\n".join(calls[-60:])))
+
+        created, match = first(r'openat\(AT_FDCWD, "(%s/\.Vendrake\.conf\.\w+)", [^)]*O_CREAT[^)]*\) = (\d+)'
+                               % re.escape(folder))
+        temporary, fd = match.group(1), match.group(2)
+        # Each step after the one before, and the file's data on disk before its rename.
+        synced, _ = first(r"fsync\(%s\) += 0" % fd, created)
+        closed, _ = first(r"close\(%s\) += 0" % fd, created)
+        renamed, _ = first(r'rename\("%s", "%s"\) += 0' % (re.escape(temporary), re.escape(path)), created)
+        opened, match = first(r'openat\(AT_FDCWD, "%s", [^)]*O_DIRECTORY[^)]*\) = (\d+)' % re.escape(folder),
+                              renamed)
+        first(r"fsync\(%s\) += 0" % match.group(1), opened)
+        self.assertLess(synced, closed)
+        self.assertLess(closed, renamed)
+        # The old file is never removed first: it is there until the new one takes its place.
+        self.assertFalse([c for c in calls if c.startswith("unlink") and path in c], calls)
+        self.assertEqual(os.listdir(folder), ["Vendrake.conf"])
+        self.assertIn(b"[Workspace]", session.read_settings())
+
+    def test_a_link_in_place_of_the_file_stays_and_the_file_it_names_is_replaced(self):
+        session = Session(self)
+        elsewhere = os.path.join(session.root, "dotfiles")
+        os.mkdir(elsewhere)
+        target = os.path.join(elsewhere, "vendrake.conf")
+        with open(target, "wb") as f:
+            f.write(SOUND)
+        os.makedirs(session.vendor_folder)
+        os.symlink(target, session.settings_path)
+        run = start_and_end(self, session)
+        self.assertEqual(run.warnings(), [])
+        self.assertEqual(os.readlink(session.settings_path), target)
+        with open(target, "rb") as f:
+            saved = f.read()
+        self.assertIn(b"StatusBar=0\n", saved, "read through the link")
+        self.assertIn(b"LayoutVersion=", saved, "saved through the link")
+        self.assertEqual(sorted(os.listdir(elsewhere)), ["vendrake.conf"])
+
+    def test_whatever_stands_in_the_way_the_start_goes_on_and_a_failed_save_is_one_line(self):
+        cases = [
+            ("a FIFO in place of the file", lambda s: (os.makedirs(s.vendor_folder),
+                                                       os.mkfifo(s.settings_path))),
+            ("a folder in place of the file", lambda s: os.makedirs(os.path.join(s.settings_path, "inside"))),
+            ("a file in place of the folder", lambda s: open(s.vendor_folder, "wb").close()),
+        ]
+        for name, put_in_the_way in cases:
+            with self.subTest(case=name):
+                session = Session(self)
+                put_in_the_way(session)
+                before = snapshot(session.config)
+                run = start_and_end(self, session)
+                warnings = run.warnings()
+                # One line when the settings could not be read, one when they were not saved.
+                self.assertEqual(len(warnings), 2, warnings)
+                self.assertIn("not saved", warnings[1])
+                self.assertEqual(snapshot(session.config), before, "left as it was, no file behind")
+
+
+class NoHomeTest(unittest.TestCase):
+    def test_without_a_home_nothing_is_read_or_written_anywhere(self):
+        shared = "/tmp/Orrimax Vendrake"
+        for env in ({"HOME": None, "XDG_CONFIG_HOME": None},
+                    {"HOME": None, "XDG_CONFIG_HOME": "relative/config"},
+                    {"HOME": "relative/home", "XDG_CONFIG_HOME": ""}):
+            with self.subTest(**env):
+                session = Session(self)
+                before = snapshot(shared), snapshot(session.root)
+                run = start_and_end(self, session, env_changes=env)
+                self.assertEqual(snapshot(shared), before[0], "nothing in a shared folder")
+                warnings = run.warnings()
+                self.assertEqual(len(warnings), 1, warnings)
+                self.assertIn("HOME", warnings[0])
+                # Nor in the home, config or working folder (where a relative path would go).
+                def mine(tree):
+                    return {k: v for k, v in tree.items() if k.split(os.sep)[0] in ("home", "config", "work")}
+                self.assertEqual(mine(snapshot(session.root)), mine(before[1]))
+
+
+class FloatingToolbarTest(unittest.TestCase):
+    def with_the_toolbar_floating_at(self, settings, x, y):
+        text = settings.decode()
+        layout = re.search(r"^Layout=(.*)$", text, re.M).group(1)
+
+        def float_pane(match):
+            fields = dict(field.split("=", 1) for field in match.group(0).split(";"))
+            fields["state"] = str(int(fields["state"]) | 1)  # wxAuiPaneInfo::optionFloating
+            fields.update(floatx=str(x), floaty=str(y), floatw=fields["bestw"], floath=fields["besth"])
+            return ";".join("%s=%s" % item for item in fields.items())
+        changed = re.sub(r"name=Standard;[^|]*", float_pane, layout)
+        self.assertNotEqual(changed, layout)
+        return text.replace(layout, changed).encode()
+
+    def test_a_toolbar_stored_floating_off_screen_is_placed_on_the_screen(self):
+        session = Session(self)
+        start_and_end(self, session)  # writes the default layout
+        default = session.read_settings()
+        width, height = Session.SCREEN
+        for x, y in ((50000, 50000), (-50000, -50000), (width - 20, height - 20)):
+            with self.subTest(x=x, y=y):
+                session.write_settings(self.with_the_toolbar_floating_at(default, x, y))
+                run = session.run()
+                run.main_window()
+                left, top, w, h = run.window_geometry(run.wait_for_window(r"^Standard$"))
+                self.assertTrue(0 <= left and left + w <= width and 0 <= top and top + h <= height,
+                                "the floating toolbar at %d,%d %dx%d" % (left, top, w, h))
+                self.assertEqual(run.end(signal.SIGTERM), 0, run.stderr())
+
+
+if __name__ == "__main__":
+    unittest.main()
