@@ -1,5 +1,6 @@
 #include "CExplorer1.h"
 
+#include "CrashTriage.h"
 #include "EventLog.h"
 #include "WebContext.h"
 
@@ -117,6 +118,8 @@ struct CExplorer1::Signals {
     {
         auto* self = static_cast<CExplorer1*>(data);
         self->DisarmStallTimer();
+        self->m_bUncommitted = false;
+        CrashTriage::Get().Settled(*self);
         if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
             return FALSE;
@@ -130,10 +133,16 @@ struct CExplorer1::Signals {
         const char* uri = webkit_web_view_get_uri(view);
         if (event == WEBKIT_LOAD_COMMITTED && uri && !(self->m_bShowsError && self->m_strFailed == uri))
             self->m_strLastAddress = uri;
-        if (event == WEBKIT_LOAD_STARTED)
+        if (event == WEBKIT_LOAD_STARTED) {
             self->ArmStallTimer();
-        if (event == WEBKIT_LOAD_COMMITTED)
+            // Our own error page cannot end the process; only a page's load is suspect.
+            self->m_bUncommitted = !self->m_bShowsError;
+        }
+        if (event == WEBKIT_LOAD_COMMITTED) {
             self->DisarmCommitWatchdog();
+            self->m_bUncommitted = false;
+            CrashTriage::Get().Settled(*self);
+        }
         self->m_lastLoadEvent = std::chrono::steady_clock::now();
         if (event == WEBKIT_LOAD_FINISHED) {
             self->DisarmStallTimer();
@@ -252,6 +261,7 @@ CExplorer1::~CExplorer1()
     // The view may outlive us inside its GTK parent for a moment; it must not call back.
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_pView), this);
     g_signal_handlers_disconnect_by_data(m_pView, this);
+    CrashTriage::Get().Forget(*this);
     DisarmStallTimer();
     DisarmCommitWatchdog();
     g_object_unref(m_pView);
@@ -420,15 +430,40 @@ void CExplorer1::StopTimer(unsigned& source)
     source = 0;
 }
 
+// The engine ends the shared web process, for every view, when a page of one view makes
+// it do so. One known way: a server redirect to a file: address. The web process
+// refuses the redirect itself (DocumentLoader::willSendRequest: the http origin may not
+// display file: content) before any navigation policy is asked, and reports the load as
+// cancelled with the file: address as the failing one. The UI process takes a file:
+// address from a web process that was never given file access as a sign of a
+// compromised process (WebPageProxy::didFailProvisionalLoadForFrameShared,
+// MESSAGE_CHECK_URL -> WebProcessProxy::checkURLReceivedFromWebProcess) and kills it.
+// No signal reaches the program before that, so the page is found afterwards instead
+// (CrashTriage) and not loaded again.
 void CExplorer1::OnWebProcessTerminated()
 {
-    const std::string address = m_strLastAddress;
+    const bool loading = m_bUncommitted;
+    m_bUncommitted = false;
+    DisarmStallTimer();
     if (m_bStoppedByUser) {
         // Reloading the page that hung would hang the process again.
         m_bStoppedByUser = false;
-        ShowErrorPage(address, "This page was stopped because it was not responding.");
+        ShowErrorPage(m_strLastAddress, "This page was stopped because it was not responding.");
+        CrashTriage::Get().Report(*this, loading, true);
         return;
     }
+    CrashTriage::Get().Report(*this, loading, false);
+}
+
+void CExplorer1::ShowAsCulprit()
+{
+    vendrake::eventlog::Write("page ended the web process: " + m_strLastAddress);
+    ShowErrorPage(m_strLastAddress, "This page ended the web process that the tabs share, so it was not loaded again.");
+}
+
+void CExplorer1::RecoverAfterCrash()
+{
+    const std::string address = m_strLastAddress;
     if (address.empty())
         return;
     // Reload by ourselves a few times; a page that keeps ending the web process gets an

@@ -91,6 +91,11 @@ private:
     void FireCommandStates();
     void ShowErrorPage(const std::string& uri, const std::string& reason);
     void OnWebProcessTerminated();
+    // What CrashTriage asks of a view whose web process ended: reload (a bounded number
+    // of times), or show that this page ended the process.
+    void RecoverAfterCrash();
+    void ShowAsCulprit();
+    friend class CrashTriage;
     void ArmStallTimer();
     void DisarmStallTimer();
     void ArmCommitWatchdog();
@@ -114,5 +119,6 @@ private:
     unsigned m_commitWatchdog = 0;
     int m_commitRetries = 0;
     bool m_bStoppedByUser = false;
+    bool m_bUncommitted = false;         // a load has started and not yet committed
     std::chrono::steady_clock::time_point m_lastLoadEvent{};
 };

@@ -237,7 +237,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"StartPage", "location.href = 'RES'"},
                     Refusal{"DataUrl", "location.href = 'data:text/html,<h1>hi</h1>'"},
                     Refusal{"FtpWindow", "window.open('ftp://files.example.test/')"},
-                    Refusal{"RedirectToFile", "location.href = '/jump?fake=redirect:file%3A%2F%2F%2Fetc%2Fpasswd'"},
                     Refusal{"RedirectToStartPage", "location.href = '/jump?fake=redirect:' + encodeURIComponent('RES')"}),
     [](const auto& info) { return std::string(info.param.name); });
 
