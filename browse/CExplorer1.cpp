@@ -2,6 +2,7 @@
 
 #include "CrashTriage.h"
 #include "EventLog.h"
+#include "TextUtil.h"
 #include "WebContext.h"
 
 #include <webkit2/webkit2.h>
@@ -26,19 +27,14 @@ std::string Escaped(const std::string& text)
     return result;
 }
 
-bool IsAttachment(WebKitURIResponse* response)
-{
-    SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
-    if (!headers)
-        return false;
-    char* disposition = nullptr;
-    const bool attachment = soup_message_headers_get_content_disposition(headers, &disposition, nullptr) &&
-                            disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
-    g_free(disposition);
-    return attachment;
-}
-
 std::chrono::milliseconds g_stallTimeout = std::chrono::seconds(45);
+
+// Addresses and names from pages are cut to these lengths in the status bar and the log.
+constexpr size_t kShownAddress = 80;
+constexpr size_t kLoggedAddress = 200;
+
+// The key under which a web view keeps its CExplorer1.
+constexpr char kExplorerKey[] = "vendrake-explorer";
 
 } // namespace
 
@@ -68,9 +64,7 @@ struct CExplorer1::Signals {
         if (!IsWebAddress(uri) && !ownLocalLoad && !historyToStart &&
             !(self->m_bShowsError && uri == self->m_strFailed)) {
             webkit_policy_decision_ignore(decision);
-            vendrake::eventlog::Write("refused navigation: " + uri);
-            if (self->m_events.notice)
-                self->m_events.notice("Refused to open " + uri + ": only web addresses open here.");
+            self->OnRefusedNavigation(uri);
             return TRUE;
         }
         if (ownLocalLoad)
@@ -86,7 +80,8 @@ struct CExplorer1::Signals {
         return FALSE;
     }
 
-    // A response the view cannot show is never saved: it is refused and the user told.
+    // A page too large to show is refused before its body arrives. Anything the view
+    // cannot show goes the engine's way, to a download, which the context refuses.
     static gboolean DecideResponse(CExplorer1* self, WebKitResponsePolicyDecision* decision)
     {
         if (!webkit_response_policy_decision_is_main_frame_main_resource(decision))
@@ -97,19 +92,13 @@ struct CExplorer1::Signals {
         // every tab, so it is refused before its body arrives.
         if (webkit_uri_response_get_content_length(response) > kMaxPageBytes) {
             webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-            vendrake::eventlog::Write("refused oversized page: " + uri);
+            vendrake::eventlog::Write("refused oversized page: " + vendrake::Abbreviate(uri, kLoggedAddress));
             self->ShowErrorPage(uri, "The page is too large to show (" +
                                          std::to_string(webkit_uri_response_get_content_length(response) >> 20) +
                                          " MB).");
             return TRUE;
         }
-        if (webkit_response_policy_decision_is_mime_type_supported(decision) && !IsAttachment(response))
-            return FALSE;
-        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-        vendrake::eventlog::Write("refused download: " + uri);
-        if (self->m_events.notice)
-            self->m_events.notice("Refused a download (nothing was saved): " + uri);
-        return TRUE;
+        return FALSE;
     }
 
     // Stop, a new navigation or a refused response end a load on purpose; any other
@@ -140,6 +129,8 @@ struct CExplorer1::Signals {
         }
         if (event == WEBKIT_LOAD_COMMITTED) {
             self->DisarmCommitWatchdog();
+            self->m_bDownloadRefused = false;
+            self->m_refusals.clear();
             self->m_bUncommitted = false;
             CrashTriage::Get().Settled(*self);
         }
@@ -210,11 +201,25 @@ struct CExplorer1::Signals {
         self->m_events.linkHovered(link ? link : "");
     }
 
-    // The engine's context menu, with one item more on a link: open it in the user's
-    // own browser.
+    // The engine's context menu without its download items (nothing is saved from a
+    // page), and with one item more on a link: open it in the user's own browser.
     static gboolean ContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
                                 gpointer)
     {
+        for (GList* item = webkit_context_menu_get_items(menu); item;) {
+            GList* next = item->next;
+            switch (webkit_context_menu_item_get_stock_action(WEBKIT_CONTEXT_MENU_ITEM(item->data))) {
+            case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK:
+            case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK:
+            case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
+            case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK:
+                webkit_context_menu_remove(menu, WEBKIT_CONTEXT_MENU_ITEM(item->data));
+                break;
+            default:
+                break;
+            }
+            item = next;
+        }
         if (!webkit_hit_test_result_context_is_link(hit))
             return FALSE;
         const char* link = webkit_hit_test_result_get_link_uri(hit);
@@ -261,6 +266,7 @@ CExplorer1::~CExplorer1()
     // The view may outlive us inside its GTK parent for a moment; it must not call back.
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_pView), this);
     g_signal_handlers_disconnect_by_data(m_pView, this);
+    g_object_set_data(G_OBJECT(m_pView), kExplorerKey, nullptr);
     CrashTriage::Get().Forget(*this);
     DisarmStallTimer();
     DisarmCommitWatchdog();
@@ -283,6 +289,8 @@ void CExplorer1::Create(wxWindow* parent, const CExplorer1* related)
         : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", vendrake::WebContext(),
                                              "settings", vendrake::WebSettings(), nullptr));
     m_pView = WEBKIT_WEB_VIEW(g_object_ref_sink(object));
+    g_object_set_data(G_OBJECT(m_pView), kExplorerKey, this);
+    vendrake::SetDownloadRefusedHandler(&CExplorer1::OnDownloadRefused);
 
     g_signal_connect(webkit_web_view_get_back_forward_list(m_pView), "changed",
                      G_CALLBACK(Signals::BackForwardChanged), this);
@@ -453,6 +461,47 @@ void CExplorer1::OnWebProcessTerminated()
         return;
     }
     CrashTriage::Get().Report(*this, loading, false);
+}
+
+void CExplorer1::PageNotice(const std::string& logLine, const std::string& statusText)
+{
+    long held = 0;
+    if (!m_pageNotices.Allow(std::chrono::steady_clock::now(), held))
+        return;
+    const std::string more = held ? " (" + std::to_string(held) + " more held back)" : "";
+    vendrake::eventlog::Write(logLine + more);
+    if (m_events.notice)
+        m_events.notice(statusText + more);
+}
+
+void CExplorer1::OnRefusedNavigation(const std::string& uri)
+{
+    PageNotice("refused navigation: " + vendrake::Abbreviate(uri, kLoggedAddress),
+               "Refused to open " + vendrake::Abbreviate(uri, kShownAddress) + ": only web addresses open here.");
+    const auto now = std::chrono::steady_clock::now();
+    while (!m_refusals.empty() && now - m_refusals.front() > kRefusalWindow)
+        m_refusals.pop_front();
+    m_refusals.push_back(now);
+    if (int(m_refusals.size()) > kMaxRefusals && !m_bShowsError) {
+        vendrake::eventlog::Write("page stopped for asking too often: " + vendrake::Abbreviate(m_strLastAddress, kLoggedAddress));
+        webkit_web_view_stop_loading(m_pView);
+        ShowErrorPage(m_strLastAddress, "This page kept asking to open addresses that do not open here, so it was stopped.");
+    }
+}
+
+void CExplorer1::OnDownloadRefused(WebKitWebView* view, const char* fileName)
+{
+    const std::string name = vendrake::Abbreviate(fileName, kShownAddress);
+    auto* self = view ? static_cast<CExplorer1*>(g_object_get_data(G_OBJECT(view), kExplorerKey)) : nullptr;
+    if (!self) {
+        vendrake::eventlog::Write("refused download: " + name);
+        return;
+    }
+    // Said once per page: a page that keeps trying gets no more lines for it.
+    if (self->m_bDownloadRefused)
+        return;
+    self->m_bDownloadRefused = true;
+    self->PageNotice("refused download: " + name, "Refused a download (nothing was saved): " + name);
 }
 
 void CExplorer1::ShowAsCulprit()

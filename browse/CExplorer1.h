@@ -5,6 +5,8 @@
 // web (http and https only), refuses downloads, recovers from a crashed web process and
 // shows load failures in the view itself.
 
+#include "NoticeLimiter.h"
+
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -43,6 +45,11 @@ public:
     // A load the engine has not even committed after this long is sent once more: now and
     // then the first navigation of a view away from the local start page never starts.
     static constexpr std::chrono::seconds kCommitTimeout{4};
+
+    // A page that asks for more refused navigations than this within kRefusalWindow is
+    // stopped: each one costs the window time even when nothing is shown for it.
+    static constexpr int kMaxRefusals = 20;
+    static constexpr std::chrono::seconds kRefusalWindow{10};
 
     // A page whose announced size is larger than this is not loaded.
     static constexpr unsigned long long kMaxPageBytes = 64ull << 20;
@@ -91,6 +98,10 @@ private:
     void FireCommandStates();
     void ShowErrorPage(const std::string& uri, const std::string& reason);
     void OnWebProcessTerminated();
+    // A notice a page caused: logged and shown at a bounded rate.
+    void PageNotice(const std::string& logLine, const std::string& statusText);
+    void OnRefusedNavigation(const std::string& uri);
+    static void OnDownloadRefused(WebKitWebView* view, const char* fileName);
     // What CrashTriage asks of a view whose web process ended: reload (a bounded number
     // of times), or show that this page ended the process.
     void RecoverAfterCrash();
@@ -120,5 +131,10 @@ private:
     int m_commitRetries = 0;
     bool m_bStoppedByUser = false;
     bool m_bUncommitted = false;         // a load has started and not yet committed
+    bool m_bDownloadRefused = false;     // a download of the page in view was refused
+    std::deque<std::chrono::steady_clock::time_point> m_refusals; // within kRefusalWindow
+    // A few notices at once, then one a second: a page that sends fifty a second gets
+    // no more, and the status bar and the log stay readable.
+    vendrake::NoticeLimiter m_pageNotices{3, std::chrono::seconds(1)};
     std::chrono::steady_clock::time_point m_lastLoadEvent{};
 };

@@ -289,7 +289,7 @@ HOSTILE_PAGES = {
     # Refused navigations to 0.2-2 MB addresses of an unknown scheme, 50 a
     # second, for as long as the page is open.
     "scheme-flood": lambda url, path: _script_page(url, path, "",
-        "var n = 0; setInterval(function () { n++;"
+        "window.floods = 0; setInterval(function () { var n = ++window.floods;"
         " var size = 200000 + (n % 10) * 200000;"
         " location.href = 'unknown-scheme:' + 'x'.repeat(size) + n; }, 20);"),
     # An attachment in a visible iframe and a 150 MB one in a hidden iframe.

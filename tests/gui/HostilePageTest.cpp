@@ -7,9 +7,12 @@
 #include "SheetFixture.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -19,6 +22,13 @@ enum class Outcome {
     // The page ends the web process the tabs share: its tab shows an error page saying
     // so and is not reloaded; the other tabs show their results.
     EndsTheProcess,
+    // Nothing is saved: one line in the status bar names the file (`expect`), never its
+    // address; no file appears in the home folder; the page stays.
+    DownloadRefused,
+    // A right-click on the page's link offers no download.
+    NoDownloadInMenu,
+    // A flood of refused navigations gives few, short notices, and the page is stopped.
+    FewShortNotices,
 };
 
 struct HostilePage {
@@ -26,7 +36,47 @@ struct HostilePage {
     size_t tab;       // the service whose host answers with the page (a host of its own)
     const char* mode; // the fake web's answer for that host
     Outcome outcome;
+    const char* expect = ""; // what the outcome looks for (alternatives between "|")
 };
+
+// Every file under `folder`, recursively.
+std::vector<std::string> FilesUnder(const std::string& folder)
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        if (it->is_regular_file())
+            files.push_back(it->path().string());
+    return files;
+}
+
+// The labels of the context menu items on the screen, underscores of mnemonics removed.
+std::vector<std::string> MenuLabelsOnScreen()
+{
+    std::vector<std::string> labels;
+    std::function<void(GtkWidget*)> visit = [&](GtkWidget* widget) {
+        const char* text = GTK_IS_MENU_ITEM(widget) && gtk_widget_get_mapped(widget)
+                               ? gtk_menu_item_get_label(GTK_MENU_ITEM(widget))
+                               : nullptr;
+        if (text) {
+            std::string label = text;
+            std::erase(label, '_');
+            labels.push_back(label);
+        }
+        if (GTK_IS_CONTAINER(widget)) {
+            GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+            for (GList* c = children; c; c = c->next)
+                visit(GTK_WIDGET(c->data));
+            g_list_free(children);
+        }
+    };
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        visit(GTK_WIDGET(w->data));
+    g_list_free(windows);
+    return labels;
+}
 
 std::string HostOf(const std::string& url)
 {
@@ -87,6 +137,14 @@ protected:
     }
 
     void ExpectEndsTheProcess();
+    void ExpectDownloadRefused();
+    void ExpectNoDownloadInMenu();
+    void ExpectFewShortNotices();
+    size_t NoticesWith(const std::string& text)
+    {
+        return size_t(std::count_if(m_notices.begin(), m_notices.end(),
+                                    [&](const std::string& n) { return n.find(text) != std::string::npos; }));
+    }
 
     std::vector<std::string> m_urls;
     std::string m_host;
@@ -102,13 +160,67 @@ void HostilePageTest::ExpectEndsTheProcess()
     ASSERT_TRUE(WaitUntil([&] { return OthersShowResults(tab); }, 30s)) << "the other tabs did not come back" << Tabs();
     EXPECT_EQ(page->m_browser.FailedAddress(), m_urls[tab]);
     EXPECT_NE(Text(tab).find("ended the web process"), std::string::npos) << Text(tab);
-    // Found, and kept from ending the process again: at most one load more than the search's.
-    EXPECT_LE(RequestsFor(m_urls[tab]), 2u);
-    // It stays that way: no reload comes later.
+    // Found, and kept from ending the process again: no load of it comes later.
+    const size_t requests = RequestsFor(m_urls[tab]);
+    EXPECT_GE(requests, 1u);
     Pump(2s);
     EXPECT_TRUE(page->m_browser.ShowsErrorPage());
-    EXPECT_LE(RequestsFor(m_urls[tab]), 2u);
+    EXPECT_EQ(RequestsFor(m_urls[tab]), requests);
     EXPECT_TRUE(OthersShowResults(tab));
+}
+
+void HostilePageTest::ExpectDownloadRefused()
+{
+    const size_t tab = GetParam().tab;
+    const std::string said = "Refused a download (nothing was saved): ";
+    ASSERT_TRUE(WaitUntil([&] { return NoticesWith(said) > 0; }, 20s)) << "no notice of the download";
+    ASSERT_TRUE(WaitUntil([&] { return !IsLoading(ViewOf(Page(tab))); }));
+    EXPECT_EQ(NoticesWith(said), 1u) << "once per page";
+    // The file's name, one of those the page offers, and never its address.
+    const auto notice = std::find_if(m_notices.begin(), m_notices.end(),
+                                     [&](const std::string& n) { return n.rfind(said, 0) == 0; });
+    const std::string name = notice->substr(said.size());
+    EXPECT_NE(("|" + std::string(GetParam().expect) + "|").find("|" + name + "|"), std::string::npos) << name;
+    EXPECT_EQ(FilesUnder(g_get_home_dir()), std::vector<std::string>{}) << "a file was saved";
+    if (std::string(GetParam().mode).rfind("page:", 0) == 0) {
+        EXPECT_TRUE(ShowsResults(tab)) << "the page stays" << Tabs();
+    }
+}
+
+void HostilePageTest::ExpectNoDownloadInMenu()
+{
+    const size_t tab = GetParam().tab;
+    ASSERT_TRUE(WaitUntil([&] { return LoadedAt(Page(tab), m_urls[tab]); }));
+    m_sheet->SetSelection(tab);
+    wxWindow* browser = Page(tab)->m_browser.GetWindow();
+    wxUIActionSimulator sim;
+    sim.MouseMove(browser->ClientToScreen(wxPoint(200, 150)));
+    Pump(100ms);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    std::vector<std::string> labels;
+    ASSERT_TRUE(WaitUntil([&] {
+        labels = MenuLabelsOnScreen();
+        return std::find(labels.begin(), labels.end(), "Open Link in Browser") != labels.end();
+    }, 5s)) << "no link menu came up";
+    sim.Char(WXK_ESCAPE);
+    for (const std::string& label : labels)
+        EXPECT_EQ(label.find("Download"), std::string::npos) << label;
+}
+
+void HostilePageTest::ExpectFewShortNotices()
+{
+    const size_t tab = GetParam().tab;
+    ASSERT_TRUE(WaitUntil([&] { return NoticesWith("unknown-scheme:") > 0; }, 20s)) << "no refusal shown";
+    const auto started = std::chrono::steady_clock::now();
+    // A page that keeps asking is stopped; it sends addresses of up to 2 MB until then.
+    ASSERT_TRUE(WaitUntil([&] { return Page(tab)->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(Page(tab))); }, 30s))
+        << "the flooding page was not stopped" << Tabs();
+    EXPECT_NE(Text(tab).find("kept asking"), std::string::npos) << Text(tab);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LE(NoticesWith("Refused to open"), size_t(3 + seconds + 1)) << "over " << seconds << " s";
+    for (const std::string& notice : m_notices)
+        EXPECT_LE(notice.size(), 200u);
+    EXPECT_TRUE(OthersShowResults(tab)) << Tabs();
 }
 
 TEST_P(HostilePageTest, IsHeldInItsTab)
@@ -118,12 +230,26 @@ TEST_P(HostilePageTest, IsHeldInItsTab)
     case Outcome::EndsTheProcess:
         ExpectEndsTheProcess();
         break;
+    case Outcome::DownloadRefused:
+        ExpectDownloadRefused();
+        break;
+    case Outcome::NoDownloadInMenu:
+        ExpectNoDownloadInMenu();
+        break;
+    case Outcome::FewShortNotices:
+        ExpectFewShortNotices();
+        break;
     }
 }
 
 const HostilePage kHostilePages[] = {
     {"RedirectToFile", 0, "redirect:file:///etc/passwd", Outcome::EndsTheProcess},
     {"RedirectToFileBehind", 6, "redirect:file:///etc/passwd", Outcome::EndsTheProcess},
+    {"AttachmentInIframes", 3, "page:iframe-attachment", Outcome::DownloadRefused, "x.bin|big.bin"},
+    {"ScriptClicksDownloadLink", 4, "page:script-download", Outcome::DownloadRefused, "notes.txt"},
+    {"AttachmentInTab", 7, "attachment:1", Outcome::DownloadRefused, "big.bin"},
+    {"DownloadLinkMenu", 0, "page:download-link", Outcome::NoDownloadInMenu},
+    {"UnknownSchemeFlood", 0, "page:scheme-flood", Outcome::FewShortNotices},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, HostilePageTest, testing::ValuesIn(kHostilePages),
