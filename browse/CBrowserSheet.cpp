@@ -66,6 +66,8 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
     SetImages(images);
     Bind(EVT_VENDRAKE_PAGE_LOADING, &CBrowserSheet::OnPageLoading, this);
     Bind(EVT_VENDRAKE_STOP_UNRESPONSIVE, &CBrowserSheet::OnStopUnresponsive, this);
+    Bind(EVT_VENDRAKE_DIALOG_DISMISSED, &CBrowserSheet::OnDialogDismissed, this);
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CBrowserSheet::OnPageChanged, this);
 
     std::unique_ptr<CBrowserBasePg> pages[] = {
         std::make_unique<CEbayPg>(),      std::make_unique<CDealPg>(),
@@ -84,6 +86,7 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
         AddPage(page.get(), page->GetPageTitle());
         m_pages.push_back(page.release());
     }
+    m_dismissed.resize(m_pages.size());
     SetSelection(0);
     return true;
 }
@@ -128,6 +131,30 @@ void CBrowserSheet::OnStopUnresponsive(wxCommandEvent&)
     } catch (const std::exception&) {
         // No view: nothing runs there to stop.
     }
+}
+
+void CBrowserSheet::OnDialogDismissed(wxCommandEvent& event)
+{
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i] == event.GetEventObject()) {
+            m_dismissed[i] = event.GetString().utf8_string();
+            SetPageText(i, kDialogMark + m_pages[i]->GetPageTitle());
+        }
+}
+
+void CBrowserSheet::OnPageChanged(wxBookCtrlEvent& event)
+{
+    event.Skip();
+    const int i = event.GetSelection();
+    if (i < 0 || size_t(i) >= m_pages.size() || m_dismissed[size_t(i)].empty())
+        return;
+    // Seen now: the mark goes, and the status bar says what the page wanted.
+    SetPageText(size_t(i), m_pages[size_t(i)]->GetPageTitle());
+    wxCommandEvent status(EVT_VENDRAKE_STATUS);
+    status.SetEventObject(m_pages[size_t(i)]);
+    status.SetString(wxString::FromUTF8("The page asked, while behind other tabs: " + m_dismissed[size_t(i)]));
+    m_dismissed[size_t(i)].clear();
+    m_pages[size_t(i)]->ProcessWindowEvent(status);
 }
 
 bool CBrowserSheet::IsPageBusy(size_t index) const

@@ -108,6 +108,7 @@ struct CExplorer1::Signals {
         auto* self = static_cast<CExplorer1*>(data);
         self->DisarmStallTimer();
         self->m_bUncommitted = false;
+        self->m_bProgramNavigation = false;
         CrashTriage::Get().Settled(*self);
         if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
@@ -131,6 +132,7 @@ struct CExplorer1::Signals {
             self->DisarmCommitWatchdog();
             self->m_bDownloadRefused = false;
             self->m_refusals.clear();
+            self->m_bProgramNavigation = false;
             self->m_bUncommitted = false;
             CrashTriage::Get().Settled(*self);
         }
@@ -240,6 +242,33 @@ struct CExplorer1::Signals {
         return FALSE;
     }
 
+    // The nine views share one web process, and a script dialog holds that process until
+    // it is answered. One in the tab in front is shown as the engine shows it; one in a
+    // tab behind, where nobody sees it, is dismissed at once and the tab marked. The
+    // program's own navigations (a search, the toolbar) never wait on beforeunload.
+    static gboolean ScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer data)
+    {
+        auto* self = static_cast<CExplorer1*>(data);
+        const auto type = webkit_script_dialog_get_dialog_type(dialog);
+        if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+            if (!self->m_bProgramNavigation)
+                return FALSE;
+            webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+            vendrake::eventlog::Write("left a page that asked to stay");
+            return TRUE;
+        }
+        if (gtk_widget_get_mapped(GTK_WIDGET(view)))
+            return FALSE;
+        if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM)
+            webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+        const char* message = webkit_script_dialog_get_message(dialog);
+        const std::string text = vendrake::Abbreviate(message ? message : "", kShownAddress);
+        self->PageNotice("dismissed a dialog of a page behind: " + text, "");
+        if (self->m_events.dialogDismissed)
+            self->m_events.dialogDismissed(text);
+        return TRUE;
+    }
+
     static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
     {
         vendrake::eventlog::Write(std::string("web process ended: ") +
@@ -304,6 +333,7 @@ void CExplorer1::Create(wxWindow* parent, const CExplorer1* related)
     g_signal_connect(m_pView, "mouse-target-changed", G_CALLBACK(Signals::MouseTargetChanged), this);
     g_signal_connect(m_pView, "context-menu", G_CALLBACK(Signals::ContextMenu), this);
     g_signal_connect(m_pView, "web-process-terminated", G_CALLBACK(Signals::WebProcessTerminated), this);
+    g_signal_connect(m_pView, "script-dialog", G_CALLBACK(Signals::ScriptDialog), this);
 
     m_pWindow = new wxNativeWindow(parent, wxID_ANY, GTK_WIDGET(m_pView));
 }
@@ -328,6 +358,7 @@ void CExplorer1::Navigate2(const std::string& address)
     m_strLocalAllowed = IsWebAddress(address) ? std::string() : address;
     m_strLastAddress = address;
     m_commitRetries = 0;
+    m_bProgramNavigation = true;
     webkit_web_view_load_uri(&view, address.c_str());
     if (IsWebAddress(address))
         ArmCommitWatchdog();
@@ -339,6 +370,7 @@ void CExplorer1::GoBack()
         throw CBrowserError("there is no earlier page");
     m_bShowsError = false;
     DisarmCommitWatchdog();
+    m_bProgramNavigation = true;
     webkit_web_view_go_back(m_pView);
 }
 
@@ -348,6 +380,7 @@ void CExplorer1::GoForward()
         throw CBrowserError("there is no later page");
     m_bShowsError = false;
     DisarmCommitWatchdog();
+    m_bProgramNavigation = true;
     webkit_web_view_go_forward(m_pView);
 }
 
@@ -361,6 +394,7 @@ void CExplorer1::Refresh()
         return;
     }
     DisarmCommitWatchdog();
+    m_bProgramNavigation = true;
     webkit_web_view_reload(&view);
 }
 
@@ -411,7 +445,12 @@ void CExplorer1::DisarmStallTimer()
 
 void CExplorer1::StopUnresponsivePage()
 {
-    m_bStoppedByUser = true;
+    StopPage("This page was stopped because it was not responding.");
+}
+
+void CExplorer1::StopPage(const std::string& reason)
+{
+    m_strStopReason = reason;
     webkit_web_view_terminate_web_process(&View());
 }
 
@@ -453,10 +492,11 @@ void CExplorer1::OnWebProcessTerminated()
     const bool loading = m_bUncommitted;
     m_bUncommitted = false;
     DisarmStallTimer();
-    if (m_bStoppedByUser) {
-        // Reloading the page that hung would hang the process again.
-        m_bStoppedByUser = false;
-        ShowErrorPage(m_strLastAddress, "This page was stopped because it was not responding.");
+    if (!m_strStopReason.empty()) {
+        // Reloading the page that was stopped would bring the trouble back.
+        const std::string reason = std::move(m_strStopReason);
+        m_strStopReason.clear();
+        ShowErrorPage(m_strLastAddress, reason);
         CrashTriage::Get().Report(*this, loading, true);
         return;
     }
@@ -470,7 +510,7 @@ void CExplorer1::PageNotice(const std::string& logLine, const std::string& statu
         return;
     const std::string more = held ? " (" + std::to_string(held) + " more held back)" : "";
     vendrake::eventlog::Write(logLine + more);
-    if (m_events.notice)
+    if (m_events.notice && !statusText.empty())
         m_events.notice(statusText + more);
 }
 
@@ -484,8 +524,10 @@ void CExplorer1::OnRefusedNavigation(const std::string& uri)
     m_refusals.push_back(now);
     if (int(m_refusals.size()) > kMaxRefusals && !m_bShowsError) {
         vendrake::eventlog::Write("page stopped for asking too often: " + vendrake::Abbreviate(m_strLastAddress, kLoggedAddress));
-        webkit_web_view_stop_loading(m_pView);
-        ShowErrorPage(m_strLastAddress, "This page kept asking to open addresses that do not open here, so it was stopped.");
+        // Its scripts keep the web process that all tabs share busy, and each new attempt
+        // would cancel an error page's load: the page is ended with its process, as a
+        // page that hangs is.
+        StopPage("This page kept asking to open addresses that do not open here, so it was stopped.");
     }
 }
 

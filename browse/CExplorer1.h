@@ -35,6 +35,7 @@ public:
         std::function<void(const std::string& uri)> linkHovered; // "" when the pointer leaves a link
         std::function<void(const std::string& text)> notice;     // one line for the status bar
         std::function<void(bool responsive)> responsivenessChanged; // the web process hangs or recovers
+        std::function<void(const std::string& message)> dialogDismissed; // a script dialog behind was answered
     };
 
     // After a web-process crash a view reloads its page by itself at most this often
@@ -48,8 +49,8 @@ public:
 
     // A page that asks for more refused navigations than this within kRefusalWindow is
     // stopped: each one costs the window time even when nothing is shown for it.
-    static constexpr int kMaxRefusals = 20;
-    static constexpr std::chrono::seconds kRefusalWindow{10};
+    static constexpr int kMaxRefusals = 10;
+    static constexpr std::chrono::seconds kRefusalWindow{5};
 
     // A page whose announced size is larger than this is not loaded.
     static constexpr unsigned long long kMaxPageBytes = 64ull << 20;
@@ -101,6 +102,8 @@ private:
     // A notice a page caused: logged and shown at a bounded rate.
     void PageNotice(const std::string& logLine, const std::string& statusText);
     void OnRefusedNavigation(const std::string& uri);
+    // Ends the web process for this page: its tab shows `reason`, the others reload.
+    void StopPage(const std::string& reason);
     static void OnDownloadRefused(WebKitWebView* view, const char* fileName);
     // What CrashTriage asks of a view whose web process ended: reload (a bounded number
     // of times), or show that this page ended the process.
@@ -129,8 +132,9 @@ private:
     unsigned m_stallTimer = 0;
     unsigned m_commitWatchdog = 0;
     int m_commitRetries = 0;
-    bool m_bStoppedByUser = false;
+    std::string m_strStopReason;         // why the program ended the web process for this page
     bool m_bUncommitted = false;         // a load has started and not yet committed
+    bool m_bProgramNavigation = false;   // the program itself sent the view somewhere
     bool m_bDownloadRefused = false;     // a download of the page in view was refused
     std::deque<std::chrono::steady_clock::time_point> m_refusals; // within kRefusalWindow
     // A few notices at once, then one a second: a page that sends fifty a second gets

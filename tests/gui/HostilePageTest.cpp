@@ -29,6 +29,13 @@ enum class Outcome {
     NoDownloadInMenu,
     // A flood of refused navigations gives few, short notices, and the page is stopped.
     FewShortNotices,
+    // A script dialog in a tab behind is answered at once as dismissed (the page gets
+    // `expect`), the tab is marked, and the next search reaches every tab.
+    DialogDismissedBehind,
+    // A script dialog in the tab in front is shown and waits for the person.
+    DialogShownInFront,
+    // A page that asks to stay when left does not hold up the next search.
+    SearchLeavesIt,
 };
 
 struct HostilePage {
@@ -140,6 +147,26 @@ protected:
     void ExpectDownloadRefused();
     void ExpectNoDownloadInMenu();
     void ExpectFewShortNotices();
+    void ExpectDialogDismissedBehind();
+    void ExpectDialogShownInFront();
+    void ExpectSearchLeavesIt();
+    // Searches again for other keywords and waits until every tab shows its results.
+    bool SearchAgainReachesEveryTab()
+    {
+        m_urls.clear();
+        for (const auto& service : vendrake::g_services)
+            m_urls.push_back(service.rule("ebay.com", "second try"));
+        FakeWeb::Get().SetHostMode(m_host, "");
+        m_sheet->Search("ebay.com", "second try");
+        return WaitUntil([&] { return OthersShowResults(9); }, 30s);
+    }
+    // The title as the engine reports it, which needs no script (a page held by a dialog
+    // runs none).
+    std::string Title(size_t i)
+    {
+        const char* title = webkit_web_view_get_title(ViewOf(Page(i)));
+        return title ? title : "";
+    }
     size_t NoticesWith(const std::string& text)
     {
         return size_t(std::count_if(m_notices.begin(), m_notices.end(),
@@ -220,7 +247,58 @@ void HostilePageTest::ExpectFewShortNotices()
     EXPECT_LE(NoticesWith("Refused to open"), size_t(3 + seconds + 1)) << "over " << seconds << " s";
     for (const std::string& notice : m_notices)
         EXPECT_LE(notice.size(), 200u);
-    EXPECT_TRUE(OthersShowResults(tab)) << Tabs();
+    EXPECT_TRUE(WaitUntil([&] { return OthersShowResults(tab); })) << "the other tabs come back" << Tabs();
+}
+
+void HostilePageTest::ExpectDialogDismissedBehind()
+{
+    const size_t tab = GetParam().tab;
+    const std::string answered = std::string("answered ") + GetParam().expect;
+    ASSERT_TRUE(WaitUntil([&] { return Title(tab) == answered; }, 20s)) << "the page is still waiting: " << Title(tab);
+    EXPECT_EQ(m_sheet->GetPageText(tab).utf8_string(), CBrowserSheet::kDialogMark + Page(tab)->GetPageTitle().utf8_string());
+    EXPECT_TRUE(WaitUntil([&] { return OthersShowResults(tab); })) << Tabs();
+    // The person looks at the tab: the mark goes and the status bar says what was asked.
+    m_notices.clear();
+    m_sheet->SetSelection(tab);
+    EXPECT_EQ(m_sheet->GetPageText(tab), Page(tab)->GetPageTitle());
+    EXPECT_EQ(NoticesWith("hostile "), 1u);
+    m_sheet->SetSelection(0);
+    EXPECT_TRUE(SearchAgainReachesEveryTab()) << Tabs();
+}
+
+void HostilePageTest::ExpectDialogShownInFront()
+{
+    const size_t tab = GetParam().tab;
+    ASSERT_EQ(m_sheet->GetSelection(), int(tab));
+    // The engine's own dialog: it reaches the view's default handler and waits there.
+    bool shown = false;
+    g_signal_connect(ViewOf(Page(tab)), "script-dialog", G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog*, gpointer shown) {
+                         *static_cast<bool*>(shown) = true;
+                         return FALSE;
+                     }), &shown);
+    ASSERT_TRUE(WaitUntil([&] { return shown; }, 20s)) << "no dialog";
+    Pump(300ms);
+    EXPECT_EQ(Title(tab).rfind("Result ", 0), 0u) << "the page did not wait for an answer";
+    // The person answers it with Enter.
+    wxWindow* browser = Page(tab)->m_browser.GetWindow();
+    wxUIActionSimulator sim;
+    sim.MouseMove(browser->ClientToScreen(wxPoint(browser->GetSize().x / 2, browser->GetSize().y / 2)));
+    sim.Char(WXK_RETURN);
+    EXPECT_TRUE(WaitUntil([&] { return Title(tab) == std::string("answered ") + GetParam().expect; }, 10s)) << Title(tab);
+    g_signal_handlers_disconnect_by_data(ViewOf(Page(tab)), &shown);
+}
+
+void HostilePageTest::ExpectSearchLeavesIt()
+{
+    const size_t tab = GetParam().tab;
+    ASSERT_TRUE(WaitUntil([&] { return ShowsResults(tab); }));
+    // beforeunload asks only once the person has touched the page.
+    wxWindow* browser = Page(tab)->m_browser.GetWindow();
+    wxUIActionSimulator sim;
+    sim.MouseMove(browser->ClientToScreen(wxPoint(300, 300)));
+    sim.MouseClick();
+    ASSERT_TRUE(WaitUntil([&] { return RunScript(ViewOf(Page(tab)), "navigator.userActivation.hasBeenActive") == "true"; }, 5s));
+    EXPECT_TRUE(SearchAgainReachesEveryTab()) << Tabs();
 }
 
 TEST_P(HostilePageTest, IsHeldInItsTab)
@@ -239,6 +317,15 @@ TEST_P(HostilePageTest, IsHeldInItsTab)
     case Outcome::FewShortNotices:
         ExpectFewShortNotices();
         break;
+    case Outcome::DialogDismissedBehind:
+        ExpectDialogDismissedBehind();
+        break;
+    case Outcome::DialogShownInFront:
+        ExpectDialogShownInFront();
+        break;
+    case Outcome::SearchLeavesIt:
+        ExpectSearchLeavesIt();
+        break;
     }
 }
 
@@ -250,6 +337,12 @@ const HostilePage kHostilePages[] = {
     {"AttachmentInTab", 7, "attachment:1", Outcome::DownloadRefused, "big.bin"},
     {"DownloadLinkMenu", 0, "page:download-link", Outcome::NoDownloadInMenu},
     {"UnknownSchemeFlood", 0, "page:scheme-flood", Outcome::FewShortNotices},
+    {"AlertBehind", 1, "page:alert", Outcome::DialogDismissedBehind, "undefined"},
+    {"ConfirmBehind", 3, "page:confirm", Outcome::DialogDismissedBehind, "false"},
+    {"PromptBehind", 4, "page:prompt", Outcome::DialogDismissedBehind, "null"},
+    {"AlertInFront", 0, "page:alert", Outcome::DialogShownInFront, "undefined"},
+    {"ConfirmInFront", 0, "page:confirm", Outcome::DialogShownInFront, "true"},
+    {"BeforeUnload", 0, "page:beforeunload", Outcome::SearchLeavesIt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, HostilePageTest, testing::ValuesIn(kHostilePages),
