@@ -117,17 +117,31 @@ void CBrowserSheet::OnPageLoading(wxCommandEvent& event)
 
 void CBrowserSheet::OnStopUnresponsive(wxCommandEvent&)
 {
-    // The nine views share one web process, and the engine cannot say which page hangs
-    // it: the one whose load moved last (a page that loops in its load handler never
-    // finishes) is the likely one. It is stopped; the other eight reload by themselves.
-    CBrowserBasePg* culprit = nullptr;
+    // The nine views share one web process, and a script that loops blocks all of them
+    // at once: no view's script answers a probe, and the engine's responsiveness is the
+    // process's, the same for every view. What sets the page that hangs apart is its
+    // load: a page that loops in its load handler, or while it is still loading, never
+    // finishes, while pages that loaded before the hang have. The views with an
+    // unfinished load are stopped and shown as such (none is reloaded to hang the
+    // process again); the others reload. With none unfinished the one whose load
+    // moved last is the likely one.
+    std::vector<CBrowserBasePg*> unfinished;
     for (CBrowserBasePg* page : m_pages)
-        if (!culprit || page->m_browser.LastLoadEvent() > culprit->m_browser.LastLoadEvent())
-            culprit = page;
-    if (!culprit)
-        return;
+        if (page->m_browser.LoadUnfinished())
+            unfinished.push_back(page);
+    if (unfinished.empty()) {
+        CBrowserBasePg* latest = nullptr;
+        for (CBrowserBasePg* page : m_pages)
+            if (!latest || page->m_browser.LastLoadEvent() > latest->m_browser.LastLoadEvent())
+                latest = page;
+        if (latest)
+            unfinished.push_back(latest);
+    }
+    // One end of the shared process stops them all; each marked page shows why.
+    for (size_t i = 1; i < unfinished.size(); ++i)
+        unfinished[i]->m_browser.MarkUnresponsive();
     try {
-        culprit->m_browser.StopUnresponsivePage();
+        unfinished.front()->m_browser.StopUnresponsivePage();
     } catch (const std::exception&) {
         // No view: nothing runs there to stop.
     }

@@ -108,6 +108,7 @@ struct CExplorer1::Signals {
         auto* self = static_cast<CExplorer1*>(data);
         self->DisarmStallTimer();
         self->m_bUncommitted = false;
+        self->m_bUnfinished = false;
         self->m_bProgramNavigation = false;
         CrashTriage::Get().Settled(*self);
         if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
@@ -127,6 +128,7 @@ struct CExplorer1::Signals {
             self->ArmStallTimer();
             // Our own error page cannot end the process; only a page's load is suspect.
             self->m_bUncommitted = !self->m_bShowsError;
+            self->m_bUnfinished = !self->m_bShowsError;
         }
         if (event == WEBKIT_LOAD_COMMITTED) {
             self->DisarmCommitWatchdog();
@@ -138,6 +140,7 @@ struct CExplorer1::Signals {
         }
         self->m_lastLoadEvent = std::chrono::steady_clock::now();
         if (event == WEBKIT_LOAD_FINISHED) {
+            self->m_bUnfinished = false;
             self->DisarmStallTimer();
             if (self->m_events.loadFinished)
                 self->m_events.loadFinished(uri ? uri : "");
@@ -445,12 +448,18 @@ void CExplorer1::DisarmStallTimer()
 
 void CExplorer1::StopUnresponsivePage()
 {
-    StopPage("This page was stopped because it was not responding.");
+    MarkUnresponsive();
+    StopPage(m_strStopReason);
+}
+
+void CExplorer1::MarkUnresponsive()
+{
+    m_strStopReason = "This page was stopped because it was not responding.";
 }
 
 void CExplorer1::StopPage(const std::string& reason)
 {
-    m_strStopReason = reason;
+    m_strStopReason = std::string(reason);
     webkit_web_view_terminate_web_process(&View());
 }
 

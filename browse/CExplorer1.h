@@ -80,8 +80,14 @@ public:
     // Ends the web process that hangs, for every view that shares it. This view shows
     // an error page instead of reloading; the others reload their pages.
     void StopUnresponsivePage();
+    // Marks this view's page as one that hangs, so that when another view stops the web
+    // process, this one too shows an error page instead of reloading.
+    void MarkUnresponsive();
     // When a load of the view last started, committed or finished (the epoch when never).
     std::chrono::steady_clock::time_point LastLoadEvent() const { return m_lastLoadEvent; }
+    // Whether a page load has started and not finished: a page that loops in its own
+    // load handler never finishes.
+    bool LoadUnfinished() const { return m_bUnfinished; }
 
     // True while the view shows an error page of ours in place of `FailedAddress()`.
     bool ShowsErrorPage() const { return m_bShowsError; }
@@ -134,6 +140,7 @@ private:
     int m_commitRetries = 0;
     std::string m_strStopReason;         // why the program ended the web process for this page
     bool m_bUncommitted = false;         // a load has started and not yet committed
+    bool m_bUnfinished = false;          // a load has started and not yet finished or failed
     bool m_bProgramNavigation = false;   // the program itself sent the view somewhere
     bool m_bDownloadRefused = false;     // a download of the page in view was refused
     std::deque<std::chrono::steady_clock::time_point> m_refusals; // within kRefusalWindow

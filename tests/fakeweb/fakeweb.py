@@ -315,6 +315,11 @@ HOSTILE_PAGES = {
     "beforeunload": lambda url, path: _script_page(url, path, "",
         "window.addEventListener('beforeunload', function (e) {"
         " e.preventDefault(); e.returnValue = 'stay'; return 'stay'; });"),
+    # Loops forever in its load handler, which runs only once a slow picture (5 s)
+    # has come: other pages finish loading after this one committed.
+    "slow-loop": lambda url, path: _script_page(url, path,
+        '<img src="/__fake/slow:5000/pic.png" width="8" height="8">',
+        "while (true) {}"),
     # print() ten times a second.
     "print-loop": lambda url, path: _script_page(url, path, "",
         "setInterval(function () { window.print(); }, 100);"),

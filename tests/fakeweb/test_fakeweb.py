@@ -256,6 +256,7 @@ class ProxyBehaviourTest(unittest.TestCase):
             ("prompt", "prompt('hostile prompt', 'default')"),
             ("beforeunload", "addEventListener('beforeunload'"),
             ("print-loop", "window.print()"),
+            ("slow-loop", 'src="/__fake/slow:5000/pic.png"'),
         ]
         for name, piece in cases:
             with self.subTest(page=name):

@@ -36,6 +36,9 @@ enum class Outcome {
     DialogShownInFront,
     // A page that asks to stay when left does not hold up the next search.
     SearchLeavesIt,
+    // A page that hangs the shared web process is the one stopped when the person asks;
+    // the other tabs come back.
+    HangIsStopped,
 };
 
 struct HostilePage {
@@ -150,6 +153,7 @@ protected:
     void ExpectDialogDismissedBehind();
     void ExpectDialogShownInFront();
     void ExpectSearchLeavesIt();
+    void ExpectHangIsStopped();
     // Searches again for other keywords and waits until every tab shows its results.
     bool SearchAgainReachesEveryTab()
     {
@@ -301,6 +305,37 @@ void HostilePageTest::ExpectSearchLeavesIt()
     EXPECT_TRUE(SearchAgainReachesEveryTab()) << Tabs();
 }
 
+void HostilePageTest::ExpectHangIsStopped()
+{
+    const size_t tab = GetParam().tab;
+    // The other pages finish loading after the hanging one committed and before it hangs.
+    ASSERT_TRUE(WaitUntil([&] { return OthersShowResults(tab); })) << Tabs();
+    // The person moves the pointer over the page in front, clicks and types; the engine
+    // notices that its web process does not answer.
+    wxWindow* browser = Page(0)->m_browser.GetWindow();
+    wxUIActionSimulator sim;
+    CBrowserBasePg* offering = nullptr;
+    int nudge = 0;
+    auto nudged = std::chrono::steady_clock::now() - 1s;
+    ASSERT_TRUE(WaitUntil([&] {
+        if (std::chrono::steady_clock::now() - nudged > 700ms) {
+            nudged = std::chrono::steady_clock::now();
+            sim.MouseMove(browser->ClientToScreen(wxPoint(200 + 7 * (++nudge % 9), 220)));
+            sim.MouseClick();
+            sim.Char('a');
+        }
+        for (size_t i = 0; i < 9 && !offering; ++i)
+            if (Page(i)->OffersToStop())
+                offering = Page(i);
+        return offering != nullptr;
+    }, 40s)) << "no tab offered to stop the page";
+    offering->OnStopNotResponding();
+    ASSERT_TRUE(WaitUntil([&] { return Page(tab)->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(Page(tab))); }))
+        << Tabs();
+    EXPECT_NE(Text(tab).find("not responding"), std::string::npos) << Text(tab);
+    EXPECT_TRUE(WaitUntil([&] { return OthersShowResults(tab); })) << "the other tabs come back" << Tabs();
+}
+
 TEST_P(HostilePageTest, IsHeldInItsTab)
 {
     m_sheet->Search("ebay.com", kKeywords);
@@ -326,6 +361,9 @@ TEST_P(HostilePageTest, IsHeldInItsTab)
     case Outcome::SearchLeavesIt:
         ExpectSearchLeavesIt();
         break;
+    case Outcome::HangIsStopped:
+        ExpectHangIsStopped();
+        break;
     }
 }
 
@@ -343,6 +381,7 @@ const HostilePage kHostilePages[] = {
     {"AlertInFront", 0, "page:alert", Outcome::DialogShownInFront, "undefined"},
     {"ConfirmInFront", 0, "page:confirm", Outcome::DialogShownInFront, "true"},
     {"BeforeUnload", 0, "page:beforeunload", Outcome::SearchLeavesIt},
+    {"HangsAfterOthersLoaded", 6, "page:slow-loop", Outcome::HangIsStopped},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, HostilePageTest, testing::ValuesIn(kHostilePages),
