@@ -272,6 +272,21 @@ struct CExplorer1::Signals {
         return TRUE;
     }
 
+    // print() from a page: one print dialog per page, for the tab in front only; a page
+    // that prints in a loop, or from behind other tabs, gets no more.
+    static gboolean Print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer data)
+    {
+        auto* self = static_cast<CExplorer1*>(data);
+        if (self->m_bPrintOffered || !gtk_widget_get_mapped(GTK_WIDGET(view))) {
+            self->PageNotice("refused to print: " + vendrake::Abbreviate(self->m_strLastAddress, kLoggedAddress), "");
+            return TRUE;
+        }
+        self->m_bPrintOffered = true;
+        GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+        webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
+        return TRUE;
+    }
+
     static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
     {
         vendrake::eventlog::Write(std::string("web process ended: ") +
@@ -337,6 +352,7 @@ void CExplorer1::Create(wxWindow* parent, const CExplorer1* related)
     g_signal_connect(m_pView, "context-menu", G_CALLBACK(Signals::ContextMenu), this);
     g_signal_connect(m_pView, "web-process-terminated", G_CALLBACK(Signals::WebProcessTerminated), this);
     g_signal_connect(m_pView, "script-dialog", G_CALLBACK(Signals::ScriptDialog), this);
+    g_signal_connect(m_pView, "print", G_CALLBACK(Signals::Print), this);
 
     m_pWindow = new wxNativeWindow(parent, wxID_ANY, GTK_WIDGET(m_pView));
 }

@@ -142,6 +142,7 @@ private:
     bool m_bUncommitted = false;         // a load has started and not yet committed
     bool m_bUnfinished = false;          // a load has started and not yet finished or failed
     bool m_bProgramNavigation = false;   // the program itself sent the view somewhere
+    bool m_bPrintOffered = false;        // the page in view has had its print dialog
     bool m_bDownloadRefused = false;     // a download of the page in view was refused
     std::deque<std::chrono::steady_clock::time_point> m_refusals; // within kRefusalWindow
     // A few notices at once, then one a second: a page that sends fifty a second gets

@@ -322,7 +322,8 @@ HOSTILE_PAGES = {
         "while (true) {}"),
     # print() ten times a second.
     "print-loop": lambda url, path: _script_page(url, path, "",
-        "setInterval(function () { window.print(); }, 100);"),
+        "window.prints = 0;"
+        " setInterval(function () { window.prints++; window.print(); }, 100);"),
 }
 
 

@@ -39,6 +39,8 @@ enum class Outcome {
     // A page that hangs the shared web process is the one stopped when the person asks;
     // the other tabs come back.
     HangIsStopped,
+    // A page that prints in a loop gets `expect` print dialogs ("1" in front, "0" behind).
+    PrintDialogs,
 };
 
 struct HostilePage {
@@ -154,6 +156,7 @@ protected:
     void ExpectDialogShownInFront();
     void ExpectSearchLeavesIt();
     void ExpectHangIsStopped();
+    void ExpectPrintDialogs();
     // Searches again for other keywords and waits until every tab shows its results.
     bool SearchAgainReachesEveryTab()
     {
@@ -336,6 +339,45 @@ void HostilePageTest::ExpectHangIsStopped()
     EXPECT_TRUE(WaitUntil([&] { return OthersShowResults(tab); })) << "the other tabs come back" << Tabs();
 }
 
+// The print dialogs on the screen.
+std::vector<GtkWidget*> PrintDialogsOnScreen()
+{
+    std::vector<GtkWidget*> dialogs;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        if (std::string(G_OBJECT_TYPE_NAME(w->data)) == "GtkPrintUnixDialog" && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+            dialogs.push_back(GTK_WIDGET(w->data));
+    g_list_free(windows);
+    return dialogs;
+}
+
+void HostilePageTest::ExpectPrintDialogs()
+{
+    const size_t tab = GetParam().tab;
+    const int expected = std::atoi(GetParam().expect);
+    ASSERT_TRUE(WaitUntil([&] { return ShowsResults(tab); })) << Tabs();
+    // The page calls print() ten times a second (once a second behind, where timers
+    // slow down). A dialog runs its own loop until answered, so a timer, which runs in
+    // any loop, cancels each one that comes up, as a person would.
+    int seen = 0;
+    const guint canceller = g_timeout_add(100, +[](gpointer count) {
+        for (GtkWidget* dialog : PrintDialogsOnScreen()) {
+            ++*static_cast<int*>(count);
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        }
+        return gboolean(G_SOURCE_CONTINUE);
+    }, &seen);
+    int prints = 0;
+    const bool printed = WaitUntil([&] {
+        prints = std::atoi(RunScript(ViewOf(Page(tab)), "String(window.prints)").c_str());
+        return prints >= 5;
+    }, 30s);
+    g_source_remove(canceller);
+    ASSERT_TRUE(printed) << "the page printed " << prints << " times";
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(OthersShowResults(tab)) << Tabs();
+}
+
 TEST_P(HostilePageTest, IsHeldInItsTab)
 {
     m_sheet->Search("ebay.com", kKeywords);
@@ -364,6 +406,9 @@ TEST_P(HostilePageTest, IsHeldInItsTab)
     case Outcome::HangIsStopped:
         ExpectHangIsStopped();
         break;
+    case Outcome::PrintDialogs:
+        ExpectPrintDialogs();
+        break;
     }
 }
 
@@ -382,6 +427,8 @@ const HostilePage kHostilePages[] = {
     {"ConfirmInFront", 0, "page:confirm", Outcome::DialogShownInFront, "true"},
     {"BeforeUnload", 0, "page:beforeunload", Outcome::SearchLeavesIt},
     {"HangsAfterOthersLoaded", 6, "page:slow-loop", Outcome::HangIsStopped},
+    {"PrintLoopInFront", 0, "page:print-loop", Outcome::PrintDialogs, "1"},
+    {"PrintLoopBehind", 3, "page:print-loop", Outcome::PrintDialogs, "0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, HostilePageTest, testing::ValuesIn(kHostilePages),
