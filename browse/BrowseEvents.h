@@ -14,3 +14,8 @@ wxDECLARE_EVENT(EVT_VENDRAKE_PAGE_LOADING, wxCommandEvent);
 // The user asked to stop the page that hangs the web process; the event object is the
 // page the request came from. Handled by the sheet, which knows all nine pages.
 wxDECLARE_EVENT(EVT_VENDRAKE_STOP_UNRESPONSIVE, wxCommandEvent);
+
+// A script dialog of a page not in front was dismissed at once (so it cannot hold up the
+// web process the tabs share); GetString() is its message. The event object is the
+// page. Handled by the sheet, which marks the tab.
+wxDECLARE_EVENT(EVT_VENDRAKE_DIALOG_DISMISSED, wxCommandEvent);

@@ -10,6 +10,7 @@
 wxDEFINE_EVENT(EVT_VENDRAKE_STATUS, wxCommandEvent);
 wxDEFINE_EVENT(EVT_VENDRAKE_PAGE_LOADING, wxCommandEvent);
 wxDEFINE_EVENT(EVT_VENDRAKE_STOP_UNRESPONSIVE, wxCommandEvent);
+wxDEFINE_EVENT(EVT_VENDRAKE_DIALOG_DISMISSED, wxCommandEvent);
 
 namespace {
 // Page layout in dialog units of the page's font.
@@ -69,6 +70,12 @@ bool CBrowserBasePg::Create(wxWindow* parent, const CExplorer1* related)
         ProcessWindowEvent(event);
     };
     events.responsivenessChanged = [this](bool responsive) { OnResponsivenessChanged(responsive); };
+    events.dialogDismissed = [this](const std::string& message) {
+        wxCommandEvent event(EVT_VENDRAKE_DIALOG_DISMISSED);
+        event.SetEventObject(this);
+        event.SetString(wxString::FromUTF8(message));
+        ProcessWindowEvent(event);
+    };
     events.linkHovered = status;
     events.notice = status;
     m_browser.SetEvents(std::move(events));

@@ -66,6 +66,8 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
     SetImages(images);
     Bind(EVT_VENDRAKE_PAGE_LOADING, &CBrowserSheet::OnPageLoading, this);
     Bind(EVT_VENDRAKE_STOP_UNRESPONSIVE, &CBrowserSheet::OnStopUnresponsive, this);
+    Bind(EVT_VENDRAKE_DIALOG_DISMISSED, &CBrowserSheet::OnDialogDismissed, this);
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CBrowserSheet::OnPageChanged, this);
 
     std::unique_ptr<CBrowserBasePg> pages[] = {
         std::make_unique<CEbayPg>(),      std::make_unique<CDealPg>(),
@@ -84,6 +86,7 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
         AddPage(page.get(), page->GetPageTitle());
         m_pages.push_back(page.release());
     }
+    m_dismissed.resize(m_pages.size());
     SetSelection(0);
     return true;
 }
@@ -114,20 +117,58 @@ void CBrowserSheet::OnPageLoading(wxCommandEvent& event)
 
 void CBrowserSheet::OnStopUnresponsive(wxCommandEvent&)
 {
-    // The nine views share one web process, and the engine cannot say which page hangs
-    // it: the one whose load moved last (a page that loops in its load handler never
-    // finishes) is the likely one. It is stopped; the other eight reload by themselves.
-    CBrowserBasePg* culprit = nullptr;
+    // The nine views share one web process, and a script that loops blocks all of them
+    // at once: no view's script answers a probe, and the engine's responsiveness is the
+    // process's, the same for every view. What sets the page that hangs apart is its
+    // load: a page that loops in its load handler, or while it is still loading, never
+    // finishes, while pages that loaded before the hang have. The views with an
+    // unfinished load are stopped and shown as such (none is reloaded to hang the
+    // process again); the others reload. With none unfinished the one whose load
+    // moved last is the likely one.
+    std::vector<CBrowserBasePg*> unfinished;
     for (CBrowserBasePg* page : m_pages)
-        if (!culprit || page->m_browser.LastLoadEvent() > culprit->m_browser.LastLoadEvent())
-            culprit = page;
-    if (!culprit)
-        return;
+        if (page->m_browser.LoadUnfinished())
+            unfinished.push_back(page);
+    if (unfinished.empty()) {
+        CBrowserBasePg* latest = nullptr;
+        for (CBrowserBasePg* page : m_pages)
+            if (!latest || page->m_browser.LastLoadEvent() > latest->m_browser.LastLoadEvent())
+                latest = page;
+        if (latest)
+            unfinished.push_back(latest);
+    }
+    // One end of the shared process stops them all; each marked page shows why.
+    for (size_t i = 1; i < unfinished.size(); ++i)
+        unfinished[i]->m_browser.MarkUnresponsive();
     try {
-        culprit->m_browser.StopUnresponsivePage();
+        unfinished.front()->m_browser.StopUnresponsivePage();
     } catch (const std::exception&) {
         // No view: nothing runs there to stop.
     }
+}
+
+void CBrowserSheet::OnDialogDismissed(wxCommandEvent& event)
+{
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i] == event.GetEventObject()) {
+            m_dismissed[i] = event.GetString().utf8_string();
+            SetPageText(i, kDialogMark + m_pages[i]->GetPageTitle());
+        }
+}
+
+void CBrowserSheet::OnPageChanged(wxBookCtrlEvent& event)
+{
+    event.Skip();
+    const int i = event.GetSelection();
+    if (i < 0 || size_t(i) >= m_pages.size() || m_dismissed[size_t(i)].empty())
+        return;
+    // Seen now: the mark goes, and the status bar says what the page wanted.
+    SetPageText(size_t(i), m_pages[size_t(i)]->GetPageTitle());
+    wxCommandEvent status(EVT_VENDRAKE_STATUS);
+    status.SetEventObject(m_pages[size_t(i)]);
+    status.SetString(wxString::FromUTF8("The page asked, while behind other tabs: " + m_dismissed[size_t(i)]));
+    m_dismissed[size_t(i)].clear();
+    m_pages[size_t(i)]->ProcessWindowEvent(status);
 }
 
 bool CBrowserSheet::IsPageBusy(size_t index) const

@@ -38,6 +38,8 @@ public:
     // Whether the tab at `index` shows its busy mark.
     bool IsPageBusy(size_t index) const;
     CBrowserBasePg* GetResultPage(size_t index) const;
+    // The mark a tab gets in front of its title while a dismissed dialog is unseen.
+    static constexpr const char* kDialogMark = "! ";
 
     // The search core's view of the sheet.
     int GetSearchPageCount() const override;
@@ -48,7 +50,10 @@ public:
 private:
     void OnPageLoading(wxCommandEvent& event);
     void OnStopUnresponsive(wxCommandEvent& event);
+    void OnDialogDismissed(wxCommandEvent& event);
+    void OnPageChanged(wxBookCtrlEvent& event);
     void OnActiveBrowser(void (CExplorer1::*command)());
 
     std::vector<CBrowserBasePg*> m_pages; // tab order; the windows belong to the notebook
+    std::vector<std::string> m_dismissed; // per tab: the message of an unseen dismissed dialog
 };

@@ -1,7 +1,9 @@
 #include "CExplorer1.h"
 
 #include "CSiteGate.h"
+#include "CrashTriage.h"
 #include "EventLog.h"
+#include "TextUtil.h"
 #include "WebContext.h"
 
 #include <webkit2/webkit2.h>
@@ -26,19 +28,14 @@ std::string Escaped(const std::string& text)
     return result;
 }
 
-bool IsAttachment(WebKitURIResponse* response)
-{
-    SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
-    if (!headers)
-        return false;
-    char* disposition = nullptr;
-    const bool attachment = soup_message_headers_get_content_disposition(headers, &disposition, nullptr) &&
-                            disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
-    g_free(disposition);
-    return attachment;
-}
-
 std::chrono::milliseconds g_stallTimeout = std::chrono::seconds(45);
+
+// Addresses and names from pages are cut to these lengths in the status bar and the log.
+constexpr size_t kShownAddress = 80;
+constexpr size_t kLoggedAddress = 200;
+
+// The key under which a web view keeps its CExplorer1.
+constexpr char kExplorerKey[] = "vendrake-explorer";
 
 } // namespace
 
@@ -68,9 +65,7 @@ struct CExplorer1::Signals {
         if (!IsWebAddress(uri) && !ownLocalLoad && !historyToStart &&
             !(self->m_bShowsError && uri == self->m_strFailed)) {
             webkit_policy_decision_ignore(decision);
-            vendrake::eventlog::Write("refused navigation: " + uri);
-            if (self->m_events.notice)
-                self->m_events.notice("Refused to open " + uri + ": only web addresses open here.");
+            self->OnRefusedNavigation(uri);
             return TRUE;
         }
         if (ownLocalLoad)
@@ -86,7 +81,8 @@ struct CExplorer1::Signals {
         return FALSE;
     }
 
-    // A response the view cannot show is never saved: it is refused and the user told.
+    // A page too large to show is refused before its body arrives. Anything the view
+    // cannot show goes the engine's way, to a download, which the context refuses.
     static gboolean DecideResponse(CExplorer1* self, WebKitResponsePolicyDecision* decision)
     {
         if (!webkit_response_policy_decision_is_main_frame_main_resource(decision))
@@ -97,19 +93,13 @@ struct CExplorer1::Signals {
         // every tab, so it is refused before its body arrives.
         if (webkit_uri_response_get_content_length(response) > kMaxPageBytes) {
             webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-            vendrake::eventlog::Write("refused oversized page: " + uri);
+            vendrake::eventlog::Write("refused oversized page: " + vendrake::Abbreviate(uri, kLoggedAddress));
             self->ShowErrorPage(uri, "The page is too large to show (" +
                                          std::to_string(webkit_uri_response_get_content_length(response) >> 20) +
                                          " MB).");
             return TRUE;
         }
-        if (webkit_response_policy_decision_is_mime_type_supported(decision) && !IsAttachment(response))
-            return FALSE;
-        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-        vendrake::eventlog::Write("refused download: " + uri);
-        if (self->m_events.notice)
-            self->m_events.notice("Refused a download (nothing was saved): " + uri);
-        return TRUE;
+        return FALSE;
     }
 
     // Stop, a new navigation or a refused response end a load on purpose; any other
@@ -119,6 +109,10 @@ struct CExplorer1::Signals {
         auto* self = static_cast<CExplorer1*>(data);
         self->DisarmStallTimer();
         self->m_gate->Release(self, false);
+        self->m_bUncommitted = false;
+        self->m_bUnfinished = false;
+        self->m_bProgramNavigation = false;
+        CrashTriage::Get().Settled(*self);
         if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
             return FALSE;
@@ -135,11 +129,21 @@ struct CExplorer1::Signals {
         if (event == WEBKIT_LOAD_STARTED) {
             self->ArmStallTimer();
             self->m_gate->Release(self, true);
+            // Our own error page cannot end the process; only a page's load is suspect.
+            self->m_bUncommitted = !self->m_bShowsError;
+            self->m_bUnfinished = !self->m_bShowsError;
         }
-        if (event == WEBKIT_LOAD_COMMITTED)
+        if (event == WEBKIT_LOAD_COMMITTED) {
             self->DisarmCommitWatchdog();
+            self->m_bDownloadRefused = false;
+            self->m_refusals.clear();
+            self->m_bProgramNavigation = false;
+            self->m_bUncommitted = false;
+            CrashTriage::Get().Settled(*self);
+        }
         self->m_lastLoadEvent = std::chrono::steady_clock::now();
         if (event == WEBKIT_LOAD_FINISHED) {
+            self->m_bUnfinished = false;
             self->DisarmStallTimer();
             if (self->m_events.loadFinished)
                 self->m_events.loadFinished(uri ? uri : "");
@@ -204,11 +208,25 @@ struct CExplorer1::Signals {
         self->m_events.linkHovered(link ? link : "");
     }
 
-    // The engine's context menu, with one item more on a link: open it in the user's
-    // own browser.
+    // The engine's context menu without its download items (nothing is saved from a
+    // page), and with one item more on a link: open it in the user's own browser.
     static gboolean ContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
                                 gpointer)
     {
+        for (GList* item = webkit_context_menu_get_items(menu); item;) {
+            GList* next = item->next;
+            switch (webkit_context_menu_item_get_stock_action(WEBKIT_CONTEXT_MENU_ITEM(item->data))) {
+            case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK:
+            case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK:
+            case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
+            case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK:
+                webkit_context_menu_remove(menu, WEBKIT_CONTEXT_MENU_ITEM(item->data));
+                break;
+            default:
+                break;
+            }
+            item = next;
+        }
         if (!webkit_hit_test_result_context_is_link(hit))
             return FALSE;
         const char* link = webkit_hit_test_result_get_link_uri(hit);
@@ -229,25 +247,59 @@ struct CExplorer1::Signals {
         return FALSE;
     }
 
+    // The nine views share one web process, and a script dialog holds that process until
+    // it is answered. One in the tab in front is shown as the engine shows it; one in a
+    // tab behind, where nobody sees it, is dismissed at once and the tab marked. The
+    // program's own navigations (a search, the toolbar) never wait on beforeunload.
+    static gboolean ScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer data)
+    {
+        auto* self = static_cast<CExplorer1*>(data);
+        const auto type = webkit_script_dialog_get_dialog_type(dialog);
+        if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+            if (!self->m_bProgramNavigation)
+                return FALSE;
+            webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+            vendrake::eventlog::Write("left a page that asked to stay");
+            return TRUE;
+        }
+        if (gtk_widget_get_mapped(GTK_WIDGET(view)))
+            return FALSE;
+        if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM)
+            webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+        const char* message = webkit_script_dialog_get_message(dialog);
+        const std::string text = vendrake::Abbreviate(message ? message : "", kShownAddress);
+        self->PageNotice("dismissed a dialog of a page behind: " + text, "");
+        if (self->m_events.dialogDismissed)
+            self->m_events.dialogDismissed(text);
+        return TRUE;
+    }
+
+    // print() from a page: one print dialog per page, for the tab in front only; a page
+    // that prints in a loop, or from behind other tabs, gets no more.
+    static gboolean Print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer data)
+    {
+        auto* self = static_cast<CExplorer1*>(data);
+        if (self->m_bPrintOffered || !gtk_widget_get_mapped(GTK_WIDGET(view))) {
+            self->PageNotice("refused to print: " + vendrake::Abbreviate(self->m_strLastAddress, kLoggedAddress), "");
+            return TRUE;
+        }
+        self->m_bPrintOffered = true;
+        GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+        webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
+        return TRUE;
+    }
+
     static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
     {
         vendrake::eventlog::Write(std::string("web process ended: ") +
                                   (reason == WEBKIT_WEB_PROCESS_CRASHED               ? "crashed"
                                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit"
                                                                                         : "terminated"));
-        // Every view of the process hears this at once. The new process has opened no site
-        // yet; the views reload once all of them know that.
+        // Every view of the process hears this at once, before any of them reloads (the
+        // triage decides once all have reported): the new process has opened no site yet.
         auto* self = static_cast<CExplorer1*>(data);
         self->m_gate->Reset();
-        self->StartTimer(self->m_crashReload, std::chrono::milliseconds(0), &CrashReload);
-    }
-
-    static gboolean CrashReload(gpointer data)
-    {
-        auto* self = static_cast<CExplorer1*>(data);
-        self->m_crashReload = 0;
         self->OnWebProcessTerminated();
-        return G_SOURCE_REMOVE;
     }
 
     // window.open() and the like: load the address here instead of in a new view.
@@ -267,9 +319,10 @@ CExplorer1::~CExplorer1()
     // The view may outlive us inside its GTK parent for a moment; it must not call back.
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_pView), this);
     g_signal_handlers_disconnect_by_data(m_pView, this);
+    g_object_set_data(G_OBJECT(m_pView), kExplorerKey, nullptr);
+    CrashTriage::Get().Forget(*this);
     DisarmStallTimer();
     DisarmCommitWatchdog();
-    StopTimer(m_crashReload);
     m_gate->Abandon(this);
     g_object_unref(m_pView);
 }
@@ -291,6 +344,8 @@ void CExplorer1::Create(wxWindow* parent, const CExplorer1* related)
                                              "settings", vendrake::WebSettings(), nullptr));
     m_pView = WEBKIT_WEB_VIEW(g_object_ref_sink(object));
     m_gate = related && related->m_gate ? related->m_gate : std::make_shared<CSiteGate>();
+    g_object_set_data(G_OBJECT(m_pView), kExplorerKey, this);
+    vendrake::SetDownloadRefusedHandler(&CExplorer1::OnDownloadRefused);
 
     g_signal_connect(webkit_web_view_get_back_forward_list(m_pView), "changed",
                      G_CALLBACK(Signals::BackForwardChanged), this);
@@ -304,6 +359,8 @@ void CExplorer1::Create(wxWindow* parent, const CExplorer1* related)
     g_signal_connect(m_pView, "mouse-target-changed", G_CALLBACK(Signals::MouseTargetChanged), this);
     g_signal_connect(m_pView, "context-menu", G_CALLBACK(Signals::ContextMenu), this);
     g_signal_connect(m_pView, "web-process-terminated", G_CALLBACK(Signals::WebProcessTerminated), this);
+    g_signal_connect(m_pView, "script-dialog", G_CALLBACK(Signals::ScriptDialog), this);
+    g_signal_connect(m_pView, "print", G_CALLBACK(Signals::Print), this);
 
     m_pWindow = new wxNativeWindow(parent, wxID_ANY, GTK_WIDGET(m_pView));
 }
@@ -328,6 +385,7 @@ void CExplorer1::Navigate2(const std::string& address)
     m_strLocalAllowed = IsWebAddress(address) ? std::string() : address;
     m_strLastAddress = address;
     m_commitRetries = 0;
+    m_bProgramNavigation = true;
     DisarmCommitWatchdog();
     m_gate->Navigate(this, address, [this, address] { LoadNow(address); });
 }
@@ -346,6 +404,7 @@ void CExplorer1::GoBack()
     m_bShowsError = false;
     DisarmCommitWatchdog();
     m_gate->Abandon(this);
+    m_bProgramNavigation = true;
     webkit_web_view_go_back(m_pView);
 }
 
@@ -356,6 +415,7 @@ void CExplorer1::GoForward()
     m_bShowsError = false;
     DisarmCommitWatchdog();
     m_gate->Abandon(this);
+    m_bProgramNavigation = true;
     webkit_web_view_go_forward(m_pView);
 }
 
@@ -370,6 +430,7 @@ void CExplorer1::Refresh()
     }
     DisarmCommitWatchdog();
     m_gate->Abandon(this);
+    m_bProgramNavigation = true;
     webkit_web_view_reload(&view);
 }
 
@@ -421,7 +482,18 @@ void CExplorer1::DisarmStallTimer()
 
 void CExplorer1::StopUnresponsivePage()
 {
-    m_bStoppedByUser = true;
+    MarkUnresponsive();
+    StopPage(m_strStopReason);
+}
+
+void CExplorer1::MarkUnresponsive()
+{
+    m_strStopReason = "This page was stopped because it was not responding.";
+}
+
+void CExplorer1::StopPage(const std::string& reason)
+{
+    m_strStopReason = std::string(reason);
     webkit_web_view_terminate_web_process(&View());
 }
 
@@ -448,15 +520,84 @@ void CExplorer1::StopTimer(unsigned& source)
     source = 0;
 }
 
+// The engine ends the shared web process, for every view, when a page of one view makes
+// it do so. One known way: a server redirect to a file: address. The web process
+// refuses the redirect itself (DocumentLoader::willSendRequest: the http origin may not
+// display file: content) before any navigation policy is asked, and reports the load as
+// cancelled with the file: address as the failing one. The UI process takes a file:
+// address from a web process that was never given file access as a sign of a
+// compromised process (WebPageProxy::didFailProvisionalLoadForFrameShared,
+// MESSAGE_CHECK_URL -> WebProcessProxy::checkURLReceivedFromWebProcess) and kills it.
+// No signal reaches the program before that, so the page is found afterwards instead
+// (CrashTriage) and not loaded again.
 void CExplorer1::OnWebProcessTerminated()
 {
-    const std::string address = m_strLastAddress;
-    if (m_bStoppedByUser) {
-        // Reloading the page that hung would hang the process again.
-        m_bStoppedByUser = false;
-        ShowErrorPage(address, "This page was stopped because it was not responding.");
+    const bool loading = m_bUncommitted;
+    m_bUncommitted = false;
+    DisarmStallTimer();
+    if (!m_strStopReason.empty()) {
+        // Reloading the page that was stopped would bring the trouble back.
+        const std::string reason = std::move(m_strStopReason);
+        m_strStopReason.clear();
+        ShowErrorPage(m_strLastAddress, reason);
+        CrashTriage::Get().Report(*this, loading, true);
         return;
     }
+    CrashTriage::Get().Report(*this, loading, false);
+}
+
+void CExplorer1::PageNotice(const std::string& logLine, const std::string& statusText)
+{
+    long held = 0;
+    if (!m_pageNotices.Allow(std::chrono::steady_clock::now(), held))
+        return;
+    const std::string more = held ? " (" + std::to_string(held) + " more held back)" : "";
+    vendrake::eventlog::Write(logLine + more);
+    if (m_events.notice && !statusText.empty())
+        m_events.notice(statusText + more);
+}
+
+void CExplorer1::OnRefusedNavigation(const std::string& uri)
+{
+    PageNotice("refused navigation: " + vendrake::Abbreviate(uri, kLoggedAddress),
+               "Refused to open " + vendrake::Abbreviate(uri, kShownAddress) + ": only web addresses open here.");
+    const auto now = std::chrono::steady_clock::now();
+    while (!m_refusals.empty() && now - m_refusals.front() > kRefusalWindow)
+        m_refusals.pop_front();
+    m_refusals.push_back(now);
+    if (int(m_refusals.size()) > kMaxRefusals && !m_bShowsError) {
+        vendrake::eventlog::Write("page stopped for asking too often: " + vendrake::Abbreviate(m_strLastAddress, kLoggedAddress));
+        // Its scripts keep the web process that all tabs share busy, and each new attempt
+        // would cancel an error page's load: the page is ended with its process, as a
+        // page that hangs is.
+        StopPage("This page kept asking to open addresses that do not open here, so it was stopped.");
+    }
+}
+
+void CExplorer1::OnDownloadRefused(WebKitWebView* view, const char* fileName)
+{
+    const std::string name = vendrake::Abbreviate(fileName, kShownAddress);
+    auto* self = view ? static_cast<CExplorer1*>(g_object_get_data(G_OBJECT(view), kExplorerKey)) : nullptr;
+    if (!self) {
+        vendrake::eventlog::Write("refused download: " + name);
+        return;
+    }
+    // Said once per page: a page that keeps trying gets no more lines for it.
+    if (self->m_bDownloadRefused)
+        return;
+    self->m_bDownloadRefused = true;
+    self->PageNotice("refused download: " + name, "Refused a download (nothing was saved): " + name);
+}
+
+void CExplorer1::ShowAsCulprit()
+{
+    vendrake::eventlog::Write("page ended the web process: " + m_strLastAddress);
+    ShowErrorPage(m_strLastAddress, "This page ended the web process that the tabs share, so it was not loaded again.");
+}
+
+void CExplorer1::RecoverAfterCrash()
+{
+    const std::string address = m_strLastAddress;
     if (address.empty())
         return;
     // Reload by ourselves a few times; a page that keeps ending the web process gets an

@@ -5,6 +5,8 @@
 // web (http and https only), refuses downloads, recovers from a crashed web process and
 // shows load failures in the view itself.
 
+#include "NoticeLimiter.h"
+
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -35,6 +37,7 @@ public:
         std::function<void(const std::string& uri)> linkHovered; // "" when the pointer leaves a link
         std::function<void(const std::string& text)> notice;     // one line for the status bar
         std::function<void(bool responsive)> responsivenessChanged; // the web process hangs or recovers
+        std::function<void(const std::string& message)> dialogDismissed; // a script dialog behind was answered
     };
 
     // After a web-process crash a view reloads its page by itself at most this often
@@ -45,6 +48,11 @@ public:
     // A load the engine has not even committed after this long is sent once more, as a
     // last resort for a load the engine dropped without a word (it is logged).
     static constexpr std::chrono::seconds kCommitTimeout{4};
+
+    // A page that asks for more refused navigations than this within kRefusalWindow is
+    // stopped: each one costs the window time even when nothing is shown for it.
+    static constexpr int kMaxRefusals = 10;
+    static constexpr std::chrono::seconds kRefusalWindow{5};
 
     // A page whose announced size is larger than this is not loaded.
     static constexpr unsigned long long kMaxPageBytes = 64ull << 20;
@@ -74,8 +82,14 @@ public:
     // Ends the web process that hangs, for every view that shares it. This view shows
     // an error page instead of reloading; the others reload their pages.
     void StopUnresponsivePage();
+    // Marks this view's page as one that hangs, so that when another view stops the web
+    // process, this one too shows an error page instead of reloading.
+    void MarkUnresponsive();
     // When a load of the view last started, committed or finished (the epoch when never).
     std::chrono::steady_clock::time_point LastLoadEvent() const { return m_lastLoadEvent; }
+    // Whether a page load has started and not finished: a page that loops in its own
+    // load handler never finishes.
+    bool LoadUnfinished() const { return m_bUnfinished; }
 
     // True while the view shows an error page of ours in place of `FailedAddress()`.
     bool ShowsErrorPage() const { return m_bShowsError; }
@@ -94,6 +108,17 @@ private:
     void ShowErrorPage(const std::string& uri, const std::string& reason);
     void OnWebProcessTerminated();
     void LoadNow(const std::string& address);
+    // A notice a page caused: logged and shown at a bounded rate.
+    void PageNotice(const std::string& logLine, const std::string& statusText);
+    void OnRefusedNavigation(const std::string& uri);
+    // Ends the web process for this page: its tab shows `reason`, the others reload.
+    void StopPage(const std::string& reason);
+    static void OnDownloadRefused(WebKitWebView* view, const char* fileName);
+    // What CrashTriage asks of a view whose web process ended: reload (a bounded number
+    // of times), or show that this page ended the process.
+    void RecoverAfterCrash();
+    void ShowAsCulprit();
+    friend class CrashTriage;
     void ArmStallTimer();
     void DisarmStallTimer();
     void ArmCommitWatchdog();
@@ -115,9 +140,17 @@ private:
     std::deque<std::chrono::steady_clock::time_point> m_crashReloads;
     unsigned m_stallTimer = 0;
     unsigned m_commitWatchdog = 0;
-    unsigned m_crashReload = 0;
     std::shared_ptr<CSiteGate> m_gate;   // shared by the views of one web process
     int m_commitRetries = 0;
-    bool m_bStoppedByUser = false;
+    std::string m_strStopReason;         // why the program ended the web process for this page
+    bool m_bUncommitted = false;         // a load has started and not yet committed
+    bool m_bUnfinished = false;          // a load has started and not yet finished or failed
+    bool m_bProgramNavigation = false;   // the program itself sent the view somewhere
+    bool m_bPrintOffered = false;        // the page in view has had its print dialog
+    bool m_bDownloadRefused = false;     // a download of the page in view was refused
+    std::deque<std::chrono::steady_clock::time_point> m_refusals; // within kRefusalWindow
+    // A few notices at once, then one a second: a page that sends fifty a second gets
+    // no more, and the status bar and the log stay readable.
+    vendrake::NoticeLimiter m_pageNotices{3, std::chrono::seconds(1)};
     std::chrono::steady_clock::time_point m_lastLoadEvent{};
 };

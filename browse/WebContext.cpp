@@ -12,6 +12,10 @@
 namespace vendrake {
 namespace {
 
+// The memory, in MB, at which the engine ends the shared web process or the network
+// process.
+constexpr unsigned kMemoryLimitMB = 3072;
+
 // Resource types in "res://<module>/<type>/<number>"; without a type, HTML is meant.
 constexpr int kTypeBitmap = 2;
 constexpr int kTypeHtml = 23;
@@ -68,7 +72,29 @@ void ServeResource(WebKitURISchemeRequest* request, gpointer)
     Refuse(request);
 }
 
+void (*g_downloadRefused)(WebKitWebView*, const char*) = nullptr;
+
+// The one gate for downloads. The engine asks for a destination once the response has
+// arrived and writes nothing before it has one: the download is cancelled there, where
+// its suggested name (Content-Disposition, the download attribute) is known.
+void DownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer)
+{
+    g_signal_connect(download, "decide-destination",
+                     G_CALLBACK(+[](WebKitDownload* d, gchar* suggested, gpointer) -> gboolean {
+                         webkit_download_cancel(d);
+                         if (g_downloadRefused)
+                             g_downloadRefused(webkit_download_get_web_view(d), suggested ? suggested : "");
+                         return TRUE;
+                     }),
+                     nullptr);
+}
+
 } // namespace
+
+void SetDownloadRefusedHandler(void (*handler)(WebKitWebView*, const char*))
+{
+    g_downloadRefused = handler;
+}
 
 std::string ExecutablePath()
 {
@@ -113,10 +139,21 @@ WebKitWebContext* WebContext()
         // survives a restart; the cache is kept apart, where caches belong.
         const std::string data = DataFolder();
         char* cache = g_build_filename(g_get_user_cache_dir(), "Orrimax Vendrake", nullptr);
+        // A page that swells without end (a decompression bomb, a script that fills
+        // memory) must not take the machine: above this the engine frees what it can,
+        // and past it ends the process, which the views recover from. Nine real result
+        // pages share the web process in well under a gigabyte.
+        WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+        webkit_memory_pressure_settings_set_memory_limit(memory, kMemoryLimitMB);
+        webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+        // The network process's settings must be given before it starts.
+        webkit_website_data_manager_set_memory_pressure_settings(memory);
         WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
             "base-data-directory", data.c_str(), "base-cache-directory", cache, nullptr);
         g_free(cache);
-        WebKitWebContext* c = webkit_web_context_new_with_website_data_manager(manager);
+        auto* c = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager,
+                                                  "memory-pressure-settings", memory, nullptr));
+        webkit_memory_pressure_settings_free(memory);
         char* cookies = g_build_filename(data.c_str(), "cookies.sqlite", nullptr);
         webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager), cookies,
                                                      WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
@@ -129,6 +166,7 @@ WebKitWebContext* WebContext()
         if (!webkit_web_context_get_sandbox_enabled(c))
             eventlog::Write("web process sandbox: not available on this machine");
         webkit_web_context_register_uri_scheme(c, "res", ServeResource, nullptr, nullptr);
+        g_signal_connect(c, "download-started", G_CALLBACK(DownloadStarted), nullptr);
         webkit_security_manager_register_uri_scheme_as_local(webkit_web_context_get_security_manager(c), "res");
         return c;
     }();

@@ -119,4 +119,18 @@ std::string PercentEncode(std::string_view text)
     return result;
 }
 
+std::string Abbreviate(std::string_view text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return std::string(text);
+    constexpr std::string_view kEllipsis = "...";
+    if (maxBytes <= kEllipsis.size())
+        return std::string(kEllipsis.substr(0, maxBytes));
+    size_t cut = maxBytes - kEllipsis.size();
+    // Back up over continuation bytes so no character is split.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + std::string(kEllipsis);
+}
+
 } // namespace vendrake

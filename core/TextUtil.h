@@ -18,4 +18,8 @@ std::string TrimKeywords(std::string_view text);
 // with upper-case hex digits.
 std::string PercentEncode(std::string_view text);
 
+// `text` cut to at most `maxBytes` bytes for a one-line display: a longer text keeps its
+// beginning, cut at a UTF-8 character boundary, and ends in "..." (within the limit).
+std::string Abbreviate(std::string_view text, size_t maxBytes);
+
 } // namespace vendrake

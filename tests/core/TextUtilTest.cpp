@@ -82,5 +82,39 @@ TEST(IsTrimSpaceTest, UnicodeWhiteSpaceAboveLatinOne)
     }
 }
 
+struct AbbreviateCase {
+    const char* name;
+    std::string text;
+    size_t max;
+    std::string expected;
+};
+
+void PrintTo(const AbbreviateCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AbbreviateTest : public ::testing::TestWithParam<AbbreviateCase> {};
+
+TEST_P(AbbreviateTest, KeepsTheBeginningWithinTheLimit)
+{
+    const std::string result = Abbreviate(GetParam().text, GetParam().max);
+    EXPECT_EQ(result, GetParam().expected);
+    EXPECT_LE(result.size(), GetParam().max);
+}
+
+const AbbreviateCase kAbbreviateCases[] = {
+    {"Short", "http://a.test/", 80, "http://a.test/"},
+    {"Exactly", "abcdef", 6, "abcdef"},
+    {"OneOver", "abcdefg", 6, "abc..."},
+    {"Megabyte", "unknown-scheme:" + std::string(2'000'000, 'x'), 40, "unknown-scheme:" + std::string(22, 'x') + "..."},
+    // "e" + U+00E9 is 3 bytes; the cut falls inside the two-byte character and backs up.
+    {"NoSplitCharacter", "e\xC3\xA9\xC3\xA9\xC3\xA9", 5, "e..."},
+    {"TinyLimit", "abcdef", 2, ".."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, AbbreviateTest, ::testing::ValuesIn(kAbbreviateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace vendrake

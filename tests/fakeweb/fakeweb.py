@@ -56,6 +56,19 @@ Modes:
   setcookie         Set-Cookie: vendrake_test=1; Max-Age=86400; Path=/
                     plus the default page
   redirect:<url>    302 to <url> (percent-encoded inside the mode value)
+  page:<name>       one of the hostile pages in HOSTILE_PAGES (a page that
+                    floods refused navigations, starts downloads, opens
+                    dialogs, prints, ...)
+  gzipbomb:<mb>     200 text/html, Content-Encoding gzip: a small body that
+                    inflates to <mb> MiB
+  nolength:<mb>     200 text/html of <mb> MiB without Content-Length, the
+                    end marked by closing the connection
+  attachment:<mb>   200 application/octet-stream of <mb> MiB, attachment
+                    "big.bin", streamed
+
+The path ``/__fake/host-mode?host=HOST&mode=MODE`` sets the mode for HOST
+while the server runs, as ``--mode-for`` does at start (an empty mode clears
+it); it answers 200 and is logged like any request.
 
 Only the Python standard library is used.
 """
@@ -83,7 +96,9 @@ DRIP_MAX_SECONDS = 30.0
 
 SIMPLE_MODES = ("result", "hang", "reset", "redirect-loop", "short",
                 "download", "loop", "setcookie")
-VALUE_MODES = ("slow", "status", "huge", "drip", "redirect")
+VALUE_MODES = ("slow", "status", "huge", "drip", "redirect", "page",
+               "gzipbomb", "nolength", "attachment")
+MB_MODES = ("huge", "gzipbomb", "nolength", "attachment")
 
 MODE_HELP = """\
 modes (chosen by a path /__fake/<mode>, by a query parameter fake=<mode>,
@@ -101,7 +116,13 @@ or by --mode-for HOST=MODE; in that order of precedence):
   loop              page whose script runs while(true){} after load
   setcookie         sets vendrake_test=1; Max-Age=86400; Path=/
   redirect:<url>    302 to <url> (percent-encoded in the mode value)
-special path:
+  page:<name>       a hostile page: %s
+  gzipbomb:<mb>     gzip-encoded page that inflates to <mb> MiB
+  nolength:<mb>     page of <mb> MiB without Content-Length
+  attachment:<mb>   attachment "big.bin" of <mb> MiB, streamed
+special paths:
+  /__fake/host-mode?host=HOST&mode=MODE   set (or, with no mode, clear) the
+                        mode for HOST while running
   /__fake/img/<N>.png   64x64 solid-colour PNG, colour depends on N
 any other URL answers the default page: title "Result <path>", an h1 with
 the absolute URL, links #next (/next?from=...) and #blank (target=_blank),
@@ -138,8 +159,12 @@ def parse_mode(text):
         if not arg:
             raise ModeError("redirect needs a URL")
         return name, arg
+    if name == "page":
+        if arg not in HOSTILE_PAGES:
+            raise ModeError("unknown page %r" % arg)
+        return name, arg
     try:
-        value = float(arg) if name == "huge" else int(arg)
+        value = float(arg) if name in MB_MODES else int(arg)
     except ValueError:
         raise ModeError("mode %s needs a number, got %r" % (name, arg))
     if name == "status" and not 100 <= value <= 599:
@@ -234,6 +259,95 @@ def small_page(title, text):
             '</title></head><body><h1>%s</h1><p>%s</p></body></html>\n'
             % (html.escape(title), html.escape(title), html.escape(text))
             ).encode("utf-8")
+
+
+# ---------------------------------------------------------------- hostile pages
+
+def _script_page(url, path, body, script):
+    """The default page's controls plus `body` markup and a script run on load."""
+    return (
+        '<!DOCTYPE html>\n<html><head><meta charset="utf-8">\n'
+        '<title>Result %s</title></head>\n<body>\n%s%s\n'
+        '<script>window.addEventListener("load", function () {\n%s\n});'
+        '</script>\n</body></html>\n'
+        % (html.escape(path), page_controls(url), body, script)).encode("utf-8")
+
+
+def _dialog_page(kind):
+    # The answer lands in the title, so a test can read what the page got.
+    call = {"alert": "alert('hostile alert')",
+            "confirm": "confirm('hostile confirm')",
+            "prompt": "prompt('hostile prompt', 'default')"}[kind]
+    return lambda url, path: _script_page(
+        url, path, "", "setTimeout(function () { document.title = "
+        "'answered ' + String(%s); }, 50);" % call)
+
+
+# name -> function(url, path) returning the page. Each is a page a hostile or
+# broken site could send; the GUI tests load them through the program.
+HOSTILE_PAGES = {
+    # Refused navigations to 0.2-2 MB addresses of an unknown scheme, 50 a
+    # second, for as long as the page is open.
+    "scheme-flood": lambda url, path: _script_page(url, path, "",
+        "window.floods = 0; setInterval(function () { var n = ++window.floods;"
+        " var size = 200000 + (n % 10) * 200000;"
+        " location.href = 'unknown-scheme:' + 'x'.repeat(size) + n; }, 20);"),
+    # An attachment in a visible iframe and a 150 MB one in a hidden iframe.
+    "iframe-attachment": lambda url, path: _script_page(url, path,
+        '<iframe id="shown" src="/report.pdf?fake=download"></iframe>'
+        '<iframe id="hidden" style="display:none"'
+        ' src="/big.bin?fake=attachment:150"></iframe>', ""),
+    # An <a download> link clicked by the script, with no gesture.
+    "script-download": lambda url, path: _script_page(url, path,
+        '<a id="dl" download="notes.txt" href="/notes.txt">notes</a>',
+        "document.getElementById('dl').click();"),
+    # A link that covers the page, for the engine's context menu.
+    "download-link": lambda url, path: (
+        '<!DOCTYPE html>\n<html><head><meta charset="utf-8"><title>Result %s'
+        '</title><style>body{margin:0} a{display:block;width:100vw;'
+        'height:100vh;font-size:40px}</style></head><body><a id="dl" '
+        'href="/file.bin?fake=download">a file</a></body></html>\n'
+        % html.escape(path)).encode("utf-8"),
+    "alert": _dialog_page("alert"),
+    "confirm": _dialog_page("confirm"),
+    "prompt": _dialog_page("prompt"),
+    # Asks to stay when left, once the person has touched the page.
+    "beforeunload": lambda url, path: _script_page(url, path, "",
+        "window.addEventListener('beforeunload', function (e) {"
+        " e.preventDefault(); e.returnValue = 'stay'; return 'stay'; });"),
+    # Loops forever in its load handler, which runs only once a slow picture (5 s)
+    # has come: other pages finish loading after this one committed.
+    "slow-loop": lambda url, path: _script_page(url, path,
+        '<img src="/__fake/slow:5000/pic.png" width="8" height="8">',
+        "while (true) {}"),
+    # print() ten times a second.
+    "print-loop": lambda url, path: _script_page(url, path, "",
+        "window.prints = 0;"
+        " setInterval(function () { window.prints++; window.print(); }, 100);"),
+}
+
+
+_gzip_cache = {}
+_gzip_lock = threading.Lock()
+
+
+def gzip_bomb(mb):
+    """A gzip stream that inflates to `mb` MiB of one repeated HTML line."""
+    with _gzip_lock:
+        if mb not in _gzip_cache:
+            total = int(mb * 1024 * 1024)
+            head = b"<!DOCTYPE html>\n<html><head><title>Result bomb</title></head><body>\n"
+            block = (b"<p>bomb filler</p>\n" * 3300)[:65536]
+            comp = zlib.compressobj(9, zlib.DEFLATED, 31)
+            parts = [comp.compress(head)]
+            left = total - len(head)
+            while left > 0:
+                piece = block[:left]
+                parts.append(comp.compress(piece))
+                left -= len(piece)
+            parts.append(comp.flush())
+            _gzip_cache[mb] = b"".join(parts)
+        return _gzip_cache[mb]
 
 
 # ---------------------------------------------------------------- server
@@ -401,6 +515,10 @@ class Handler(BaseHTTPRequestHandler):
             url = "http://" + host + target
             path, _, query = target.partition("?")
             path = path or "/"
+
+        if path == FAKE_PREFIX + "host-mode":
+            self._record(url, host, path, query, None, body)
+            return self._set_host_mode(query)
 
         mode_text = self._select_mode(host, path, query)
         self._record(url, host, path, query, mode_text, body)
@@ -593,6 +711,60 @@ class Handler(BaseHTTPRequestHandler):
                   "{ while (true) {} });</script>\n")
         self._respond(200, default_page(url, path, script))
 
+    def _set_host_mode(self, query):
+        fields = urllib.parse.parse_qs(query, keep_blank_values=True)
+        host = fields.get("host", [""])[0].lower()
+        mode = fields.get("mode", [""])[0]
+        if not host:
+            return self._respond(400, small_page("400 No host", query))
+        if not mode:
+            self.server.host_modes.pop(host, None)
+            return self._respond(200, small_page("Mode cleared", host))
+        try:
+            parse_mode(urllib.parse.quote(mode, safe=":"))
+        except ModeError as e:
+            return self._respond(400, small_page("400 Bad fake mode", str(e)))
+        # Stored as it would appear in a URL: parse_mode decodes once.
+        self.server.host_modes[host] = urllib.parse.quote(mode, safe=":")
+        self._respond(200, small_page("Mode set", "%s=%s" % (host, mode)))
+
+    def _mode_page(self, name, url, path):
+        self._respond(200, HOSTILE_PAGES[name](url, path))
+
+    def _mode_gzipbomb(self, mb, url, path):
+        self._respond(200, gzip_bomb(mb), extra=[("Content-Encoding", "gzip")])
+
+    def _stream(self, total, block):
+        """Writes `total` bytes made of `block`, stopping when the server does."""
+        while total > 0:
+            if self.server.stopping.is_set():
+                self.close_connection = True
+                return False
+            piece = block[:total]
+            self.wfile.write(piece)
+            total -= len(piece)
+            self.server.touch()
+        return True
+
+    def _mode_nolength(self, mb, url, path):
+        head = ('<!DOCTYPE html>\n<html><head><meta charset="utf-8">'
+                '<title>Result %s</title></head><body>\n'
+                % html.escape(path)).encode("utf-8")
+        self._send_head(200, "text/html; charset=utf-8", None, close=True)
+        if self.command == "HEAD":
+            return
+        self.wfile.write(head)
+        line = b"<p>" + b"unannounced filler " * 30 + b"</p>\n"
+        self._stream(max(0, int(mb * 1024 * 1024) - len(head)),
+                     line * (65536 // len(line) + 1))
+
+    def _mode_attachment(self, mb, url, path):
+        total = int(mb * 1024 * 1024)
+        self._send_head(200, "application/octet-stream", total, extra=[
+            ("Content-Disposition", 'attachment; filename="big.bin"')])
+        if self.command != "HEAD":
+            self._stream(total, bytes(range(256)) * 256)
+
     def _mode_setcookie(self, arg, url, path):
         self._respond(200, default_page(url, path), extra=[
             ("Set-Cookie", "vendrake_test=1; Max-Age=86400; Path=/")])
@@ -636,7 +808,7 @@ def parse_args(argv):
         description="Loopback fake web (HTTP proxy) for Vendrake's GUI tests "
                     "and benchmark. Listens on 127.0.0.1 only, never connects "
                     "anywhere, prints 'PORT <n>' once listening.",
-        epilog=MODE_HELP,
+        epilog=MODE_HELP % ", ".join(sorted(HOSTILE_PAGES)),
         formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--port", type=int, default=0,
                         help="TCP port on 127.0.0.1 (default 0: ephemeral)")

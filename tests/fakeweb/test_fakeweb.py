@@ -228,6 +228,69 @@ class ProxyBehaviourTest(unittest.TestCase):
                                r"[^<]*while \(true\) \{\}")
         self.assertIn('id="next"', page)
 
+    def test_host_mode_set_while_running(self):
+        resp, _ = self.get("http://control.test/__fake/host-mode?host=Late.test"
+                           "&mode=redirect:file:///etc/passwd")
+        self.assertEqual(resp.status, 200)
+        resp, _ = self.get("http://late.test/any")
+        self.assertEqual(resp.status, 302)
+        self.assertEqual(resp.getheader("Location"), "file:///etc/passwd")
+        resp, _ = self.get("http://control.test/__fake/host-mode?host=late.test&mode=")
+        self.assertEqual(resp.status, 200)
+        resp, body = self.get("http://late.test/any")
+        self.assertEqual(resp.status, 200)
+        self.assertIn(b"<title>Result /any</title>", body)
+        for bad in ("host=&mode=status:500", "host=x.test&mode=no-such-mode"):
+            resp, _ = self.get("http://control.test/__fake/host-mode?" + bad)
+            self.assertEqual(resp.status, 400, bad)
+
+    def test_hostile_pages(self):
+        # (page, a piece of its markup or script that makes it hostile)
+        cases = [
+            ("scheme-flood", "'unknown-scheme:' + 'x'.repeat(size)"),
+            ("iframe-attachment", 'style="display:none" src="/big.bin?fake=attachment:150"'),
+            ("script-download", "document.getElementById('dl').click()"),
+            ("download-link", 'href="/file.bin?fake=download"'),
+            ("alert", "alert('hostile alert')"),
+            ("confirm", "confirm('hostile confirm')"),
+            ("prompt", "prompt('hostile prompt', 'default')"),
+            ("beforeunload", "addEventListener('beforeunload'"),
+            ("print-loop", "window.print()"),
+            ("slow-loop", 'src="/__fake/slow:5000/pic.png"'),
+        ]
+        for name, piece in cases:
+            with self.subTest(page=name):
+                resp, body = self.get("http://evil.test/p?fake=page:" + name)
+                self.assertEqual(resp.status, 200)
+                self.assertIn(piece, body.decode())
+                self.assertIn("<title>Result /p</title>", body.decode())
+        resp, _ = self.get("http://evil.test/p?fake=page:no-such-page")
+        self.assertEqual(resp.status, 400)
+
+    def test_bodies_that_lie_about_their_size(self):
+        # A small gzip body that inflates to 8 MiB.
+        resp, body = self.get("http://bomb.test/__fake/gzipbomb:8",
+                              headers={"Accept-Encoding": "gzip"})
+        self.assertEqual(resp.getheader("Content-Encoding"), "gzip")
+        self.assertEqual(int(resp.getheader("Content-Length")), len(body))
+        self.assertLess(len(body), 100_000)
+        page = zlib.decompress(body, 31)
+        self.assertEqual(len(page), 8 * 1024 * 1024)
+        self.assertTrue(page.startswith(b"<!DOCTYPE html>"))
+
+        # 2 MiB with no length: the close of the connection ends it.
+        resp, body = self.get("http://big.test/__fake/nolength:2")
+        self.assertIsNone(resp.getheader("Content-Length"))
+        self.assertIsNone(resp.getheader("Transfer-Encoding"))
+        self.assertEqual(len(body), 2 * 1024 * 1024)
+        self.assertIn(b"unannounced filler", body)
+
+        resp, body = self.get("http://big.test/f?fake=attachment:1.5")
+        self.assertEqual(resp.getheader("Content-Disposition"),
+                         'attachment; filename="big.bin"')
+        self.assertEqual(len(body), int(1.5 * 1024 * 1024))
+        self.assertEqual(int(resp.getheader("Content-Length")), len(body))
+
     def test_redirect_loop_counts_up(self):
         url = "http://loop.test/p?a=1&fake=redirect-loop"
         seen = []

@@ -128,6 +128,35 @@ std::string FakeWeb::Url(const std::string& host, const std::string& pathAndQuer
     return "http://" + host + pathAndQuery;
 }
 
+void FakeWeb::SetHostMode(const std::string& host, const std::string& mode)
+{
+    char* h = g_uri_escape_string(host.c_str(), nullptr, FALSE);
+    char* m = g_uri_escape_string(mode.c_str(), nullptr, FALSE);
+    const std::string request = std::string("GET http://control.test/__fake/host-mode?host=") + h + "&mode=" + m +
+                                " HTTP/1.0\r\nHost: control.test\r\n\r\n";
+    g_free(h);
+    g_free(m);
+    GSocketClient* client = g_socket_client_new();
+    g_socket_client_set_enable_proxy(client, FALSE); // it is the proxy
+    GError* error = nullptr;
+    GSocketConnection* connection = g_socket_client_connect_to_host(client, "127.0.0.1", guint16(m_port), nullptr, &error);
+    g_object_unref(client);
+    if (!connection) {
+        const std::string message = error->message;
+        g_error_free(error);
+        throw std::runtime_error("cannot reach the fake web: " + message);
+    }
+    GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
+    GInputStream* in = g_io_stream_get_input_stream(G_IO_STREAM(connection));
+    char answer[64] = {};
+    gsize read = 0;
+    const bool ok = g_output_stream_write_all(out, request.data(), request.size(), nullptr, nullptr, nullptr) &&
+                    g_input_stream_read_all(in, answer, sizeof answer - 1, &read, nullptr, nullptr);
+    g_object_unref(connection);
+    if (!ok || std::string(answer).find(" 200 ") == std::string::npos)
+        throw std::runtime_error("the fake web refused the mode " + mode + " for " + host + ": " + answer);
+}
+
 namespace {
 std::string g_openedLinks;
 }

@@ -30,6 +30,9 @@ public:
     // Forgets the requests recorded so far.
     void Clear();
     std::string Url(const std::string& host, const std::string& pathAndQuery) const;
+    // Makes the fake web answer every request for `host` with `mode` (one of its modes,
+    // e.g. "page:alert"); an empty mode gives the host its default pages back.
+    void SetHostMode(const std::string& host, const std::string& mode);
 
 private:
     int m_pid = -1;

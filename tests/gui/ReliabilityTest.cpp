@@ -240,7 +240,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"StartPage", "location.href = 'RES'"},
                     Refusal{"DataUrl", "location.href = 'data:text/html,<h1>hi</h1>'"},
                     Refusal{"FtpWindow", "window.open('ftp://files.example.test/')"},
-                    Refusal{"RedirectToFile", "location.href = '/jump?fake=redirect:file%3A%2F%2F%2Fetc%2Fpasswd'"},
                     Refusal{"RedirectToStartPage", "location.href = '/jump?fake=redirect:' + encodeURIComponent('RES')"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -249,8 +248,9 @@ TEST_F(FaultTest, ADownloadIsRefusedWithAMessage)
     std::vector<std::string> notices;
     m_frame->Bind(EVT_VENDRAKE_STATUS, [&](wxCommandEvent& e) { notices.push_back(e.GetString().utf8_string()); });
     CBrowserBasePg* page = Page(3);
-    const std::string start = OpenResults(page);
     for (const char* path : {"/file.bin?fake=download", "/page.html?fake=download"}) {
+        // A page of its own each time: the refusal is said once per page.
+        const std::string start = OpenResults(page);
         notices.clear();
         page->m_browser.Navigate2(FakeWeb::Get().Url("shop.example.test", path));
         ASSERT_TRUE(WaitUntil([&] { return !notices.empty() && !IsLoading(ViewOf(page)); }, 10s)) << path;

@@ -1,0 +1,93 @@
+#include "CrashTriage.h"
+
+#include "CExplorer1.h"
+#include "EventLog.h"
+
+#include <glib.h>
+
+#include <algorithm>
+
+CrashTriage& CrashTriage::Get()
+{
+    static CrashTriage triage;
+    return triage;
+}
+
+void CrashTriage::Report(CExplorer1& view, bool loading, bool knownCause)
+{
+    m_losses.push_back({&view, loading, knownCause});
+    // The engine tells the views one after another; decide once all have been told.
+    if (!m_idle)
+        m_idle = g_idle_add(&CrashTriage::OnIdle, this);
+}
+
+int CrashTriage::OnIdle(void* self)
+{
+    auto* triage = static_cast<CrashTriage*>(self);
+    triage->m_idle = 0;
+    triage->Decide();
+    return G_SOURCE_REMOVE;
+}
+
+void CrashTriage::Decide()
+{
+    const std::vector<Loss> losses = std::move(m_losses);
+    m_losses.clear();
+    const bool known = std::any_of(losses.begin(), losses.end(), [](const Loss& l) { return l.knownCause; });
+    const auto loading = std::count_if(losses.begin(), losses.end(), [](const Loss& l) { return l.loading; });
+
+    CExplorer1* culprit = nullptr;
+    if (!known) {
+        for (const Loss& loss : losses)
+            if (loss.loading && (loss.view == m_trial || loading == 1))
+                culprit = loss.view;
+    }
+    m_trial = nullptr;
+
+    for (const Loss& loss : losses) {
+        if (loss.knownCause)
+            continue;
+        if (loss.view == culprit)
+            loss.view->ShowAsCulprit();
+        else if (!known && !culprit && loss.loading && loading > 1)
+            m_suspects.push_back(loss.view);
+        else
+            loss.view->RecoverAfterCrash();
+    }
+    // Once the page that ends the process is known, the others need no trial.
+    if (culprit) {
+        vendrake::eventlog::Write("the page that ended the web process is known; the other tabs reload");
+        const std::deque<CExplorer1*> cleared = std::move(m_suspects);
+        m_suspects.clear();
+        for (CExplorer1* view : cleared)
+            view->RecoverAfterCrash();
+    }
+    NextTrial();
+}
+
+void CrashTriage::NextTrial()
+{
+    if (m_trial || m_suspects.empty())
+        return;
+    m_trial = m_suspects.front();
+    m_suspects.pop_front();
+    m_trial->RecoverAfterCrash();
+}
+
+void CrashTriage::Settled(CExplorer1& view)
+{
+    if (&view != m_trial)
+        return;
+    m_trial = nullptr;
+    NextTrial();
+}
+
+void CrashTriage::Forget(CExplorer1& view)
+{
+    std::erase_if(m_losses, [&](const Loss& l) { return l.view == &view; });
+    std::erase(m_suspects, &view);
+    if (m_trial == &view) {
+        m_trial = nullptr;
+        NextTrial();
+    }
+}
