@@ -932,6 +932,23 @@ class Context:
     pass
 
 
+def start_world(ctx, work):
+    """Starts the Xvfb and the fake web that every run uses; sets ctx.port, ctx.fakelog
+    and ctx.env (the display, no proxy of the caller's); returns the display."""
+    xvfb, display = start_xvfb(ctx.procs)
+    log_path = os.path.join(work, "fakeweb.jsonl")
+    fakeweb, ctx.port = start_fakeweb(ctx.procs, log_path)
+    ctx.fakelog = FakeLog(log_path)
+    env = dict(os.environ)
+    for name in ("WAYLAND_DISPLAY", "http_proxy", "https_proxy", "HTTP_PROXY",
+                 "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"):
+        env.pop(name, None)
+    env["DISPLAY"] = display
+    env["GDK_BACKEND"] = "x11"
+    ctx.env = env
+    return display
+
+
 def loadavg():
     with open("/proc/loadavg") as f:
         return " ".join(f.read().split()[:3])
@@ -1001,17 +1018,7 @@ def main(argv=None):
     for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         signal.signal(signum, on_signal)
     try:
-        xvfb, display = start_xvfb(ctx.procs)
-        log_path = os.path.join(work, "fakeweb.jsonl")
-        fakeweb, ctx.port = start_fakeweb(ctx.procs, log_path)
-        ctx.fakelog = FakeLog(log_path)
-        env = dict(os.environ)
-        for name in ("WAYLAND_DISPLAY", "http_proxy", "https_proxy", "HTTP_PROXY",
-                     "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"):
-            env.pop(name, None)
-        env["DISPLAY"] = display
-        env["GDK_BACKEND"] = "x11"
-        ctx.env = env
+        display = start_world(ctx, work)
         print("display %s, fake web on 127.0.0.1:%d, %d measured runs after a warm-up"
               % (display, ctx.port, args.runs), flush=True)
 

@@ -217,17 +217,7 @@ def main(argv=None):
         signal.signal(signum, on_signal)
     started = bench.now()
     try:
-        xvfb, display = bench.start_xvfb(ctx.procs)
-        log_path = os.path.join(work, "fakeweb.jsonl")
-        fakeweb, ctx.port = bench.start_fakeweb(ctx.procs, log_path)
-        ctx.fakelog = bench.FakeLog(log_path)
-        env = dict(os.environ)
-        for name in ("WAYLAND_DISPLAY", "http_proxy", "https_proxy", "HTTP_PROXY",
-                     "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"):
-            env.pop(name, None)
-        env["DISPLAY"] = display
-        env["GDK_BACKEND"] = "x11"
-        ctx.env = env
+        display = bench.start_world(ctx, work)
         if args.busy:
             hogs = CpuHogs(len(os.sched_getaffinity(0)))
         print("display %s, fake web on 127.0.0.1:%d%s" % (
