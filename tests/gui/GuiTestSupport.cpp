@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 #include <wx/app.h>
 
@@ -254,6 +255,27 @@ std::string CurrentUri(WebKitWebView* view)
 bool IsLoading(WebKitWebView* view)
 {
     return webkit_web_view_is_loading(view);
+}
+
+} // namespace guitest
+
+namespace guitest {
+
+void ForEachWidget(const std::function<void(GtkWidget*)>& visit)
+{
+    std::function<void(GtkWidget*)> walk = [&](GtkWidget* widget) {
+        visit(widget);
+        if (GTK_IS_CONTAINER(widget)) {
+            GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+            for (GList* c = children; c; c = c->next)
+                walk(GTK_WIDGET(c->data));
+            g_list_free(children);
+        }
+    };
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        walk(GTK_WIDGET(w->data));
+    g_list_free(windows);
 }
 
 } // namespace guitest

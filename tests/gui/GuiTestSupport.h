@@ -8,6 +8,7 @@
 #include <vector>
 
 typedef struct _WebKitWebView WebKitWebView;
+typedef struct _GtkWidget GtkWidget;
 
 namespace guitest {
 
@@ -55,6 +56,9 @@ void Pump(std::chrono::milliseconds duration);
 // Runs `script` in `view` and returns its result as a string ("" on failure or timeout).
 std::string RunScript(WebKitWebView* view, const std::string& script);
 std::string CurrentUri(WebKitWebView* view);
+
+// Calls `visit` on every widget of every top-level window, mapped or not.
+void ForEachWidget(const std::function<void(GtkWidget*)>& visit);
 bool IsLoading(WebKitWebView* view);
 
 } // namespace guitest

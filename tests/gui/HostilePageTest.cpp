@@ -67,7 +67,7 @@ std::vector<std::string> FilesUnder(const std::string& folder)
 std::vector<std::string> MenuLabelsOnScreen()
 {
     std::vector<std::string> labels;
-    std::function<void(GtkWidget*)> visit = [&](GtkWidget* widget) {
+    guitest::ForEachWidget([&](GtkWidget* widget) {
         const char* text = GTK_IS_MENU_ITEM(widget) && gtk_widget_get_mapped(widget)
                                ? gtk_menu_item_get_label(GTK_MENU_ITEM(widget))
                                : nullptr;
@@ -76,17 +76,7 @@ std::vector<std::string> MenuLabelsOnScreen()
             std::erase(label, '_');
             labels.push_back(label);
         }
-        if (GTK_IS_CONTAINER(widget)) {
-            GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-            for (GList* c = children; c; c = c->next)
-                visit(GTK_WIDGET(c->data));
-            g_list_free(children);
-        }
-    };
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w; w = w->next)
-        visit(GTK_WIDGET(w->data));
-    g_list_free(windows);
+    });
     return labels;
 }
 
@@ -315,23 +305,8 @@ void HostilePageTest::ExpectHangIsStopped()
     ASSERT_TRUE(WaitUntil([&] { return OthersShowResults(tab); })) << Tabs();
     // The person moves the pointer over the page in front, clicks and types; the engine
     // notices that its web process does not answer.
-    wxWindow* browser = Page(0)->m_browser.GetWindow();
-    wxUIActionSimulator sim;
-    CBrowserBasePg* offering = nullptr;
-    int nudge = 0;
-    auto nudged = std::chrono::steady_clock::now() - 1s;
-    ASSERT_TRUE(WaitUntil([&] {
-        if (std::chrono::steady_clock::now() - nudged > 700ms) {
-            nudged = std::chrono::steady_clock::now();
-            sim.MouseMove(browser->ClientToScreen(wxPoint(200 + 7 * (++nudge % 9), 220)));
-            sim.MouseClick();
-            sim.Char('a');
-        }
-        for (size_t i = 0; i < 9 && !offering; ++i)
-            if (Page(i)->OffersToStop())
-                offering = Page(i);
-        return offering != nullptr;
-    }, 40s)) << "no tab offered to stop the page";
+    CBrowserBasePg* offering = NudgeUntilOfferedToStop(Page(0)->m_browser.GetWindow());
+    ASSERT_TRUE(offering) << "no tab offered to stop the page";
     offering->OnStopNotResponding();
     ASSERT_TRUE(WaitUntil([&] { return Page(tab)->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(Page(tab))); }))
         << Tabs();

@@ -177,22 +177,9 @@ TEST_F(FaultTest, APageStuckInAScriptLoopIsOfferedToStopAndTheOtherTabsCarryOn)
     sim.MouseMove(browser->ClientToScreen(wxPoint(200, 200)));
     sim.MouseClick();
     sim.MouseMove(browser->ClientToScreen(wxPoint(260, 240)));
-    CBrowserBasePg* offering = nullptr;
-    auto nudged = std::chrono::steady_clock::now();
-    int nudge = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        // ... and, as the page does not react, moves, clicks and types again now and then.
-        if (std::chrono::steady_clock::now() - nudged > 700ms) {
-            nudged = std::chrono::steady_clock::now();
-            sim.MouseMove(browser->ClientToScreen(wxPoint(200 + 7 * (++nudge % 9), 220)));
-            sim.MouseClick();
-            sim.Char('a');
-        }
-        for (size_t i = 0; i < 9 && !offering; ++i)
-            if (Page(i)->OffersToStop())
-                offering = Page(i);
-        return offering != nullptr;
-    }, 40s)) << "no tab offered to stop the page";
+    // ... and, as the page does not react, moves, clicks and types again now and then.
+    CBrowserBasePg* offering = NudgeUntilOfferedToStop(browser);
+    ASSERT_TRUE(offering) << "no tab offered to stop the page";
     EXPECT_TRUE(ticker.KeptRunning()) << ticker.Report();
 
     offering->OnStopNotResponding();

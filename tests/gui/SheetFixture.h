@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
 namespace guitest {
 
@@ -59,6 +60,29 @@ protected:
             const std::string uri = guitest::CurrentUri(ViewOf(page));
             return uri != from && !uri.empty() && !guitest::IsLoading(ViewOf(page));
         });
+    }
+
+    // As a person whose page does not react: moves the pointer over `browser`, clicks
+    // and types now and then, until a tab offers to stop the page; returns that tab.
+    CBrowserBasePg* NudgeUntilOfferedToStop(wxWindow* browser)
+    {
+        wxUIActionSimulator sim;
+        CBrowserBasePg* offering = nullptr;
+        int nudge = 0;
+        auto nudged = std::chrono::steady_clock::now() - 1s;
+        WaitUntil([&] {
+            if (std::chrono::steady_clock::now() - nudged > 700ms) {
+                nudged = std::chrono::steady_clock::now();
+                sim.MouseMove(browser->ClientToScreen(wxPoint(200 + 7 * (++nudge % 9), 220)));
+                sim.MouseClick();
+                sim.Char('a');
+            }
+            for (size_t i = 0; i < 9 && !offering; ++i)
+                if (Page(i)->OffersToStop())
+                    offering = Page(i);
+            return offering != nullptr;
+        }, 40s);
+        return offering;
     }
 
     wxFrame* m_frame = nullptr;

@@ -490,25 +490,13 @@ TEST_F(MainFrameTest, HoveringALinkShowsItsAddressInTheStatusBar)
 GtkWidget* FindMenuItem(const char* label)
 {
     GtkWidget* found = nullptr;
-    std::function<void(GtkWidget*)> visit = [&](GtkWidget* widget) {
-        if (found)
-            return;
-        if (GTK_IS_MENU_ITEM(widget) && gtk_widget_get_mapped(widget)) {
+    guitest::ForEachWidget([&](GtkWidget* widget) {
+        if (!found && GTK_IS_MENU_ITEM(widget) && gtk_widget_get_mapped(widget)) {
             const char* text = gtk_menu_item_get_label(GTK_MENU_ITEM(widget));
             if (text && std::string(text) == label)
                 found = widget;
         }
-        if (GTK_IS_CONTAINER(widget)) {
-            GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-            for (GList* c = children; c; c = c->next)
-                visit(GTK_WIDGET(c->data));
-            g_list_free(children);
-        }
-    };
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w; w = w->next)
-        visit(GTK_WIDGET(w->data));
-    g_list_free(windows);
+    });
     return found;
 }
 
