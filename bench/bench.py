@@ -451,21 +451,24 @@ def ninth_start_page(events):
     return None
 
 
-def result_pages(since):
-    """Ninth distinct tab whose page on one of the service hosts finished loading."""
+def pages_loaded(since, accept, need=PAGES):
+    """The first 'page loaded' after `since` of each tab whose address `accept`s, as
+    {title: (time, address)}, once `need` tabs have one."""
     def find(events):
         loaded = {}
         for t, text in events:
             if t < since or not text.startswith("page loaded: "):
                 continue
             title, _, uri = text[len("page loaded: "):].rpartition(" ")
-            host = urllib.parse.urlsplit(uri).hostname or ""
-            if host in RESULT_HOSTS:
+            if accept(uri):
                 loaded.setdefault(title, (t, uri))
-        if len(loaded) >= PAGES:
-            return loaded
-        return None
+        return loaded if len(loaded) >= need else None
     return find
+
+
+def result_pages(since):
+    """Ninth distinct tab whose page on one of the service hosts finished loading."""
+    return pages_loaded(since, lambda uri: (urllib.parse.urlsplit(uri).hostname or "") in RESULT_HOSTS)
 
 
 def fresh_env(base_env, home):

@@ -136,16 +136,7 @@ class Window:
 
 def pages_of_search(since, word, need=bench.PAGES):
     """The first 'page loaded' of each tab after `since` whose address has `word`."""
-    def find(events):
-        loaded = {}
-        for t, text in events:
-            if t < since or not text.startswith("page loaded: "):
-                continue
-            title, _, uri = text[len("page loaded: "):].rpartition(" ")
-            if word in uri:
-                loaded.setdefault(title, (t, uri))
-        return loaded if len(loaded) >= need else None
-    return find
+    return bench.pages_loaded(since, lambda uri: word in uri, need)
 
 
 def records_since(self, since):
