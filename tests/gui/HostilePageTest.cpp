@@ -307,7 +307,7 @@ void HostilePageTest::ExpectHangIsStopped()
     // notices that its web process does not answer.
     CBrowserBasePg* offering = NudgeUntilOfferedToStop(Page(0)->m_browser.GetWindow());
     ASSERT_TRUE(offering) << "no tab offered to stop the page";
-    offering->OnStopNotResponding();
+    ASSERT_TRUE(PressStopThePage());
     ASSERT_TRUE(WaitUntil([&] { return Page(tab)->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(Page(tab))); }))
         << Tabs();
     EXPECT_NE(Text(tab).find("not responding"), std::string::npos) << Text(tab);

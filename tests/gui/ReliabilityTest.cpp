@@ -182,7 +182,7 @@ TEST_F(FaultTest, APageStuckInAScriptLoopIsOfferedToStopAndTheOtherTabsCarryOn)
     ASSERT_TRUE(offering) << "no tab offered to stop the page";
     EXPECT_TRUE(ticker.KeptRunning()) << ticker.Report();
 
-    offering->OnStopNotResponding();
+    ASSERT_TRUE(PressStopThePage());
     EXPECT_TRUE(WaitUntil([&] { return Page(2)->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(Page(2))); }));
     EXPECT_EQ(Page(2)->m_browser.FailedAddress(), looping);
     EXPECT_NE(Text(2).find("not responding"), std::string::npos) << Text(2);

@@ -8,6 +8,7 @@
 #include "WebContext.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
@@ -83,6 +84,42 @@ protected:
             return offering != nullptr;
         }, 40s);
         return offering;
+    }
+
+    // Clicks the "Stop the page" button above the page in front, once the bar has
+    // finished sliding in.
+    bool PressStopThePage()
+    {
+        GtkWidget* button = nullptr;
+        wxPoint where, last(-1, -1);
+        const bool steady = WaitUntil([&] {
+            button = nullptr;
+            ForEachWidget([&](GtkWidget* widget) {
+                const char* label = GTK_IS_BUTTON(widget) ? gtk_button_get_label(GTK_BUTTON(widget)) : nullptr;
+                if (!button && label && std::string(label) == "Stop the page" && gtk_widget_is_drawable(widget))
+                    button = widget;
+            });
+            if (!button)
+                return false;
+            GtkWidget* top = gtk_widget_get_toplevel(button);
+            int x = 0, y = 0, left = 0, topY = 0;
+            gtk_widget_translate_coordinates(button, top, gtk_widget_get_allocated_width(button) / 2,
+                                             gtk_widget_get_allocated_height(button) / 2, &x, &y);
+            gdk_window_get_origin(gtk_widget_get_window(top), &left, &topY);
+            const wxPoint now(left + x, topY + y);
+            const bool same = now == last && gtk_widget_get_allocated_height(button) > 1;
+            last = now;
+            where = now;
+            Pump(150ms);
+            return same;
+        }, 10s);
+        if (!steady)
+            return false;
+        wxUIActionSimulator sim;
+        sim.MouseMove(where);
+        Pump(100ms);
+        sim.MouseClick();
+        return true;
     }
 
     wxFrame* m_frame = nullptr;
