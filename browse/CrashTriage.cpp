@@ -34,12 +34,11 @@ void CrashTriage::Decide()
     const std::vector<Loss> losses = std::move(m_losses);
     m_losses.clear();
     const bool known = std::any_of(losses.begin(), losses.end(), [](const Loss& l) { return l.knownCause; });
-    const auto loading = std::count_if(losses.begin(), losses.end(), [](const Loss& l) { return l.loading; });
 
     CExplorer1* culprit = nullptr;
     if (!known) {
         for (const Loss& loss : losses)
-            if (loss.loading && (loss.view == m_trial || loading == 1))
+            if (loss.loading && loss.view == m_trial)
                 culprit = loss.view;
     }
     m_trial = nullptr;
@@ -49,7 +48,7 @@ void CrashTriage::Decide()
             continue;
         if (loss.view == culprit)
             loss.view->ShowAsCulprit();
-        else if (!known && !culprit && loss.loading && loading > 1)
+        else if (!known && !culprit && loss.loading)
             m_suspects.push_back(loss.view);
         else
             loss.view->RecoverAfterCrash();

@@ -6,9 +6,10 @@
 // The engine tells every view alike that the process ended, and nothing more. What
 // tells the pages apart is that a page that ends the process while it loads (as a
 // redirect to a file: address does, see CExplorer1::OnWebProcessTerminated) has not
-// committed yet: a single view caught in an uncommitted load is the culprit. When
-// several were, they load again one at a time before the others, and the process ending
-// during one of those loads names it.
+// committed yet. Those views are only suspects, since the process may also have ended
+// from outside (killed, out of memory) while a slow page was loading: they load again
+// one at a time while the others reload at once, and the process ending again during
+// one of those trial loads names its page.
 
 #include <deque>
 #include <vector>

@@ -278,4 +278,13 @@ void ForEachWidget(const std::function<void(GtkWidget*)>& visit)
     g_list_free(windows);
 }
 
+std::string HostOf(const std::string& url)
+{
+    GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
+    std::string host = uri && g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
+    if (uri)
+        g_uri_unref(uri);
+    return host;
+}
+
 } // namespace guitest

@@ -56,6 +56,8 @@ void Pump(std::chrono::milliseconds duration);
 // Runs `script` in `view` and returns its result as a string ("" on failure or timeout).
 std::string RunScript(WebKitWebView* view, const std::string& script);
 std::string CurrentUri(WebKitWebView* view);
+// The host part of `url` ("" when it has none).
+std::string HostOf(const std::string& url);
 
 // Calls `visit` on every widget of every top-level window, mapped or not.
 void ForEachWidget(const std::function<void(GtkWidget*)>& visit);

@@ -80,15 +80,6 @@ std::vector<std::string> MenuLabelsOnScreen()
     return labels;
 }
 
-std::string HostOf(const std::string& url)
-{
-    GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
-    std::string host = uri && g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
-    if (uri)
-        g_uri_unref(uri);
-    return host;
-}
-
 class HostilePageTest : public SheetTest, public testing::WithParamInterface<HostilePage> {
 protected:
     static constexpr const char* kKeywords = "hostile kettle";

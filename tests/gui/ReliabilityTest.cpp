@@ -72,13 +72,17 @@ bool KillWebProcesses()
 
 class FaultTest : public SheetTest {
 protected:
-    std::vector<std::string> Search(const std::string& keywords)
+    static std::vector<std::string> Urls(const std::string& keywords)
     {
-        m_sheet->Search("ebay.com", keywords);
         std::vector<std::string> urls;
         for (const auto& service : vendrake::g_services)
             urls.push_back(service.rule("ebay.com", keywords));
         return urls;
+    }
+    std::vector<std::string> Search(const std::string& keywords)
+    {
+        m_sheet->Search("ebay.com", keywords);
+        return Urls(keywords);
     }
 
     bool AllAt(const std::vector<std::string>& urls)
@@ -158,6 +162,26 @@ TEST_F(FaultTest, AKilledWebProcessIsRecoveredTwiceThenEachTabShowsAnErrorWithAR
     EXPECT_TRUE(Page(1)->m_browser.ShowsErrorPage());
     // A new search works everywhere.
     EXPECT_TRUE(AllAt(Search("teapot")));
+}
+
+TEST_F(FaultTest, AWebProcessKilledWhileOnePageStillLoadsBlamesNoPage)
+{
+    // The process ends from outside while a slow site has not answered yet: nothing says
+    // that page ended it, so it is loaded again like the others, not shown as the cause.
+    const std::vector<std::string> expected = Urls("mixer");
+    const std::string slowHost = HostOf(expected[8]);
+    FakeWeb::Get().SetHostMode(slowHost, "hang");
+    Search("mixer");
+    ASSERT_TRUE(WaitUntil([&] {
+        for (size_t i = 0; i < 8; ++i)
+            if (!LoadedAt(Page(i), expected[i]))
+                return false;
+        return IsLoading(ViewOf(Page(8)));
+    }));
+    ASSERT_TRUE(KillWebProcesses());
+    FakeWeb::Get().SetHostMode(slowHost, "");
+    EXPECT_TRUE(AllAt(expected)) << "a tab did not come back after the crash";
+    EXPECT_FALSE(Page(8)->m_browser.ShowsErrorPage()) << Text(8);
 }
 
 TEST_F(FaultTest, APageStuckInAScriptLoopIsOfferedToStopAndTheOtherTabsCarryOn)
