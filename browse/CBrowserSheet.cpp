@@ -84,11 +84,24 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
         if (!first)
             first = &page->m_browser;
         AddPage(page.get(), page->GetPageTitle());
+        g_signal_connect(page->m_browser.GetWebView(), "button-press-event", G_CALLBACK(OnMouseButton), this);
         m_pages.push_back(page.release());
     }
     m_dismissed.resize(m_pages.size());
     SetSelection(0);
     return true;
+}
+
+// The mouse's back and forward buttons (8 and 9) over a page, as in a browser.
+gboolean CBrowserSheet::OnMouseButton(GtkWidget*, GdkEventButton* event, CBrowserSheet* self)
+{
+    if (event->type != GDK_BUTTON_PRESS || (event->button != 8 && event->button != 9))
+        return FALSE;
+    if (event->button == 8)
+        self->GoBack();
+    else
+        self->GoForward();
+    return TRUE;
 }
 
 void CBrowserSheet::Resize(const wxRect& rect)

@@ -48,6 +48,7 @@ public:
     void EndWaitCursor() override;
 
 private:
+    static int OnMouseButton(struct _GtkWidget* view, struct _GdkEventButton* event, CBrowserSheet* self);
     void OnPageLoading(wxCommandEvent& event);
     void OnStopUnresponsive(wxCommandEvent& event);
     void OnDialogDismissed(wxCommandEvent& event);

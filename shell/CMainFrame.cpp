@@ -3,12 +3,17 @@
 #include "BrowseEvents.h"
 #include "CAboutDlg.h"
 #include "CVendrakeDoc.h"
+#include "CBrowserSheet.h"
+#include "CEditCommands.h"
+#include "CKeyRouter.h"
 #include "CVendrakeView.h"
+#include "Commands.h"
 #include "Ids.h"
 #include "Images.h"
 
 #include <gtk/gtk.h>
 #include <wx/aui/auibar.h>
+#include <wx/choice.h>
 #include <wx/config.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
@@ -22,51 +27,27 @@
 
 namespace {
 
-// Bumped whenever the toolbar's tools change, so a layout stored by an older build,
-// which could hide new tools, is dropped.
-constexpr long kLayoutVersion = 1;
 constexpr const char* kToolBarPane = "Standard";
 
 enum StatusPane { PaneMessage, PaneCaps, PaneNum, PaneScroll, PaneCount };
 
-struct Command {
-    int id;
-    const char* prompt;
-    const char* tooltip;
-};
+namespace commands = vendrake::commands;
 
-// Status-bar prompt and tooltip of every command.
-constexpr Command kCommands[] = {
-    {ID_GO_BACK, "Go to the previous page", "Previous Page"},
-    {ID_GO_FORWARD, "Go to the next page", "Next Page"},
-    {ID_GO_REFRESH, "Refresh the contents of the current page", "Refresh"},
-    {ID_GO_STOP, "Stop the current page from loading", "Stop"},
-    {ID_APP_ABOUT, "Display program information, version number and copyright", "About"},
-    {ID_APP_EXIT, "Quit the application; prompts to save documents", "Exit"},
-    {ID_EDIT_UNDO, "Undo the last action", "Undo"},
-    {ID_EDIT_CUT, "Cut the selection and put it on the Clipboard", "Cut"},
-    {ID_EDIT_COPY, "Copy the selection and put it on the Clipboard", "Copy"},
-    {ID_EDIT_PASTE, "Insert Clipboard contents", "Paste"},
-    {ID_EDIT_CLEAR, "Erase the selection", "Erase"},
-    {ID_VIEW_TOOLBAR, "Show or hide the toolbar", "Toggle ToolBar"},
-    {ID_VIEW_STATUS_BAR, "Show or hide the status bar", "Toggle Status Bar"},
-    {ID_FILE_NEW, "Create a new document", "New"},
-    {ID_FILE_OPEN, "Open an existing document", "Open"},
-    {ID_FILE_SAVE, "Save the active document", "Save"},
-    {ID_NEXT_PANE, "Switch to the next window pane", "Next Pane"},
-    {ID_PREV_PANE, "Switch back to the previous window pane", "Previous Pane"},
-};
-
-const Command& CommandText(int id)
+// Shows the first of a command's keys beside its menu item. The keys themselves are
+// the key router's: the toolkit's own accelerators would hand them to the focused
+// widget first.
+void ShowKeyInMenu(wxMenuItem* item, const char* keys)
 {
-    for (const Command& c : kCommands)
-        if (c.id == id)
-            return c;
-    static const Command none{0, "", ""};
-    return none;
+    if (!keys)
+        return;
+    const std::string first = std::string(keys).substr(0, std::string(keys).find(' '));
+    guint keyval = 0;
+    GdkModifierType mods{};
+    gtk_accelerator_parse(first.c_str(), &keyval, &mods);
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(item->GetMenuItem()));
+    if (keyval && GTK_IS_ACCEL_LABEL(label))
+        gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), keyval, mods);
 }
-
-wxString Prompt(int id) { return CommandText(id).prompt; }
 
 } // namespace
 
@@ -80,13 +61,17 @@ CMainFrame::CMainFrame(CVendrakeDoc& document)
     CreateMenuBar();
     CreateStatusBarPanes();
     CreateToolBar();
-    SetAccelerators();
 
     m_pView = new CVendrakeView(this);
     m_mgr.AddPane(m_pView, wxAuiPaneInfo().Name("View").CenterPane().PaneBorder(false));
     m_mgr.Update();
 
     BindCommands();
+    m_keys = std::make_unique<CKeyRouter>(*this);
+    // Enter in the closed site list searches, as it does in the keyword box. The toolkit
+    // would open the list instead.
+    m_keys->BindInside(m_pView->GetSiteList(), "Return KP_Enter", IDC_SEARCH);
+    m_edit = std::make_unique<CEditCommands>(*this, *m_pView->GetKeywordBox());
     UpdateTitle();
 }
 
@@ -99,38 +84,24 @@ CMainFrame::~CMainFrame()
 
 void CMainFrame::CreateMenuBar()
 {
-    auto* file = new wxMenu;
-    file->Append(ID_APP_EXIT, "E&xit", Prompt(ID_APP_EXIT));
-
-    auto* edit = new wxMenu;
-    edit->Append(ID_EDIT_UNDO, "&Undo\tCtrl+Z", Prompt(ID_EDIT_UNDO));
-    edit->AppendSeparator();
-    edit->Append(ID_EDIT_CUT, "Cu&t\tCtrl+X", Prompt(ID_EDIT_CUT));
-    edit->Append(ID_EDIT_COPY, "&Copy\tCtrl+C", Prompt(ID_EDIT_COPY));
-    edit->Append(ID_EDIT_PASTE, "&Paste\tCtrl+V", Prompt(ID_EDIT_PASTE));
-
-    auto* view = new wxMenu;
-    view->AppendCheckItem(ID_VIEW_TOOLBAR, "&Toolbar", Prompt(ID_VIEW_TOOLBAR));
-    view->AppendCheckItem(ID_VIEW_STATUS_BAR, "&Status Bar", Prompt(ID_VIEW_STATUS_BAR));
-    view->AppendSeparator();
-    const int navigation[] = {ID_GO_BACK, ID_GO_FORWARD, ID_GO_REFRESH, ID_GO_STOP};
-    const char* labels[] = {"Go Back", "Go Forward", "Refresh", "Stop"};
-    for (size_t i = 0; i < std::size(navigation); ++i) {
-        auto* item = new wxMenuItem(view, navigation[i], labels[i], Prompt(navigation[i]));
-        item->SetBitmap(vendrake::images::ToolImage(vendrake::images::Tool(i), false));
-        view->Append(item);
-    }
-
-    auto* help = new wxMenu;
-    auto* about = new wxMenuItem(help, ID_APP_ABOUT, "&About Vendrake...", Prompt(ID_APP_ABOUT));
-    about->SetBitmap(vendrake::images::ToolImage(vendrake::images::Tool::About, false));
-    help->Append(about);
-
     auto* bar = new wxMenuBar;
-    bar->Append(file, "&File");
-    bar->Append(edit, "&Edit");
-    bar->Append(view, "&View");
-    bar->Append(help, "&Help");
+    for (const commands::Menu& menuRow : commands::MenuBar()) {
+        auto* menu = new wxMenu;
+        bar->Append(menu, menuRow.title);
+        for (int id : menuRow.items) {
+            if (!id) {
+                menu->AppendSeparator();
+                continue;
+            }
+            const commands::Command& command = *commands::Find(id);
+            auto* item = new wxMenuItem(menu, id, command.menuText, command.prompt,
+                                        command.check ? wxITEM_CHECK : wxITEM_NORMAL);
+            if (command.picture)
+                item->SetBitmap(vendrake::images::ToolImage(*command.picture, false));
+            menu->Append(item);
+            ShowKeyInMenu(item, command.keys);
+        }
+    }
     SetMenuBar(bar);
 }
 
@@ -139,21 +110,17 @@ void CMainFrame::CreateToolBar()
     m_wndToolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                     wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
     m_wndToolBar->SetName(kToolBarPane);
-    using vendrake::images::Tool;
-    const std::pair<int, Tool> tools[] = {
-        {ID_GO_BACK, Tool::Back}, {ID_GO_FORWARD, Tool::Forward}, {ID_GO_REFRESH, Tool::Refresh},
-        {ID_GO_STOP, Tool::Stop}, {0, Tool::About}, {ID_APP_ABOUT, Tool::About},
-    };
-    for (const auto& [id, tool] : tools) {
-        if (id == 0) {
+    for (int id : commands::ToolBar()) {
+        if (!id) {
             m_wndToolBar->AddSeparator();
             continue;
         }
-        const Command& text = CommandText(id);
-        wxAuiToolBarItem* item = m_wndToolBar->AddTool(id, text.tooltip, vendrake::images::ToolImage(tool, false),
-                                                       wxBitmapBundle(), wxITEM_NORMAL, text.tooltip, text.prompt,
-                                                       nullptr);
-        item->SetHoverBitmap(vendrake::images::ToolImage(tool, true));
+        const commands::Command& command = *commands::Find(id);
+        wxAuiToolBarItem* item = m_wndToolBar->AddTool(id, command.tooltip,
+                                                       vendrake::images::ToolImage(*command.picture, false),
+                                                       wxBitmapBundle(), wxITEM_NORMAL, command.tooltip,
+                                                       command.prompt, nullptr);
+        item->SetHoverBitmap(vendrake::images::ToolImage(*command.picture, true));
     }
     m_wndToolBar->Realize();
     // wxAUI shows tooltips but not the long help: the status-bar prompt is ours.
@@ -202,19 +169,6 @@ void CMainFrame::UpdateLockIndicators()
     bar->SetStatusText(gdk_keymap_get_scroll_lock_state(keymap) ? "SCRL" : "", PaneScroll);
 }
 
-void CMainFrame::SetAccelerators()
-{
-    // File New, Open and Save have no menu item: these keys are their only way in.
-    wxAcceleratorEntry entries[] = {
-        {wxACCEL_CTRL, 'N', ID_FILE_NEW},      {wxACCEL_CTRL, 'O', ID_FILE_OPEN},
-        {wxACCEL_CTRL, 'S', ID_FILE_SAVE},     {wxACCEL_ALT, WXK_BACK, ID_EDIT_UNDO},
-        {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT}, {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY},
-        {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE}, {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE},
-        {wxACCEL_SHIFT, WXK_F6, ID_PREV_PANE},
-    };
-    SetAcceleratorTable(wxAcceleratorTable(int(std::size(entries)), entries));
-}
-
 void CMainFrame::BindCommands()
 {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pView->OnGoBack(); }, ID_GO_BACK);
@@ -231,8 +185,21 @@ void CMainFrame::BindCommands()
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, ID_APP_EXIT);
 
     // Commands without a handler are shown disabled.
-    for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_NEXT_PANE, ID_PREV_PANE})
+    for (int id : {ID_NEXT_PANE, ID_PREV_PANE})
         Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pView->OnSearch(); }, IDC_SEARCH);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pView->GetSheet()->AdvanceSelection(true); }, ID_NEXT_TAB);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pView->GetSheet()->AdvanceSelection(false); }, ID_PREV_TAB);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        // Alt+1 is the first tab.
+        if (size_t(event.GetInt()) < m_pView->GetSheet()->GetPageCount())
+            m_pView->GetSheet()->SetSelection(size_t(event.GetInt()));
+    }, ID_GO_TAB);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        m_pView->GetKeywordBox()->SetFocus();
+        m_pView->GetKeywordBox()->SelectAll();
+    }, ID_FOCUS_KEYWORDS);
 
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         wxAuiPaneInfo& pane = m_mgr.GetPane(kToolBarPane);
@@ -339,7 +306,8 @@ void CMainFrame::LoadWorkspace(wxConfigBase& config)
         Maximize();
 
     wxString perspective;
-    if (config.Read(group + "LayoutVersion", 0L) == kLayoutVersion && config.Read(group + "Layout", &perspective)) {
+    if (config.Read(group + "LayoutTools", wxString()) == commands::ToolBarSignature() &&
+        config.Read(group + "Layout", &perspective)) {
         const wxString defaults = m_mgr.SavePerspective();
         // A damaged layout must never lose the toolbar or the view: wxAUI hides every
         // pane the layout does not name.
@@ -387,7 +355,9 @@ void CMainFrame::SaveWorkspace(wxConfigBase& config) const
         config.Write(group + "Width", long(rect.width));
         config.Write(group + "Height", long(rect.height));
     }
-    config.Write(group + "LayoutVersion", kLayoutVersion);
+    // A layout made for other tools could hide new ones: it is kept with the tools it
+    // was made for.
+    config.Write(group + "LayoutTools", wxString(commands::ToolBarSignature()));
     config.Write(group + "Layout", const_cast<wxAuiManager&>(m_mgr).SavePerspective());
     config.Write(group + "StatusBar", GetStatusBar()->IsShown());
     config.Flush();

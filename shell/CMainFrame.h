@@ -6,6 +6,10 @@
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 
+#include <memory>
+
+class CEditCommands;
+class CKeyRouter;
 class CVendrakeDoc;
 class CVendrakeView;
 class wxAuiToolBar;
@@ -41,7 +45,6 @@ private:
     void CreateMenuBar();
     void CreateToolBar();
     void CreateStatusBarPanes();
-    void SetAccelerators();
     void BindCommands();
     void UpdateLockIndicators();
     void PlaceFloatingPanesOnScreen();
@@ -59,4 +62,6 @@ private:
     CVendrakeView* m_pView = nullptr;
     int m_hoverTool = -1;
     unsigned long m_keymapHandler = 0;
+    std::unique_ptr<CKeyRouter> m_keys;
+    std::unique_ptr<CEditCommands> m_edit;
 };

@@ -45,7 +45,6 @@ CVendrakeView::CVendrakeView(wxWindow* parent)
     m_pSheet->Create(this);
 
     Bind(wxEVT_SIZE, &CVendrakeView::OnSize, this);
-    Bind(wxEVT_CHAR_HOOK, &CVendrakeView::OnCharHook, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSearch(); }, IDC_SEARCH);
     // Enter in the keyword box searches at once, without waiting for the default
     // button's press animation.
@@ -78,17 +77,6 @@ void CVendrakeView::OnSize(wxSizeEvent& event)
     m_pSheet->Resize(wxRect(0, 0, client.x, client.y - m_bandHeight));
     m_pSheet->Move(0, m_bandHeight);
     m_pSheet->Show();
-}
-
-void CVendrakeView::OnCharHook(wxKeyEvent& event)
-{
-    // Enter in the closed site list searches, as it does in the keyword box.
-    const int key = event.GetKeyCode();
-    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && FindFocus() == m_cmbSite && !event.HasAnyModifiers()) {
-        OnSearch();
-        return;
-    }
-    event.Skip();
 }
 
 void CVendrakeView::OnInitialUpdate()

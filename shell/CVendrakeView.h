@@ -50,7 +50,6 @@ public:
 private:
     void LayOutBand();
     void OnSize(wxSizeEvent& event);
-    void OnCharHook(wxKeyEvent& event);
 
     CBrowserSheet* m_pSheet = nullptr;
     wxChoice* m_cmbSite = nullptr;

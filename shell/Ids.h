@@ -31,4 +31,10 @@ enum VendrakeId : int {
 
     ID_VIEW_TOOLBAR,
     ID_VIEW_STATUS_BAR,
+
+    ID_EDIT_SELECT_ALL,
+    ID_NEXT_TAB,
+    ID_PREV_TAB,
+    ID_GO_TAB,
+    ID_FOCUS_KEYWORDS,
 };

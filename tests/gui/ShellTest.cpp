@@ -7,6 +7,7 @@
 #include "CVendrakeApp.h"
 #include "CVendrakeDoc.h"
 #include "CVendrakeView.h"
+#include "Commands.h"
 #include "GuiTestSupport.h"
 #include "Ids.h"
 #include "SearchServices.h"
@@ -190,6 +191,32 @@ protected:
         return true;
     }
 
+    // Whether the keyboard focus is in `window` or one of the widgets GTK made it of.
+    bool FocusInside(wxWindow* window) const
+    {
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(m_frame->GetHandle()));
+        return focus && (focus == window->GetHandle() || gtk_widget_is_ancestor(focus, window->GetHandle()));
+    }
+    std::string FocusName() const
+    {
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(m_frame->GetHandle()));
+        return focus ? G_OBJECT_TYPE_NAME(focus) : "nothing";
+    }
+
+    // Clicks tab `tab`'s page where it has no link, and waits until the page has seen the
+    // click: the engine hands it over later than the view takes the focus.
+    bool ClickIntoPage(size_t tab)
+    {
+        guitest::RunScript(ViewOf(tab), "window.clicked = false; addEventListener('mouseup', () => window.clicked = true); 0");
+        wxWindow* browser = Sheet()->GetResultPage(tab)->m_browser.GetWindow();
+        wxUIActionSimulator sim;
+        sim.MouseMove(browser->ClientToScreen(wxPoint(browser->GetSize().x - 40, browser->GetSize().y - 40)));
+        sim.MouseClick();
+        return WaitUntil([&] {
+            return gtk_widget_has_focus(GTK_WIDGET(ViewOf(tab))) && guitest::RunScript(ViewOf(tab), "window.clicked") == "true";
+        }, 5s);
+    }
+
     bool ToolEnabled(int id)
     {
         // The toolbar refreshes its command states when the program is idle.
@@ -256,18 +283,48 @@ TEST_F(MainFrameTest, BlankKeywordsAreRefusedWithAMessageAndTheFocusBack)
     EXPECT_TRUE(FakeWeb::Get().Requests().empty());
 }
 
-TEST_F(MainFrameTest, EnterInTheSiteListSearchesTheChosenSite)
+TEST_F(MainFrameTest, EnterInTheSiteListSearchesTheChosenSiteReachedByTabOrByAClick)
 {
-    Type("lamp");
     wxChoice* sites = View()->GetSiteList();
-    sites->SetFocus();
-    sites->SetSelection(7); // Germany
-    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == sites; }, 3s));
-    guitest::Pump(100ms);
+    wxUIActionSimulator sim;
+    Type("lamp");
+    // From the keyword box by Tab, Enter at once: the site shown is searched.
+    sim.Char(WXK_TAB);
+    ASSERT_TRUE(WaitUntil([&] { return FocusInside(sites); }, 3s)) << FocusName();
     PressEnter();
-    ASSERT_TRUE(WaitForPages(SearchUrls("ebay.de", "lamp")));
-    const auto urls = SearchUrls("ebay.de", "lamp");
-    EXPECT_EQ(ReceivedUrls(), std::multiset<std::string>(urls.begin(), urls.end()));
+    ASSERT_TRUE(WaitForPages(SearchUrls("ebay.com", "lamp")));
+
+    // Down chooses the next site in the closed list; Enter searches it.
+    FakeWeb::Get().Clear();
+    sim.Char(WXK_DOWN);
+    ASSERT_TRUE(WaitUntil([&] { return sites->GetSelection() == 1; }, 3s));
+    PressEnter();
+    const auto canada = SearchUrls(vendrake::g_sites[1].pszDomain, "lamp");
+    ASSERT_TRUE(WaitForPages(canada));
+    EXPECT_EQ(ReceivedUrls(), std::multiset<std::string>(canada.begin(), canada.end()));
+
+    // A click opens the list; there Enter only chooses, and the next Enter searches.
+    FakeWeb::Get().Clear();
+    sim.MouseMove(sites->ClientToScreen(wxPoint(sites->GetSize().x / 2, sites->GetSize().y / 2)));
+    sim.MouseClick();
+    GtkWidget* combo = sites->GetHandle();
+    ASSERT_TRUE(WaitUntil([&] {
+        gboolean shown = FALSE;
+        g_object_get(combo, "popup-shown", &shown, nullptr);
+        return shown == TRUE;
+    }, 5s));
+    sim.Char(WXK_DOWN);
+    PressEnter();
+    ASSERT_TRUE(WaitUntil([&] {
+        gboolean shown = TRUE;
+        g_object_get(combo, "popup-shown", &shown, nullptr);
+        return shown == FALSE;
+    }, 5s));
+    EXPECT_EQ(sites->GetSelection(), 2);
+    ASSERT_TRUE(WaitUntil([&] { return FocusInside(sites); }, 3s)) << FocusName();
+    EXPECT_TRUE(FakeWeb::Get().Requests().empty()) << "choosing is not searching";
+    PressEnter();
+    ASSERT_TRUE(WaitForPages(SearchUrls(vendrake::g_sites[2].pszDomain, "lamp")));
 }
 
 TEST_F(MainFrameTest, BackAndForwardFollowTheTabInFront)
@@ -418,12 +475,14 @@ TEST(Settings, ADamagedSettingsFileStartsWithTheDefaultLayout)
     std::filesystem::create_directories(vendrake::settings::VendorFolder());
     // Whatever the file holds, the program starts with its view and its toolbar; where
     // nothing of a layout can be read, the toolbar stands in its default place.
+    // Made for the toolbar as it is, so the layout itself is read.
+    const std::string workspace = "[Workspace]\nLayoutTools=" + vendrake::commands::ToolBarSignature() + "\n";
     const std::string damaged[] = {
-        "[Workspace]\nLayoutVersion=1\nLayout=layout2|name=Standard;caption=;state=\x01\x02|dock_size(\n",
+        workspace + "Layout=layout2|name=Standard;caption=;state=\x01\x02|dock_size(\n",
         std::string("\xff\xfe\x00garbage[[[\n=\n[\n", 18), // with its NUL byte
-        "[Workspace]\nLayoutVersion=1\nLayout=layout2|name=View;state=0;dir=5|\nX=-99999\nY=99999\nWidth=5\n",
-        "[Workspace]\nLayoutVersion=1\nLayout=not a layout\nMaximized=maybe\n",
-        "[Workspace]\nLayoutVersion=1\nLayout=layout2|name=Standard;caption=Standard;state=2",
+        workspace + "Layout=layout2|name=View;state=0;dir=5|\nX=-99999\nY=99999\nWidth=5\n",
+        workspace + "Layout=not a layout\nMaximized=maybe\n",
+        workspace + "Layout=layout2|name=Standard;caption=Standard;state=2",
     };
     for (const std::string& text : damaged) {
         SCOPED_TRACE(text);
@@ -547,3 +606,156 @@ TEST(Settings, SavingReplacesTheFileWholeAndNeverRewritesItInPlace)
 }
 
 } // namespace
+
+// The browser keys, pressed as a person presses them, with the focus in the keyword box
+// and then in the page in front.
+class BrowserKeysTest : public MainFrameTest, public testing::WithParamInterface<const char*> {
+protected:
+    void FocusWhereTheParamSays()
+    {
+        if (std::string(GetParam()) == "keywords") {
+            View()->GetKeywordBox()->SetFocus();
+            ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == View()->GetKeywordBox(); }, 3s));
+            return;
+        }
+        ASSERT_TRUE(ClickIntoPage(0));
+    }
+    size_t RequestsFor(const std::string& url) const
+    {
+        const auto urls = ReceivedUrls();
+        return urls.count(url);
+    }
+    bool FrontAt(const std::string& url) const
+    {
+        return guitest::CurrentUri(ViewOf(0)) == url && !guitest::IsLoading(ViewOf(0));
+    }
+};
+
+TEST_P(BrowserKeysTest, GoBackForwardRefreshStopAndSwitchTabs)
+{
+    Type("chair");
+    PressEnter();
+    const auto urls = SearchUrls("ebay.com", "chair");
+    ASSERT_TRUE(WaitForPages(urls));
+    guitest::RunScript(ViewOf(0), "document.getElementById('next').click(); 0");
+    ASSERT_TRUE(WaitUntil([&] { return guitest::CurrentUri(ViewOf(0)) != urls[0] && !guitest::IsLoading(ViewOf(0)); }));
+    const std::string next = guitest::CurrentUri(ViewOf(0));
+    FocusWhereTheParamSays();
+
+    struct Step {
+        const char* what;
+        int key;
+        int modifiers;
+        std::function<bool()> done;
+    };
+    size_t before = 0;
+    const Step steps[] = {
+        {"Alt+Left goes back", WXK_LEFT, wxMOD_ALT, [&] { return FrontAt(urls[0]); }},
+        {"Alt+Right goes forward", WXK_RIGHT, wxMOD_ALT, [&] { return FrontAt(next); }},
+        {"F5 refreshes", WXK_F5, wxMOD_NONE, [&] { return RequestsFor(next) > before && FrontAt(next); }},
+        {"Ctrl+R refreshes", 'r', wxMOD_CONTROL, [&] { return RequestsFor(next) > before && FrontAt(next); }},
+        {"Ctrl+Tab shows the next tab", WXK_TAB, wxMOD_CONTROL, [&] { return Sheet()->GetSelection() == 1; }},
+        {"Ctrl+Shift+Tab the one before", WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT, [&] { return Sheet()->GetSelection() == 0; }},
+        {"Ctrl+PageDown the next", WXK_PAGEDOWN, wxMOD_CONTROL, [&] { return Sheet()->GetSelection() == 1; }},
+        {"Ctrl+PageUp the one before", WXK_PAGEUP, wxMOD_CONTROL, [&] { return Sheet()->GetSelection() == 0; }},
+        {"Alt+9 the ninth", '9', wxMOD_ALT, [&] { return Sheet()->GetSelection() == 8; }},
+        {"Alt+1 the first", '1', wxMOD_ALT, [&] { return Sheet()->GetSelection() == 0; }},
+        {"Ctrl+L the keyword box, its text selected", 'l', wxMOD_CONTROL, [&] {
+             wxTextCtrl* box = View()->GetKeywordBox();
+             return wxWindow::FindFocus() == box && box->GetStringSelection() == "chair";
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        before = RequestsFor(next);
+        wxUIActionSimulator().Char(step.key, step.modifiers);
+        EXPECT_TRUE(WaitUntil(step.done, 5s));
+    }
+}
+
+TEST_P(BrowserKeysTest, EscStopsTheTabInFront)
+{
+    Type("clock");
+    PressEnter();
+    const auto urls = SearchUrls("ebay.com", "clock");
+    ASSERT_TRUE(WaitForPages(urls));
+    const std::string hanging = FakeWeb::Get().Url("hang.example.test", "/p?fake=hang");
+    Sheet()->GetResultPage(0)->m_browser.Navigate2(hanging);
+    ASSERT_TRUE(WaitUntil([&] { return RequestsFor(hanging) == 1 && guitest::IsLoading(ViewOf(0)); }));
+    FocusWhereTheParamSays();
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return !guitest::IsLoading(ViewOf(0)); }, 5s));
+}
+
+INSTANTIATE_TEST_SUITE_P(From, BrowserKeysTest, testing::Values("keywords", "page"));
+
+TEST_F(MainFrameTest, TheMouseBackAndForwardButtonsOverAPageGoBackAndForward)
+{
+    Type("sofa");
+    PressEnter();
+    const auto urls = SearchUrls("ebay.com", "sofa");
+    ASSERT_TRUE(WaitForPages(urls));
+    guitest::RunScript(ViewOf(0), "document.getElementById('next').click(); 0");
+    ASSERT_TRUE(WaitUntil([&] { return guitest::CurrentUri(ViewOf(0)) != urls[0] && !guitest::IsLoading(ViewOf(0)); }));
+    const std::string next = guitest::CurrentUri(ViewOf(0));
+    wxWindow* browser = Sheet()->GetResultPage(0)->m_browser.GetWindow();
+    wxUIActionSimulator sim;
+    sim.MouseMove(browser->ClientToScreen(wxPoint(browser->GetSize().x - 40, browser->GetSize().y - 40)));
+    guitest::Pump(50ms);
+    // The toolkit's simulator has no buttons past the third; xdotool presses them
+    // through the X server's test extension, as a mouse does.
+    ASSERT_TRUE(g_spawn_command_line_sync("xdotool click 8", nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(WaitUntil([&] { return guitest::CurrentUri(ViewOf(0)) == urls[0] && !guitest::IsLoading(ViewOf(0)); }, 5s));
+    ASSERT_TRUE(g_spawn_command_line_sync("xdotool click 9", nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(WaitUntil([&] { return guitest::CurrentUri(ViewOf(0)) == next && !guitest::IsLoading(ViewOf(0)); }, 5s));
+}
+
+TEST_F(MainFrameTest, TheEditCommandsActOnTheKeywordBoxAndThePage)
+{
+    wxTextCtrl* box = View()->GetKeywordBox();
+    wxUIActionSimulator sim;
+    auto enabled = [&](int id) {
+        wxUpdateUIEvent update(id);
+        update.SetEventObject(m_frame);
+        m_frame->ProcessWindowEvent(update);
+        return update.GetEnabled();
+    };
+    auto clipboard = [] {
+        gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+        const wxString value = text ? wxString::FromUTF8(text) : wxString();
+        g_free(text);
+        return value;
+    };
+    EXPECT_FALSE(enabled(ID_EDIT_UNDO)) << "nothing typed yet";
+    EXPECT_FALSE(enabled(ID_EDIT_COPY)) << "nothing selected";
+    Type("teapot");
+    EXPECT_TRUE(enabled(ID_EDIT_UNDO));
+    sim.Char('a', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([&] { return box->GetStringSelection() == "teapot"; }, 3s));
+    EXPECT_TRUE(enabled(ID_EDIT_COPY));
+    sim.Char('x', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([&] { return box->IsEmpty(); }, 3s));
+    EXPECT_EQ(clipboard(), "teapot");
+    sim.Char('v', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([&] { return box->GetValue() == "teapot"; }, 3s));
+    sim.Char(WXK_INSERT, wxMOD_SHIFT);
+    ASSERT_TRUE(WaitUntil([&] { return box->GetValue() == "teapotteapot"; }, 3s));
+    // Undo takes back the two pastes, then the cut.
+    sim.Char('z', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([&] { return box->GetValue() == "teapot"; }, 3s));
+    sim.Char(WXK_BACK, wxMOD_ALT);
+    ASSERT_TRUE(WaitUntil([&] { return box->IsEmpty(); }, 3s));
+    sim.Char('z', wxMOD_CONTROL);
+    EXPECT_TRUE(WaitUntil([&] { return box->GetValue() == "teapot"; }, 3s));
+
+    // In the page: Select All and Copy take the page's text.
+    PressEnter();
+    ASSERT_TRUE(WaitForPages(SearchUrls("ebay.com", "teapot")));
+    ASSERT_TRUE(ClickIntoPage(0));
+    EXPECT_TRUE(enabled(ID_EDIT_COPY));
+    EXPECT_FALSE(enabled(ID_EDIT_PASTE)) << "a page's own fields take their keys";
+    sim.Char('a', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([&] { return guitest::RunScript(ViewOf(0), "String(getSelection()).length > 100") == "true"; }, 3s));
+    sim.Char('c', wxMOD_CONTROL);
+    EXPECT_TRUE(WaitUntil([&] { return clipboard().Contains("ebay.com"); }, 3s)) << clipboard();
+}

@@ -120,7 +120,7 @@ class SavingTest(unittest.TestCase):
         with open(target, "rb") as f:
             saved = f.read()
         self.assertIn(b"StatusBar=0\n", saved, "read through the link")
-        self.assertIn(b"LayoutVersion=", saved, "saved through the link")
+        self.assertIn(b"LayoutTools=", saved, "saved through the link")
         self.assertEqual(sorted(os.listdir(elsewhere)), ["vendrake.conf"])
 
     def test_whatever_stands_in_the_way_the_start_goes_on_and_a_failed_save_is_one_line(self):

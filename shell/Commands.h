@@ -1,0 +1,45 @@
+#pragma once
+// The program's commands, one row each: the menus, the toolbar, the keys and the
+// status-bar prompts are all built from this table.
+
+#include "Ids.h"
+#include "Images.h"
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace vendrake::commands {
+
+struct Command {
+    int id;
+    const char* name;     // stable name, used where the layout is stored
+    const char* menuText; // with its mnemonic; nullptr when the command has no menu item
+    // Keys in GTK's accelerator syntax, separated by spaces; the first one is shown in
+    // the menu. A command with several keys learns which one was pressed from the
+    // event's integer (0 for the first).
+    const char* keys;
+    const char* prompt;  // said in the status bar while the command is pointed at
+    const char* tooltip; // also the tool's label
+    std::optional<images::Tool> picture = std::nullopt;
+    bool check = false;
+};
+
+// Every command, in no particular order.
+std::span<const Command> All();
+// The row of `id`, or nullptr.
+const Command* Find(int id);
+
+// A menu of the menu bar: its title and its commands, 0 standing for a separator.
+struct Menu {
+    const char* title;
+    std::span<const int> items;
+};
+std::span<const Menu> MenuBar();
+
+// The toolbar's commands, 0 standing for a separator.
+std::span<const int> ToolBar();
+// Names the toolbar's contents: a stored layout made for other tools is not used.
+std::string ToolBarSignature();
+
+} // namespace vendrake::commands
