@@ -118,7 +118,18 @@ void CBrowserBasePg::LayOutBrowser()
         m_pNotResponding->SetSize(topLeft.x, topLeft.y, client.x - topLeft.x, height);
         topLeft.y += height;
     }
+    if (m_pLentBar && m_pLentBar->IsShown()) {
+        const int height = m_pLentBar->GetBestSize().y;
+        m_pLentBar->SetSize(topLeft.x, topLeft.y, client.x - topLeft.x, height);
+        topLeft.y += height;
+    }
     browser->SetSize(topLeft.x, topLeft.y, client.x - topLeft.x, client.y - topLeft.y);
+}
+
+void CBrowserBasePg::LendBar(wxWindow* bar)
+{
+    m_pLentBar = bar;
+    LayOutBrowser();
 }
 
 void CBrowserBasePg::OnResponsivenessChanged(bool responsive)

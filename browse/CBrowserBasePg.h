@@ -27,6 +27,9 @@ public:
     bool OffersToStop() const;
     // The bar's "Stop the page" button.
     void OnStopNotResponding();
+    // A bar (the find bar) that stands above the browser while it is shown and lent to
+    // this page; nullptr takes it back.
+    void LendBar(wxWindow* bar);
 
     void NavigateToSearch(std::string domain, std::string keywords) override;
     void ShowStartPage();
@@ -47,4 +50,5 @@ private:
     wxString m_strTitle;
     wxStaticText* m_pDescription = nullptr;
     wxInfoBar* m_pNotResponding = nullptr;
+    wxWindow* m_pLentBar = nullptr;
 };

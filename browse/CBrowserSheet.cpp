@@ -1,10 +1,13 @@
 #include "CBrowserSheet.h"
 
 #include "BrowseEvents.h"
+#include "CFindBar.h"
 #include "EventLog.h"
 #include "ServicePages.h"
+#include "Zoom.h"
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 
@@ -54,7 +57,10 @@ wxBitmapBundle BusyMark()
 }
 } // namespace
 
-CBrowserSheet::CBrowserSheet() = default;
+CBrowserSheet::CBrowserSheet()
+    : m_zoom(vendrake::zoom::kDefault)
+{
+}
 
 bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
 {
@@ -85,6 +91,7 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
             first = &page->m_browser;
         AddPage(page.get(), page->GetPageTitle());
         g_signal_connect(page->m_browser.GetWebView(), "button-press-event", G_CALLBACK(OnMouseButton), this);
+        g_signal_connect(page->m_browser.GetWebView(), "scroll-event", G_CALLBACK(OnScroll), this);
         m_pages.push_back(page.release());
     }
     m_dismissed.resize(m_pages.size());
@@ -102,6 +109,76 @@ gboolean CBrowserSheet::OnMouseButton(GtkWidget*, GdkEventButton* event, CBrowse
     else
         self->GoForward();
     return TRUE;
+}
+
+// Ctrl and the wheel over a page zoom, as in a browser.
+gboolean CBrowserSheet::OnScroll(GtkWidget*, GdkEventScroll* event, CBrowserSheet* self)
+{
+    if (!(event->state & GDK_CONTROL_MASK))
+        return FALSE;
+    double dy = 0;
+    if (event->direction == GDK_SCROLL_UP)
+        dy = -1;
+    else if (event->direction == GDK_SCROLL_DOWN)
+        dy = 1;
+    else if (event->direction == GDK_SCROLL_SMOOTH)
+        gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(event), nullptr, &dy);
+    if (dy < 0)
+        self->Zoom(+1);
+    else if (dy > 0)
+        self->Zoom(-1);
+    return TRUE;
+}
+
+void CBrowserSheet::SetZoom(int percent)
+{
+    m_zoom = vendrake::zoom::Clamp(percent);
+    for (CBrowserBasePg* page : m_pages)
+        webkit_web_view_set_zoom_level(page->m_browser.GetWebView(), m_zoom / 100.0);
+}
+
+void CBrowserSheet::Zoom(int direction)
+{
+    SetZoom(direction ? vendrake::zoom::Step(m_zoom, direction) : vendrake::zoom::kDefault);
+}
+
+void CBrowserSheet::OpenFindBar()
+{
+    if (!m_pFindBar)
+        m_pFindBar = new CFindBar(GetActivePage());
+    MoveFindBar();
+    m_pFindBar->Open();
+}
+
+// The bar goes with the page in front and searches it.
+void CBrowserSheet::MoveFindBar()
+{
+    CBrowserBasePg* front = GetActivePage();
+    if (!m_pFindBar || !front)
+        return;
+    if (m_pFindBarPage != front) {
+        if (m_pFindBarPage)
+            m_pFindBarPage->LendBar(nullptr);
+        m_pFindBar->Reparent(front);
+        m_pFindBarPage = front;
+        front->LendBar(m_pFindBar);
+    }
+    m_pFindBar->Attach(front->m_browser.GetWebView());
+}
+
+void CBrowserSheet::PrintActivePage()
+{
+    CBrowserBasePg* page = GetActivePage();
+    if (!page)
+        return;
+    WebKitPrintOperation* operation = webkit_print_operation_new(page->m_browser.GetWebView());
+    // Kept until the engine has printed, or failed to.
+    auto release = +[](WebKitPrintOperation* op) { g_object_unref(op); };
+    g_signal_connect(operation, "finished", G_CALLBACK(release), nullptr);
+    GtkWidget* top = gtk_widget_get_toplevel(GetHandle());
+    if (webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr) !=
+        WEBKIT_PRINT_OPERATION_RESPONSE_PRINT)
+        g_object_unref(operation);
 }
 
 void CBrowserSheet::Resize(const wxRect& rect)
@@ -172,6 +249,11 @@ void CBrowserSheet::OnDialogDismissed(wxCommandEvent& event)
 void CBrowserSheet::OnPageChanged(wxBookCtrlEvent& event)
 {
     event.Skip();
+    if (m_pFindBar && m_pFindBar->IsShown())
+        CallAfter([this] {
+            MoveFindBar();
+            m_pFindBar->GetParent()->SendSizeEvent();
+        });
     const int i = event.GetSelection();
     if (i < 0 || size_t(i) >= m_pages.size() || m_dismissed[size_t(i)].empty())
         return;

@@ -12,6 +12,7 @@
 
 class CBrowserBasePg;
 class CExplorer1;
+class CFindBar;
 
 class CBrowserSheet : public wxNotebook, public vendrake::ISearchSheet {
 public:
@@ -35,6 +36,19 @@ public:
     void Stop();
 
     CBrowserBasePg* GetActivePage() const;
+
+    // The find bar, on the page in front.
+    void OpenFindBar();
+    CFindBar* GetFindBar() const { return m_pFindBar; }
+
+    // The zoom of all nine pages, in percent: they show one search alike.
+    void SetZoom(int percent);
+    int GetZoom() const { return m_zoom; }
+    // One step up (positive) or down (negative); 0 is back to 100%.
+    void Zoom(int direction);
+
+    // Prints the page in front through the print dialog.
+    void PrintActivePage();
     // Whether the tab at `index` shows its busy mark.
     bool IsPageBusy(size_t index) const;
     CBrowserBasePg* GetResultPage(size_t index) const;
@@ -49,6 +63,8 @@ public:
 
 private:
     static int OnMouseButton(struct _GtkWidget* view, struct _GdkEventButton* event, CBrowserSheet* self);
+    static int OnScroll(struct _GtkWidget* view, struct _GdkEventScroll* event, CBrowserSheet* self);
+    void MoveFindBar();
     void OnPageLoading(wxCommandEvent& event);
     void OnStopUnresponsive(wxCommandEvent& event);
     void OnDialogDismissed(wxCommandEvent& event);
@@ -57,4 +73,7 @@ private:
 
     std::vector<CBrowserBasePg*> m_pages; // tab order; the windows belong to the notebook
     std::vector<std::string> m_dismissed; // per tab: the message of an unseen dismissed dialog
+    CFindBar* m_pFindBar = nullptr;       // a child of the page it is on
+    CBrowserBasePg* m_pFindBarPage = nullptr;
+    int m_zoom;
 };

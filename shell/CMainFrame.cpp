@@ -5,11 +5,13 @@
 #include "CVendrakeDoc.h"
 #include "CBrowserSheet.h"
 #include "CEditCommands.h"
+#include "CFindBar.h"
 #include "CKeyRouter.h"
 #include "CVendrakeView.h"
 #include "Commands.h"
 #include "Ids.h"
 #include "Images.h"
+#include "Zoom.h"
 
 #include <gtk/gtk.h>
 #include <wx/aui/auibar.h>
@@ -201,6 +203,19 @@ void CMainFrame::BindCommands()
         m_pView->GetKeywordBox()->SelectAll();
     }, ID_FOCUS_KEYWORDS);
 
+    CBrowserSheet* sheet = m_pView->GetSheet();
+    Bind(wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->OpenFindBar(); }, ID_EDIT_FIND);
+    Bind(wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->GetFindBar()->FindNext(); }, ID_FIND_NEXT);
+    Bind(wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->GetFindBar()->FindPrevious(); }, ID_FIND_PREVIOUS);
+    for (int id : {ID_FIND_NEXT, ID_FIND_PREVIOUS})
+        Bind(wxEVT_UPDATE_UI, [sheet](wxUpdateUIEvent& event) {
+            event.Enable(sheet->GetFindBar() && sheet->GetFindBar()->IsShown());
+        }, id);
+    Bind(wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->Zoom(+1); }, ID_VIEW_ZOOM_IN);
+    Bind(wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->Zoom(-1); }, ID_VIEW_ZOOM_OUT);
+    Bind(wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->Zoom(0); }, ID_VIEW_ZOOM_RESET);
+    Bind(wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->PrintActivePage(); }, ID_FILE_PRINT);
+
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         wxAuiPaneInfo& pane = m_mgr.GetPane(kToolBarPane);
         pane.Show(!pane.IsShown());
@@ -320,6 +335,7 @@ void CMainFrame::LoadWorkspace(wxConfigBase& config)
         PlaceFloatingPanesOnScreen();
     }
     GetStatusBar()->Show(config.ReadBool(group + "StatusBar", true));
+    m_pView->GetSheet()->SetZoom(int(config.Read(group + "Zoom", long(vendrake::zoom::kDefault))));
     m_mgr.Update();
     SendSizeEvent();
 }
@@ -360,5 +376,6 @@ void CMainFrame::SaveWorkspace(wxConfigBase& config) const
     config.Write(group + "LayoutTools", wxString(commands::ToolBarSignature()));
     config.Write(group + "Layout", const_cast<wxAuiManager&>(m_mgr).SavePerspective());
     config.Write(group + "StatusBar", GetStatusBar()->IsShown());
+    config.Write(group + "Zoom", long(m_pView->GetSheet()->GetZoom()));
     config.Flush();
 }

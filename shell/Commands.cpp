@@ -14,6 +14,8 @@ constexpr Command kCommands[] = {
      "Open an existing document", "Open"},
     {ID_FILE_SAVE,       "file-save",       nullptr,               "<Primary>s",
      "Save the active document", "Save"},
+    {ID_FILE_PRINT,      "file-print",      "&Print...",           "<Primary>p",
+     "Print the page in front", "Print"},
     {ID_APP_EXIT,        "app-exit",        "E&xit",               "<Primary>q",
      "Quit the application; prompts to save documents", "Exit"},
     {ID_EDIT_UNDO,       "edit-undo",       "&Undo",               "<Primary>z <Alt>BackSpace",
@@ -26,6 +28,12 @@ constexpr Command kCommands[] = {
      "Insert Clipboard contents", "Paste"},
     {ID_EDIT_SELECT_ALL, "edit-select-all", "Select &All",         "<Primary>a",
      "Select the whole text or page", "Select All"},
+    {ID_EDIT_FIND,       "edit-find",       "&Find...",            "<Primary>f",
+     "Find text in the page in front", "Find"},
+    {ID_FIND_NEXT,       "find-next",       nullptr,               "F3",
+     "Find the next match", "Find Next"},
+    {ID_FIND_PREVIOUS,   "find-previous",   nullptr,               "<Shift>F3",
+     "Find the previous match", "Find Previous"},
     {ID_EDIT_CLEAR,      "edit-clear",      nullptr,               nullptr,
      "Erase the selection", "Erase"},
     {ID_VIEW_TOOLBAR,    "view-toolbar",    "&Toolbar",            nullptr,
@@ -40,6 +48,12 @@ constexpr Command kCommands[] = {
      "Refresh the contents of the current page", "Refresh", Tool::Refresh},
     {ID_GO_STOP,         "go-stop",         "Stop",                "Escape",
      "Stop the current page from loading", "Stop", Tool::Stop},
+    {ID_VIEW_ZOOM_IN,    "zoom-in",         "Zoom &In",            "<Primary>plus <Primary>equal <Primary>KP_Add",
+     "Show the pages larger", "Zoom In"},
+    {ID_VIEW_ZOOM_OUT,   "zoom-out",        "Zoom &Out",           "<Primary>minus <Primary>KP_Subtract",
+     "Show the pages smaller", "Zoom Out"},
+    {ID_VIEW_ZOOM_RESET, "zoom-reset",      "&Normal Size",        "<Primary>0 <Primary>KP_0",
+     "Show the pages at their normal size", "Normal Size"},
     {ID_NEXT_TAB,        "next-tab",        nullptr,               "<Primary>Tab <Primary>Page_Down",
      "Show the next tab", "Next Tab"},
     {ID_PREV_TAB,        "previous-tab",    nullptr,               "<Primary><Shift>Tab <Primary>Page_Up",
@@ -58,9 +72,12 @@ constexpr Command kCommands[] = {
 };
 // clang-format on
 
-constexpr int kFileMenu[] = {ID_APP_EXIT};
-constexpr int kEditMenu[] = {ID_EDIT_UNDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_EDIT_SELECT_ALL};
-constexpr int kViewMenu[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_GO_BACK, ID_GO_FORWARD, ID_GO_REFRESH, ID_GO_STOP};
+constexpr int kFileMenu[] = {ID_FILE_PRINT, 0, ID_APP_EXIT};
+constexpr int kEditMenu[] = {ID_EDIT_UNDO,  0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
+                             ID_EDIT_SELECT_ALL, 0, ID_EDIT_FIND};
+constexpr int kViewMenu[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0,           ID_GO_BACK,       ID_GO_FORWARD,
+                             ID_GO_REFRESH,   ID_GO_STOP,         0,           ID_VIEW_ZOOM_IN,  ID_VIEW_ZOOM_OUT,
+                             ID_VIEW_ZOOM_RESET};
 constexpr int kHelpMenu[] = {ID_APP_ABOUT};
 constexpr Menu kMenuBar[] = {
     {"&File", kFileMenu},

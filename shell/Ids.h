@@ -37,4 +37,11 @@ enum VendrakeId : int {
     ID_PREV_TAB,
     ID_GO_TAB,
     ID_FOCUS_KEYWORDS,
+    ID_EDIT_FIND,
+    ID_FIND_NEXT,
+    ID_FIND_PREVIOUS,
+    ID_VIEW_ZOOM_IN,
+    ID_VIEW_ZOOM_OUT,
+    ID_VIEW_ZOOM_RESET,
+    ID_FILE_PRINT,
 };

@@ -3,6 +3,7 @@
 
 #include "CBrowserBasePg.h"
 #include "CBrowserSheet.h"
+#include "CFindBar.h"
 #include "CMainFrame.h"
 #include "CVendrakeApp.h"
 #include "CVendrakeDoc.h"
@@ -758,4 +759,179 @@ TEST_F(MainFrameTest, TheEditCommandsActOnTheKeywordBoxAndThePage)
     ASSERT_TRUE(WaitUntil([&] { return guitest::RunScript(ViewOf(0), "String(getSelection()).length > 100") == "true"; }, 3s));
     sim.Char('c', wxMOD_CONTROL);
     EXPECT_TRUE(WaitUntil([&] { return clipboard().Contains("ebay.com"); }, 3s)) << clipboard();
+}
+
+TEST_F(MainFrameTest, FindSearchesThePageInFrontAsThePersonTypesAndSteps)
+{
+    Type("kettle");
+    PressEnter();
+    ASSERT_TRUE(WaitForPages(SearchUrls("ebay.com", "kettle")));
+    guitest::RunScript(ViewOf(0), "document.body.insertAdjacentHTML('beforeend',"
+                                  " '<p>apple one</p><p>Apple two</p><p>an apple three</p>'); 0");
+    wxUIActionSimulator sim;
+    sim.Char('f', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([&] { return Sheet()->GetFindBar() && Sheet()->GetFindBar()->IsShown(); }, 3s));
+    CFindBar* bar = Sheet()->GetFindBar();
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == bar->GetFindBox(); }, 3s));
+    EXPECT_EQ(bar->GetParent(), Sheet()->GetResultPage(0));
+
+    Type("apple");
+    EXPECT_TRUE(WaitUntil([&] { return bar->GetMatchText() == "1 of 3"; }, 5s)) << bar->GetMatchText();
+    struct Step {
+        int key;
+        int modifiers;
+        const char* shows;
+    };
+    const Step steps[] = {
+        {WXK_RETURN, wxMOD_NONE, "2 of 3"}, {WXK_F3, wxMOD_NONE, "3 of 3"},   {WXK_F3, wxMOD_NONE, "1 of 3"},
+        {WXK_F3, wxMOD_SHIFT, "3 of 3"},    {WXK_RETURN, wxMOD_SHIFT, "2 of 3"},
+    };
+    for (const Step& step : steps) {
+        sim.Char(step.key, step.modifiers);
+        EXPECT_TRUE(WaitUntil([&] { return bar->GetMatchText() == step.shows; }, 5s))
+            << "expected " << step.shows << ", shows " << bar->GetMatchText();
+    }
+    Type("x");
+    EXPECT_TRUE(WaitUntil([&] { return bar->GetMatchText() == CFindBar::kNoMatches; }, 5s)) << bar->GetMatchText();
+    sim.Char(WXK_BACK);
+    EXPECT_TRUE(WaitUntil([&] { return bar->GetMatchText() == "1 of 3"; }, 5s)) << bar->GetMatchText();
+
+    // Esc closes it and leaves the match selected in the page.
+    sim.Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return !bar->IsShown(); }, 3s));
+    EXPECT_TRUE(WaitUntil([&] { return guitest::RunScript(ViewOf(0), "String(getSelection()).toLowerCase()") == "apple"; }, 3s))
+        << guitest::RunScript(ViewOf(0), "String(getSelection())");
+    EXPECT_EQ(guitest::CurrentUri(ViewOf(0)), SearchUrls("ebay.com", "kettle")[0]) << "Esc in the bar stops nothing";
+
+    // Open again, the bar follows the tab in front and searches it.
+    sim.Char('f', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([&] { return bar->IsShown() && bar->GetMatchText() == "1 of 3"; }, 5s)) << bar->GetMatchText();
+    sim.Char(WXK_TAB, wxMOD_CONTROL);
+    EXPECT_TRUE(WaitUntil([&] {
+        return bar->GetParent() == Sheet()->GetResultPage(1) && bar->GetMatchText() == CFindBar::kNoMatches;
+    }, 5s)) << bar->GetMatchText();
+    sim.Char(WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_TRUE(WaitUntil([&] { return bar->GetParent() == Sheet()->GetResultPage(0) && bar->GetMatchText() == "1 of 3"; }, 5s));
+}
+
+TEST_F(MainFrameTest, ZoomKeysAndTheWheelZoomAllNinePagesWithinLimitsAndAreKept)
+{
+    auto allAt = [&](int percent) {
+        for (size_t i = 0; i < 9; ++i)
+            if (std::abs(webkit_web_view_get_zoom_level(ViewOf(i)) - percent / 100.0) > 0.001)
+                return false;
+        return true;
+    };
+    wxUIActionSimulator sim;
+    struct Step {
+        int key;
+        int percent;
+    };
+    const Step steps[] = {{'=', 110}, {WXK_NUMPAD_ADD, 125}, {'-', 110}, {WXK_NUMPAD_SUBTRACT, 100}, {'-', 90}, {'0', 100}};
+    for (const Step& step : steps) {
+        sim.Char(step.key, wxMOD_CONTROL);
+        EXPECT_TRUE(WaitUntil([&] { return allAt(step.percent); }, 3s)) << step.percent;
+    }
+    for (int i = 0; i < 12; ++i)
+        sim.Char('-', wxMOD_CONTROL);
+    EXPECT_TRUE(WaitUntil([&] { return allAt(30); }, 3s)) << "no smaller than 30%";
+    for (int i = 0; i < 16; ++i)
+        sim.Char('=', wxMOD_CONTROL);
+    EXPECT_TRUE(WaitUntil([&] { return allAt(300); }, 3s)) << "no larger than 300%";
+    sim.Char('0', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([&] { return allAt(100); }, 3s));
+
+    // Ctrl and the wheel over the page, pressed through the X server.
+    wxWindow* browser = Sheet()->GetResultPage(0)->m_browser.GetWindow();
+    sim.MouseMove(browser->ClientToScreen(wxPoint(200, 200)));
+    guitest::Pump(50ms);
+    ASSERT_TRUE(g_spawn_command_line_sync("xdotool keydown ctrl click 4 keyup ctrl", nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(WaitUntil([&] { return allAt(110); }, 3s)) << "Ctrl+wheel up zooms in";
+
+    // Kept across a restart.
+    CloseFrame();
+    StartFrame();
+    EXPECT_TRUE(allAt(110));
+    sim.Char('0', wxMOD_CONTROL);
+    EXPECT_TRUE(WaitUntil([&] { return allAt(100); }, 3s));
+}
+
+TEST_F(MainFrameTest, PrintPrintsThePageInFrontToAFileThroughThePrintDialog)
+{
+    Type("lamp");
+    PressEnter();
+    ASSERT_TRUE(WaitForPages(SearchUrls("ebay.com", "lamp")));
+    // With no printer on the machine, the dialog prints to a file: output.pdf in the
+    // documents folder or else the working folder, here the test's home.
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(g_get_home_dir());
+    const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+    const std::filesystem::path pdf = std::filesystem::path(documents ? documents : g_get_home_dir()) / "output.pdf";
+    std::filesystem::remove(pdf);
+
+    // The dialog runs its own loop: a timer plays the person, who clicks the printer
+    // and then Print.
+    guint answer = g_timeout_add(200, +[](gpointer) -> gboolean {
+        GtkWidget* dialog = nullptr;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w; w = w->next)
+            if (G_OBJECT_TYPE_NAME(w->data) == std::string("GtkPrintUnixDialog") && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+                dialog = GTK_WIDGET(w->data);
+        g_list_free(windows);
+        if (!dialog)
+            return G_SOURCE_CONTINUE;
+        GtkWidget* printers = nullptr;
+        GtkWidget* print = nullptr;
+        guitest::ForEachWidget([&](GtkWidget* widget) {
+            if (gtk_widget_get_toplevel(widget) != dialog || !gtk_widget_is_drawable(widget))
+                return;
+            if (GTK_IS_TREE_VIEW(widget))
+                printers = widget;
+            if (GTK_IS_BUTTON(widget) && gtk_button_get_label(GTK_BUTTON(widget)) &&
+                std::string(gtk_button_get_label(GTK_BUTTON(widget))) == "_Print")
+                print = widget;
+        });
+        wxUIActionSimulator sim;
+        auto click = [&](GtkWidget* widget, int x, int y) {
+            int left = 0, top = 0;
+            gdk_window_get_origin(gtk_widget_get_window(widget), &left, &top);
+            GtkAllocation area;
+            gtk_widget_get_allocation(widget, &area);
+            if (!gtk_widget_get_has_window(widget)) {
+                left += area.x;
+                top += area.y;
+            }
+            sim.MouseMove(left + x, top + y);
+            sim.MouseClick();
+        };
+        if (print && !gtk_widget_is_sensitive(print) && printers) {
+            GdkRectangle row;
+            GtkTreePath* first = gtk_tree_path_new_first();
+            gtk_tree_view_get_cell_area(GTK_TREE_VIEW(printers), first, nullptr, &row);
+            gtk_tree_path_free(first);
+            int left = 0, top = 0;
+            gdk_window_get_origin(gtk_tree_view_get_bin_window(GTK_TREE_VIEW(printers)), &left, &top);
+            sim.MouseMove(left + row.x + 40, top + row.y + row.height / 2);
+            sim.MouseClick();
+        } else if (print && gtk_widget_is_sensitive(print)) {
+            GtkAllocation area;
+            gtk_widget_get_allocation(print, &area);
+            click(print, area.width / 2, area.height / 2);
+        }
+        return G_SOURCE_CONTINUE;
+    }, nullptr);
+    wxUIActionSimulator().Char('p', wxMOD_CONTROL);
+    const bool printed = WaitUntil([&] {
+        std::error_code error;
+        return std::filesystem::file_size(pdf, error) > 0 && !error;
+    }, 20s);
+    g_source_remove(answer);
+    std::filesystem::current_path(working);
+    ASSERT_TRUE(printed) << pdf;
+    ASSERT_TRUE(WaitUntil([&] {
+        std::ifstream in(pdf, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        return text.rfind("%PDF", 0) == 0 && text.find("/Type /Page") != std::string::npos && text.find("%%EOF") != std::string::npos;
+    }, 10s)) << "a PDF with a page";
+    std::filesystem::remove(pdf);
 }
