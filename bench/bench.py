@@ -51,14 +51,10 @@ import time
 import urllib.parse
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-FAKEWEB = os.path.join(TOP, "tests", "fakeweb", "fakeweb.py")
+sys.path.insert(0, os.path.join(TOP, "tests", "support"))
+import vendrake_world  # noqa: E402  (the Xvfb and fake web the tests use too)
+from vendrake_world import RESULT_HOSTS  # noqa: E402
 
-# The hosts the nine services use for the site ebay.com (search.ebay.com serves two).
-RESULT_HOSTS = (
-    "rover.ebay.com", "deals.ebay.com", "search.ebay.com", "stores.ebay.com",
-    "wantitnow.ebay.com", "search.reviews.ebay.com", "www.shopping.com",
-    "www.pricetrends.com",
-)
 TAB_TITLES = (
     "Regular Search", "Deal Finder", "Free Shipping", "eBay Stores", "Want It Now",
     "Giving Works", "Reviews", "Price Comparison", "Price Trend",
@@ -81,18 +77,9 @@ def now():
 
 # ------------------------------------------------------------------ processes
 
-class Processes:
+class Processes(vendrake_world.Processes):
     """Every process the benchmark starts, each in its own session (and so its own
-    process group), so that stop_all() can end it with whatever it started."""
-
-    def __init__(self):
-        self._procs = []
-
-    def start(self, args, **kw):
-        kw.setdefault("stdin", subprocess.DEVNULL)
-        proc = subprocess.Popen(args, start_new_session=True, **kw)
-        self._procs.append(proc)
-        return proc
+    process group), so that stop() and stop_all() can end it with whatever it started."""
 
     def stop(self, proc, term_timeout=10.0, marker=None):
         """SIGTERM to the process, wait, then SIGKILL to its whole group and to any
@@ -127,56 +114,20 @@ class Processes:
                     stream.close()
                 except OSError:
                     pass
-        if proc in self._procs:
-            self._procs.remove(proc)
+        if proc in self.procs:
+            self.procs.remove(proc)
 
     def stop_all(self):
-        for proc in reversed(list(self._procs)):
+        for proc in reversed(list(self.procs)):
             self.stop(proc, term_timeout=3.0)
 
 
-def read_line_with_timeout(stream, timeout, what):
-    deadline = now() + timeout
-    data = b""
-    fd = stream.fileno()
-    while not data.endswith(b"\n"):
-        left = deadline - now()
-        if left <= 0:
-            raise Failed("timed out after %.0f s waiting for %s" % (timeout, what))
-        ready, _, _ = select.select([fd], [], [], left)
-        if ready:
-            chunk = os.read(fd, 1)
-            if not chunk:
-                raise Failed("%s: stream closed" % what)
-            data += chunk
-    return data.decode("utf-8", "replace").strip()
-
-
-def start_xvfb(procs):
-    read_fd, write_fd = os.pipe()
+def start_xvfb(procs, folder):
     try:
-        xvfb = procs.start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN,
-                            "-nolisten", "tcp", "-noreset"],
-                           pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
-    finally:
-        os.close(write_fd)
-    with os.fdopen(read_fd, "rb", buffering=0) as r:
-        number = read_line_with_timeout(r, 20, "Xvfb's display number")
-    return xvfb, ":" + number
-
-
-# The fake web as the tests run it, with a listen backlog for a browser's burst of
-# connections: at socketserver's default of 5, the kernel drops the SYNs of a tenth
-# simultaneous connection and the client only retries a second later, which would be
-# measured as a second of "network" in either program.
-FAKEWEB_LAUNCHER = (
-    "import sys\n"
-    "sys.path.insert(0, %r)\n"
-    "import fakeweb\n"
-    "fakeweb.FakeWebServer.request_queue_size = max(\n"
-    "    fakeweb.FakeWebServer.request_queue_size, 128)\n"
-    "sys.exit(fakeweb.main(sys.argv[1:]))\n" % os.path.dirname(FAKEWEB))
+        xvfb, display, xauthority = vendrake_world.start_xvfb(procs.start, folder, SCREEN)
+    except RuntimeError as e:
+        raise Failed(str(e))
+    return xvfb, display, xauthority
 
 
 def listen_drops():
@@ -191,15 +142,10 @@ def listen_drops():
 
 
 def start_fakeweb(procs, log_path):
-    args = [sys.executable, "-c", FAKEWEB_LAUNCHER, "--idle", "3600",
-            "--parent-pid", str(os.getpid()), "--log", log_path]
-    for host in RESULT_HOSTS:
-        args += ["--mode-for", host + "=result"]
-    proc = procs.start(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    line = read_line_with_timeout(proc.stdout, 20, "the fake web's port")
-    if not line.startswith("PORT "):
-        raise Failed("fake web said %r" % line)
-    return proc, int(line.split()[1])
+    try:
+        return vendrake_world.start_fakeweb(procs.start, log_path, idle=3600, results=True)
+    except RuntimeError as e:
+        raise Failed(str(e))
 
 
 # ------------------------------------------------------------------ memory
@@ -938,16 +884,14 @@ class Context:
 def start_world(ctx, work):
     """Starts the Xvfb and the fake web that every run uses; sets ctx.port, ctx.fakelog
     and ctx.env (the display, no proxy of the caller's); returns the display."""
-    xvfb, display = start_xvfb(ctx.procs)
+    xvfb, display, xauthority = start_xvfb(ctx.procs, work)
     log_path = os.path.join(work, "fakeweb.jsonl")
     fakeweb, ctx.port = start_fakeweb(ctx.procs, log_path)
     ctx.fakelog = FakeLog(log_path)
-    env = dict(os.environ)
-    for name in ("WAYLAND_DISPLAY", "http_proxy", "https_proxy", "HTTP_PROXY",
-                 "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"):
-        env.pop(name, None)
-    env["DISPLAY"] = display
-    env["GDK_BACKEND"] = "x11"
+    env = vendrake_world.program_env(os.environ, display, xauthority, ctx.port)
+    # Each program is pointed at the fake web by its own run: Vendrake through http_proxy,
+    # Chromium through its command line; and it keeps the caller's desktop settings.
+    del env["http_proxy"], env["GSETTINGS_BACKEND"]
     ctx.env = env
     return display
 

@@ -1,6 +1,7 @@
 #include "WebContext.h"
 
 #include "EventLog.h"
+#include "ProgramInfo.h"
 #include "Resources.h"
 
 #include <webkit2/webkit2.h>
@@ -111,7 +112,7 @@ std::string StartPageAddress()
 
 std::string DataFolder()
 {
-    char* folder = g_build_filename(g_get_user_data_dir(), "Orrimax Vendrake", nullptr);
+    char* folder = g_build_filename(g_get_user_data_dir(), vendrake::kVendorFolder, nullptr);
     std::string result = folder;
     g_free(folder);
     return result;
@@ -138,7 +139,7 @@ WebKitWebContext* WebContext()
         // Cookies and site data persist per user, so a site's consent choice or sign-in
         // survives a restart; the cache is kept apart, where caches belong.
         const std::string data = DataFolder();
-        char* cache = g_build_filename(g_get_user_cache_dir(), "Orrimax Vendrake", nullptr);
+        char* cache = g_build_filename(g_get_user_cache_dir(), vendrake::kVendorFolder, nullptr);
         // A page that swells without end (a decompression bomb, a script that fills
         // memory) must not take the machine: above this the engine frees what it can,
         // and past it ends the process, which the views recover from. Nine real result

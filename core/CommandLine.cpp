@@ -243,26 +243,41 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
 
 std::string UsageText()
 {
+    const std::string folder = kVendorFolder;
     return "Usage: vendrake [OPTION...] [FILE]\n"
            "Search sixteen eBay sites in nine services at once.\n"
            "\n"
+           "  FILE                          open FILE as the document\n"
            "  --help                        show this help and exit\n"
            "  --version                     show the version and exit\n"
            "  --verbose                     log timestamped lifecycle events to stderr\n"
-           "  -p FILE                       open FILE in a hidden window to print, then exit\n"
-           "  -pt FILE PRINTER DRIVER PORT  as -p, naming the printer, driver and port\n"
-           "  -Register                     register nothing and exit (also -Regserver)\n"
-           "  -Unregister                   delete the settings and exit (also -Unregserver)\n"
-           "  -Embedding                    with -Unregister: show no message\n"
+           "\n"
+           "Switches begin with \"-\" or \"--\"; an argument that begins with \"/\" is a file,\n"
+           "and \"--\" ends the switches. GTK options such as --display=DISPLAY go to GTK.\n"
+           "\n"
+           "Compatibility switches, kept so that older command lines still work:\n"
+           "  -p FILE                       open FILE without a window and exit (nothing is\n"
+           "                                printed)\n"
+           "  -pt FILE PRINTER DRIVER PORT  the same; the printer, driver and port go unused\n"
+           "  -Register                     nothing to register: exit (also -Regserver,\n"
+           "                                -RegisterPerUser, -RegserverPerUser)\n"
+           "  -Unregister                   delete the settings file, say so and exit (also\n"
+           "                                -Unregserver, -UnregisterPerUser,\n"
+           "                                -UnregserverPerUser)\n"
+           "  -Embedding                    with -Unregister: say nothing\n"
            "  -Automation                   accepted; changes nothing\n"
-           "  -dde                          not supported; say so and exit\n"
+           "  -dde                          not supported on Linux: say so and exit\n"
+           "The names p, pt and dde are case-sensitive, the others are not.\n"
            "\n"
-           "Switches begin with \"-\" or \"--\". The names p, pt and dde are case-sensitive,\n"
-           "the others are not. An argument that begins with \"/\" is a file, and \"--\"\n"
-           "ends the switches. GTK options such as --display=DISPLAY go to the toolkit.\n"
-           "\n"
-           "Settings: $XDG_CONFIG_HOME/Orrimax Vendrake/Vendrake.conf\n"
-           "          (default ~/.config/Orrimax Vendrake/Vendrake.conf)\n";
+           "Files:\n"
+           "  $XDG_CONFIG_HOME/" + folder + "/Vendrake.conf  the settings\n"
+           "      (default ~/.config/" + folder + "/Vendrake.conf)\n"
+           "  $XDG_DATA_HOME/" + folder + "  cookies and site data\n"
+           "      (default ~/.local/share/" + folder + ")\n"
+           "  $XDG_CACHE_HOME/" + folder + "  the web cache\n"
+           "      (default ~/.cache/" + folder + ")\n"
+           "The web engine takes its proxy from http_proxy, https_proxy and no_proxy.\n"
+           "See vendrake(1) for more.\n";
 }
 
 } // namespace vendrake

@@ -2,6 +2,8 @@
 // The program's command line. Switches begin with "-" or "--"; an argument that begins
 // with "/" is a path, as everywhere on Linux.
 
+#include "ProgramInfo.h"
+
 #include <string>
 #include <vector>
 
@@ -36,7 +38,5 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The usage text that --help prints.
 std::string UsageText();
-
-inline constexpr const char* kVersionText = "Vendrake 1.1.0.0";
 
 } // namespace vendrake

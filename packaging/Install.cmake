@@ -1,39 +1,18 @@
 # Installation (cmake --install) and the Debian package (cpack -G DEB).
 #
-# One application id names the desktop entry, the icon, the AppStream component and the
-# program name the window reports (StartupWMClass), so the desktop matches the running
-# window to its entry and icon.
+# One application id (VENDRAKE_APP_ID, set in CMakeLists.txt) names the desktop entry,
+# the icon, the AppStream component and the program name the window reports
+# (StartupWMClass), so the desktop matches the running window to its entry and icon.
+# The files that carry the version, the id or the vendor folder are made from templates
+# here, at configure time, into the build folder.
 
 include(GNUInstallDirs)
 
-set(VENDRAKE_APP_ID "com.orrimax.Vendrake")
 set(_vendrake_packaging_dir "${CMAKE_CURRENT_LIST_DIR}")
+set(_vendrake_made_dir "${PROJECT_BINARY_DIR}/packaging")
 set(_vendrake_icons_dir "${PROJECT_SOURCE_DIR}/res/icons")
 
-if(VENDRAKE_BUILD_GUI)
-  # The resources are compiled into the program, so the executable is all it needs at
-  # run time; install() drops the build tree's RPATH.
-  install(TARGETS vendrake RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-
-  install(FILES "${_vendrake_packaging_dir}/${VENDRAKE_APP_ID}.desktop"
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES "${_vendrake_packaging_dir}/${VENDRAKE_APP_ID}.metainfo.xml"
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-  install(FILES "${_vendrake_packaging_dir}/vendrake.1"
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-
-  # Icon theme folders are named after the pixel size, NxN.
-  foreach(size IN ITEMS 16 32 48 256)
-    install(FILES "${_vendrake_icons_dir}/vendrake-${size}.png"
-      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-      RENAME ${VENDRAKE_APP_ID}.png)
-  endforeach()
-  install(FILES "${_vendrake_icons_dir}/vendrake.svg"
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
-    RENAME ${VENDRAKE_APP_ID}.svg)
-endif()
-
-# --- Debian package -------------------------------------------------------------------
+# --- Package fields -----------------------------------------------------------------
 set(CPACK_PACKAGE_NAME "vendrake")
 set(CPACK_PACKAGE_VENDOR "Orrimax")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -41,11 +20,12 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "search eBay in nine search services at on
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://vendrake.orrimax.com/")
 set(CPACK_PACKAGE_CONTACT "Orrimax <support@orrimax.com>")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+# Stripped as Debian's packages are; see also the .comment step below.
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_NAME "vendrake")
 set(CPACK_DEBIAN_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Orrimax <support@orrimax.com>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "web")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # CPack puts the summary above this as the description's first line.
@@ -64,5 +44,57 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "glib-networking")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_GENERATOR "DEB")
+
+# --- Files made from templates -----------------------------------------------------
+# The Debian changelog dates its entry as RFC 2822 wants it, weekday included.
+execute_process(COMMAND date -u -R -d "${VENDRAKE_RELEASE_DATE}"
+  OUTPUT_VARIABLE VENDRAKE_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
+configure_file("${_vendrake_packaging_dir}/desktop-entry.desktop.in"
+  "${_vendrake_made_dir}/${VENDRAKE_APP_ID}.desktop" @ONLY)
+configure_file("${_vendrake_packaging_dir}/metainfo.xml.in"
+  "${_vendrake_made_dir}/${VENDRAKE_APP_ID}.metainfo.xml" @ONLY)
+configure_file("${_vendrake_packaging_dir}/copyright.in" "${_vendrake_made_dir}/copyright" @ONLY)
+# Debian installs manual pages and changelogs compressed with gzip -9n: the most
+# compression, and no name or time stamp, so that a build is repeatable.
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+foreach(template IN ITEMS vendrake.1 changelog)
+  configure_file("${_vendrake_packaging_dir}/${template}.in" "${_vendrake_made_dir}/${template}" @ONLY)
+  execute_process(COMMAND "${GZIP_EXECUTABLE}" -9nc "${_vendrake_made_dir}/${template}"
+    OUTPUT_FILE "${_vendrake_made_dir}/${template}.gz" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+
+if(VENDRAKE_BUILD_GUI)
+  # The resources are compiled into the program, so the executable is all it needs at
+  # run time; install() drops the build tree's RPATH.
+  install(TARGETS vendrake RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # A stripped install (cpack, cmake --install --strip) also drops the compilers'
+  # version notes, as Debian's own packages do.
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vendrake\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+
+  install(FILES "${_vendrake_made_dir}/${VENDRAKE_APP_ID}.desktop"
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES "${_vendrake_made_dir}/${VENDRAKE_APP_ID}.metainfo.xml"
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(FILES "${_vendrake_made_dir}/vendrake.1.gz"
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES "${_vendrake_made_dir}/copyright" "${_vendrake_made_dir}/changelog.gz"
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
+
+  # Icon theme folders are named after the pixel size, NxN.
+  foreach(size IN ITEMS 16 32 48 256)
+    install(FILES "${_vendrake_icons_dir}/vendrake-${size}.png"
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+      RENAME ${VENDRAKE_APP_ID}.png)
+  endforeach()
+  install(FILES "${_vendrake_icons_dir}/vendrake.svg"
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+    RENAME ${VENDRAKE_APP_ID}.svg)
+endif()
 
 include(CPack)

@@ -1,36 +1,42 @@
 #!/usr/bin/env bash
-# Starts Vendrake under its own Xvfb with the loopback fake web as its network, takes a
-# screenshot at start, types keywords and presses Enter as a person would, and takes a
-# second one. Writes start.png and search.png into the folder given (default: docs/).
+# Starts Vendrake under its own Xvfb with the loopback fake web as its network (both from
+# tests/support/vendrake_world.py), takes a screenshot once the nine start pages have
+# loaded, types keywords and presses Enter as a person would, and takes a second one once
+# the nine result pages have loaded. Writes start.png and search.png into the folder given
+# (default: docs/).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-out=${1:-$top/docs}
-mkdir -p "$out"
-"$top/scripts/install-deps.sh" --test
-"$top/scripts/build.sh"
+out=$(realpath -m "${1:-$top/docs}")
 
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-display=:$((50 + RANDOM % 200))
-Xvfb "$display" -screen 0 1280x860x24 -nolisten tcp >/dev/null 2>&1 &
-sleep 1
+if [[ -z "${VENDRAKE_FAKEWEB_PORT:-}" ]]; then
+  mkdir -p "$out"
+  "$top/scripts/install-deps.sh" --test
+  "$top/scripts/build.sh"
+  # Runs this script again inside a world of its own, removed when it ends.
+  exec python3 "$top/tests/support/vendrake_world.py" --screen 1280x860x24 --results -- "$0" "$out"
+fi
 
-modes=()
-for host in rover.ebay.com deals.ebay.com search.ebay.com stores.ebay.com wantitnow.ebay.com \
-            search.reviews.ebay.com www.shopping.com www.pricetrends.com; do
-  modes+=(--mode-for "$host=result")
-done
-python3 "$top/tests/fakeweb/fakeweb.py" --idle 120 "${modes[@]}" >"$work/port" &
-for _ in $(seq 50); do [[ -s "$work/port" ]] && break; sleep 0.1; done
-port=$(awk '{print $2}' "$work/port")
+log=$TMPDIR/vendrake.log
+"${VENDRAKE_BUILD_DIR:-$top/build}/shell/vendrake" --verbose 2>"$log" &
+program=$!
 
-export DISPLAY=$display XDG_CONFIG_HOME=$work/config http_proxy=http://127.0.0.1:$port
-"${VENDRAKE_BUILD_DIR:-$top/build}/shell/vendrake" &
-sleep 4
-window=$(xdotool search --name "Vendrake" | tail -1)
-import -window "${window:-root}" "$out/start.png"
+# Waits until the program's --verbose log has nine lines that match the pattern.
+wait_for_nine() {
+  local deadline=$((SECONDS + 60))
+  until [[ $(grep -cE "^vendrake: [0-9.]+ $1" "$log") -ge 9 ]]; do
+    kill -0 "$program" 2>/dev/null || { cat "$log" >&2; echo "vendrake ended early" >&2; exit 1; }
+    ((SECONDS < deadline)) || { echo "timed out waiting for nine '$1' lines" >&2; exit 1; }
+    sleep 0.1
+  done
+}
+
+wait_for_nine "start page loaded: "
+window=$(xdotool search --sync --onlyvisible --name " - Vendrake$" | tail -1)
+xdotool windowfocus --sync "$window"
+import -window "$window" "$out/start.png"
 xdotool type --delay 40 "red bike"
 xdotool key Return
-sleep 4
-import -window "${window:-root}" "$out/search.png"
+wait_for_nine "page loaded: "
+import -window "$window" "$out/search.png"
+kill "$program"
 echo "screenshots in $out"

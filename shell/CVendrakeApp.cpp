@@ -20,9 +20,9 @@
 CVendrakeApp::CVendrakeApp(vendrake::CommandLine commandLine)
     : m_commandLine(std::move(commandLine))
 {
-    SetAppName("Vendrake");
-    SetVendorName("Orrimax Vendrake");
-    SetAppDisplayName("Vendrake");
+    SetAppName(vendrake::kProgramName);
+    SetVendorName(vendrake::kVendorFolder);
+    SetAppDisplayName(vendrake::kProgramName);
 }
 
 CVendrakeApp::~CVendrakeApp() = default;
@@ -106,7 +106,7 @@ int Unregister(const CommandLine& commandLine)
     }
     if (commandLine.embedding)
         return 0;
-    const char* message = "System registry entries have been removed and the INI file (if any) was deleted.";
+    const char* message = "The settings file (if there was one) has been deleted.";
     // The message goes in a box on a desktop, and to standard output without one.
     if (HasDisplay() && gtk_init_check(nullptr, nullptr)) {
         GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s",

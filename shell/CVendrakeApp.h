@@ -32,8 +32,6 @@ private:
 };
 
 namespace vendrake {
-inline constexpr const char* kApplicationId = "com.orrimax.Vendrake";
-
 // Runs the program for `argc`/`argv` and returns its exit status. --help, --version and
 // the switches that need no window are handled before the toolkit starts.
 int VendrakeMain(int argc, char** argv);

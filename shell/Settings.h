@@ -3,6 +3,8 @@
 // "$XDG_CONFIG_HOME/Orrimax Vendrake/Vendrake.conf" (default ~/.config). Without a home
 // folder there is nowhere private to keep them, and they are neither read nor saved.
 
+#include "ProgramInfo.h"
+
 #include <wx/fileconf.h>
 
 #include <memory>
@@ -10,7 +12,6 @@
 
 namespace vendrake::settings {
 
-inline constexpr const char* kVendorFolder = "Orrimax Vendrake";
 inline constexpr const char* kFileName = "Vendrake.conf";
 // Far more than the program ever writes; a larger file is read only this far.
 inline constexpr size_t kMaxFileSize = 1 << 20;

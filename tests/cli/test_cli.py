@@ -1,7 +1,7 @@
 """The command line of the real vendrake executable, run as processes.
 
-Run from the repository root:  python3 -m unittest -v tests/cli/test_cli.py
-The executable is $VENDRAKE_EXE (ctest sets it), else build/shell/vendrake.
+Run through ctest (ctest --test-dir build -L cli), which passes the executable
+($VENDRAKE_EXE, else build/shell/vendrake) and the build's names and version.
 
 Every process runs with DISPLAY and WAYLAND_DISPLAY unset, in a fresh temporary
 XDG_CONFIG_HOME, HOME and working folder, with its standard input closed and a time
@@ -11,18 +11,20 @@ or is refused for want of a display.
 
 import os
 import subprocess
-import tempfile
+import sys
 import unittest
 
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-EXE = os.environ.get("VENDRAKE_EXE") or os.path.join(REPO, "build", "shell", "vendrake")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+from vendrake_world import SETTINGS_FILE, TOP, Folders, build_value, snapshot  # noqa: E402
+
+EXE = os.environ.get("VENDRAKE_EXE") or os.path.join(TOP, "build", "shell", "vendrake")
 TIMEOUT = 30
 
-VENDOR_FOLDER = "Orrimax Vendrake"
-SETTINGS_FILE = "Vendrake.conf"
+VENDOR_FOLDER = build_value("VENDOR_FOLDER")
+VERSION_TEXT = build_value("VERSION_TEXT")
 SETTINGS_TEXT = b"[Workspace]\nMaximized=1\nToolbarDock=4\n"
-UNREGISTER_MESSAGE = ("System registry entries have been removed and the INI file "
-                      "(if any) was deleted.")
+UNREGISTER_MESSAGE = "The settings file (if there was one) has been deleted."
 
 
 def setUpModule():
@@ -30,45 +32,15 @@ def setUpModule():
         raise RuntimeError("no executable at %s; build first or set VENDRAKE_EXE" % EXE)
 
 
-def snapshot(root):
-    """Every folder and file under root: relative path -> file bytes, or None for a folder."""
-    tree = {}
-    for folder, dirs, files in os.walk(root):
-        for name in dirs:
-            tree[os.path.relpath(os.path.join(folder, name), root)] = None
-        for name in files:
-            path = os.path.join(folder, name)
-            with open(path, "rb") as f:
-                tree[os.path.relpath(path, root)] = f.read()
-    return tree
-
-
-class Sandbox:
+class Sandbox(Folders):
     """A temporary config folder, home folder and working folder for one or more runs."""
 
     def __init__(self, test):
-        self._tmp = tempfile.TemporaryDirectory(prefix="vendrake-cli-")
-        test.addCleanup(self._tmp.cleanup)
-        self.root = self._tmp.name
-        self.config = os.path.join(self.root, "config")
-        self.home = os.path.join(self.root, "home")
-        self.work = os.path.join(self.root, "work")
-        for path in (self.config, self.home, self.work):
-            os.mkdir(path)
-
-    @property
-    def vendor_folder(self):
-        return os.path.join(self.config, VENDOR_FOLDER)
-
-    @property
-    def settings_path(self):
-        return os.path.join(self.vendor_folder, SETTINGS_FILE)
+        super().__init__(prefix="vendrake-cli-")
+        test.addCleanup(self.cleanup)
 
     def write_settings(self, data=SETTINGS_TEXT):
-        os.makedirs(self.vendor_folder, exist_ok=True)
-        with open(self.settings_path, "wb") as f:
-            f.write(data)
-        return self.settings_path
+        return super().write_settings(data)
 
     def write_file(self, name, data):
         path = os.path.join(self.work, name)
@@ -137,13 +109,13 @@ class HelpAndVersionTest(CliTestCase):
                 before = box.state()
                 result = box.run(*args)
                 self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertEqual(result.stdout, "Vendrake 1.1.0.0\n")
+                self.assertEqual(result.stdout, VERSION_TEXT + "\n")
                 self.assertEqual(result.stderr, "")
                 self.assertEqual(box.state(), before)
 
     def test_help_or_version_beside_unregister_deletes_nothing(self):
         for args, stdout_start in ((["-Unregister", "--help"], "Usage: vendrake"),
-                                   (["--version", "-Unregister"], "Vendrake 1.1.0.0\n")):
+                                   (["--version", "-Unregister"], VERSION_TEXT + "\n")):
             with self.subTest(args=args):
                 box = self.sandbox()
                 box.write_settings()
@@ -295,7 +267,7 @@ class UnregisterTest(CliTestCase):
                 self.assertEqual(result.stdout, UNREGISTER_MESSAGE + "\n")
                 self.assertEqual(result.stderr, "")
                 self.assertEqual(snapshot(box.config),
-                                 {"Other Vendor": None,
+                                 {"Other Vendor": "folder",
                                   os.path.join("Other Vendor", "other.conf"): b"keep"})
 
     def test_embedding_deletes_silently(self):
@@ -323,7 +295,7 @@ class UnregisterTest(CliTestCase):
                 self.assertEqual(result.stdout,
                                  "" if embedding else UNREGISTER_MESSAGE + "\n")
                 self.assertEqual(snapshot(box.config),
-                                 {VENDOR_FOLDER: None,
+                                 {VENDOR_FOLDER: "folder",
                                   os.path.join(VENDOR_FOLDER, "notes.txt"): b"mine"})
 
     def test_without_settings_creates_nothing(self):
@@ -371,7 +343,7 @@ class UnregisterTest(CliTestCase):
                 result = box.run("-Unregister", env_changes={"XDG_CONFIG_HOME": xdg})
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stdout, UNREGISTER_MESSAGE + "\n")
-                self.assertEqual(snapshot(box.home), {".config": None})
+                self.assertEqual(snapshot(box.home), {".config": "folder"})
                 self.assertEqual(snapshot(box.work), work_before)
 
 

@@ -290,25 +290,35 @@ TEST(UsageTextTest, OpensWithSynopsisAndFitsATerminal)
         EXPECT_LE(line.size(), 80u) << line;
         EXPECT_EQ(line.find('\t'), std::string::npos) << line;
     }
-    EXPECT_NE(text.find("$XDG_CONFIG_HOME/Orrimax Vendrake/Vendrake.conf"), std::string::npos);
-    EXPECT_NE(text.find("~/.config/Orrimax Vendrake/Vendrake.conf"), std::string::npos);
+    const std::string folder = kVendorFolder;
+    for (const std::string& place : {"$XDG_CONFIG_HOME/" + folder + "/Vendrake.conf",
+                                     "~/.config/" + folder + "/Vendrake.conf", "$XDG_DATA_HOME/" + folder,
+                                     "$XDG_CACHE_HOME/" + folder, std::string("http_proxy")})
+        EXPECT_NE(text.find(place), std::string::npos) << place;
+    // Linux has neither; the switches that once spoke of them say what they do here.
+    for (const char* foreign : {"registry", "Registry", "INI"})
+        EXPECT_EQ(text.find(foreign), std::string::npos) << foreign;
 }
 
 // Every switch the help lists is one the parser knows, so the help cannot promise a
 // switch that is refused; and every action has its line in the help.
 TEST(UsageTextTest, ListsExactlySwitchesTheParserKnows)
 {
-    std::vector<std::string> listed;
+    // The switches kept only for older command lines come under a heading of their own.
+    std::vector<std::string> listed, ours, compatibility;
+    std::vector<std::string>* group = &ours;
     for (const std::string& line : Lines(UsageText())) {
+        if (line.starts_with("Compatibility switches")) {
+            group = &compatibility;
+        }
         if (line.starts_with("  -")) {
-            listed.push_back(line.substr(2, line.find(' ', 2) - 2));
+            group->push_back(line.substr(2, line.find(' ', 2) - 2));
+            listed.push_back(group->back());
         }
     }
-    const std::vector<std::string> expected = {"--help",      "--version",  "--verbose",
-                                               "-p",          "-pt",        "-Register",
-                                               "-Unregister", "-Embedding", "-Automation",
-                                               "-dde"};
-    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(ours, (std::vector<std::string>{"--help", "--version", "--verbose"}));
+    EXPECT_EQ(compatibility, (std::vector<std::string>{"-p", "-pt", "-Register", "-Unregister", "-Embedding",
+                                                       "-Automation", "-dde"}));
 
     for (const std::string& option : listed) {
         // Enough positional arguments for any switch that wants some.

@@ -135,18 +135,24 @@ INSTANTIATE_TEST_SUITE_P(Sites, SheetSearchTest,
 TEST_F(SheetTest, SwitchingTabsLoadsNothing)
 {
     m_sheet->Search("ebay.com", "lamp");
-    ASSERT_TRUE(WaitUntil([&] { return FakeWeb::Get().Requests().size() >= 9 && !guitest::IsLoading(ViewOf(Page(8))); }));
-    guitest::Pump(200ms);
+    ASSERT_TRUE(WaitUntil([&] {
+        for (size_t i = 0; i < 9; ++i)
+            if (guitest::IsLoading(ViewOf(Page(i))))
+                return false;
+        return FakeWeb::Get().Requests().size() >= 9;
+    }));
     const size_t before = FakeWeb::Get().Requests().size();
     std::vector<std::string> uris;
     for (size_t i = 0; i < 9; ++i)
         uris.push_back(guitest::CurrentUri(ViewOf(Page(i))));
     for (size_t tab : {3u, 8u, 0u})
         m_sheet->SetSelection(tab);
-    guitest::Pump(300ms);
-    EXPECT_EQ(FakeWeb::Get().Requests().size(), before);
-    for (size_t i = 0; i < 9; ++i)
+    // Switching is handled at once; a load it began would show in its view straight away.
+    for (size_t i = 0; i < 9; ++i) {
         EXPECT_EQ(guitest::CurrentUri(ViewOf(Page(i))), uris[i]);
+        EXPECT_FALSE(guitest::IsLoading(ViewOf(Page(i)))) << i;
+    }
+    EXPECT_EQ(FakeWeb::Get().Requests().size(), before);
 }
 
 TEST_F(SheetTest, BackAndForwardFollowTheHistoryOfThePageInFront)
@@ -155,8 +161,8 @@ TEST_F(SheetTest, BackAndForwardFollowTheHistoryOfThePageInFront)
     // No history yet: Go Back does nothing and reports nothing.
     m_sheet->GoBack();
     m_sheet->GoForward();
-    guitest::Pump(200ms);
     EXPECT_EQ(guitest::CurrentUri(ViewOf(page)), vendrake::StartPageAddress());
+    EXPECT_FALSE(guitest::IsLoading(ViewOf(page)));
 
     const std::string results = FakeWeb::Get().Url("shop.example.test", "/results");
     page->m_browser.Navigate2(results);
@@ -220,7 +226,6 @@ TEST_F(SheetTest, APageThatFailsToLoadShowsItsErrorInItsOwnTabOnly)
 TEST_F(SheetTest, ResizeLeavesFourPixelsForTheSheetAndEightForThePage)
 {
     m_sheet->Resize(wxRect(0, 0, 800, 565));
-    guitest::Pump(100ms);
     EXPECT_EQ(m_sheet->GetSize(), wxSize(796, 561));
     CBrowserBasePg* page = m_sheet->GetActivePage();
     ASSERT_TRUE(WaitUntil([&] {

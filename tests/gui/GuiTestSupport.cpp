@@ -4,15 +4,13 @@
 #include <webkit2/webkit2.h>
 #include <wx/app.h>
 
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #ifndef VENDRAKE_SOURCE_DIR
 #error "VENDRAKE_SOURCE_DIR must name the source tree"
@@ -51,46 +49,20 @@ FakeWeb& FakeWeb::Get()
     return web;
 }
 
-void FakeWeb::Start()
+void FakeWeb::Attach()
 {
-    char dir[] = "/tmp/vendrake-fakeweb-XXXXXX";
-    if (!mkdtemp(dir))
-        throw std::runtime_error("cannot make a folder for the fake web's log");
-    m_log = std::string(dir) + "/requests.jsonl";
-    int out[2];
-    if (pipe(out) != 0)
-        throw std::runtime_error("pipe failed");
-    const std::string parent = std::to_string(getpid());
-    const std::string script = std::string(VENDRAKE_SOURCE_DIR) + "/tests/fakeweb/fakeweb.py";
-    m_pid = fork();
-    if (m_pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        execlp("python3", "python3", script.c_str(), "--log", m_log.c_str(), "--parent-pid", parent.c_str(),
-               "--idle", "600", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    FILE* in = fdopen(out[0], "r");
-    char line[128] = {};
-    if (!fgets(line, sizeof line, in) || sscanf(line, "PORT %d", &m_port) != 1)
-        throw std::runtime_error("the fake web did not start");
-    fclose(in);
+    const char* port = std::getenv("VENDRAKE_FAKEWEB_PORT");
+    const char* log = std::getenv("VENDRAKE_FAKEWEB_LOG");
+    if (!port || !log)
+        throw std::runtime_error("no fake web: run the tests through tests/support/vendrake_world.py");
+    m_port = std::atoi(port);
+    m_log = log;
+    // The proxy the web engine reads is the fake web, whatever else the caller had set.
     const std::string proxy = "http://127.0.0.1:" + std::to_string(m_port);
     setenv("http_proxy", proxy.c_str(), 1);
-    setenv("HTTP_PROXY", proxy.c_str(), 1);
+    unsetenv("HTTP_PROXY");
     unsetenv("no_proxy");
     unsetenv("NO_PROXY");
-}
-
-void FakeWeb::Stop()
-{
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
 }
 
 std::vector<Request> FakeWeb::Requests() const

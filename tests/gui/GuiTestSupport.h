@@ -23,9 +23,9 @@ struct Request {
 class FakeWeb {
 public:
     static FakeWeb& Get();
-    void Start(); // starts the server and points http_proxy at it
-    void Stop();
-    int Port() const { return m_port; }
+    // Uses the fake web that tests/support/vendrake_world.py started for this process
+    // (VENDRAKE_FAKEWEB_PORT and VENDRAKE_FAKEWEB_LOG) and points http_proxy at it.
+    void Attach();
     // Every request recorded so far, in arrival order.
     std::vector<Request> Requests() const;
     // Forgets the requests recorded so far.
@@ -36,7 +36,6 @@ public:
     void SetHostMode(const std::string& host, const std::string& mode);
 
 private:
-    int m_pid = -1;
     int m_port = 0;
     std::string m_log;
     size_t m_skip = 0;

@@ -121,7 +121,7 @@ protected:
             return true;
         }));
         View()->GetKeywordBox()->SetFocus();
-        guitest::Pump(100ms);
+        ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == View()->GetKeywordBox(); }, 5s));
         FakeWeb::Get().Clear();
     }
 
@@ -280,7 +280,12 @@ TEST_F(MainFrameTest, BlankKeywordsAreRefusedWithAMessageAndTheFocusBack)
     EXPECT_EQ(answerer.Seen(), std::vector<std::string>{"Please enter search keywords."});
     EXPECT_TRUE(answerer.ClosedByKey());
     EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == View()->GetKeywordBox(); }, 5s));
-    guitest::Pump(300ms);
+    // The refusal came before any load was asked for: every view still shows its start
+    // page, and none has begun another.
+    for (size_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(guitest::CurrentUri(ViewOf(i)), vendrake::StartPageAddress()) << i;
+        EXPECT_FALSE(guitest::IsLoading(ViewOf(i))) << i;
+    }
     EXPECT_TRUE(FakeWeb::Get().Requests().empty());
 }
 
@@ -363,10 +368,10 @@ TEST_F(MainFrameTest, FileNewKeepsKeywordsAndPagesAndRefillsTheSites)
     View()->GetSiteList()->SetSelection(5);
 
     wxUIActionSimulator().Char('n', wxMOD_CONTROL);
-    guitest::Pump(300ms);
+    // The site list refilled, its first site chosen, is the sign that File New has run.
+    ASSERT_TRUE(WaitUntil([&] { return View()->GetSiteList()->GetSelection() == 0; }, 5s));
     EXPECT_EQ(m_frame->GetTitle(), "Searching eBay Made Easier! - Vendrake");
     EXPECT_EQ(View()->GetSiteList()->GetCount(), 16u);
-    EXPECT_EQ(View()->GetSiteList()->GetSelection(), 0);
     EXPECT_EQ(View()->GetKeywordBox()->GetValue(), "desk");
     for (size_t i = 0; i < 9; ++i)
         EXPECT_EQ(guitest::CurrentUri(ViewOf(i)), urls[i]);
@@ -379,7 +384,10 @@ TEST_F(MainFrameTest, OpeningAFileNamesTheCaptionAndNeverWritesIt)
     ASSERT_TRUE(m_frame->OpenDocument(wxString::FromUTF8(path)));
     EXPECT_EQ(m_frame->GetTitle(), "vendrake-open-test.txt - Vendrake");
     wxUIActionSimulator().Char('s', wxMOD_CONTROL);
-    guitest::Pump(200ms);
+    // Keys arrive in order: once a letter typed after Ctrl+S is in the keyword box, Ctrl+S
+    // has been handled.
+    Type("z");
+    ASSERT_TRUE(WaitUntil([&] { return View()->GetKeywordBox()->GetValue().EndsWith("z"); }, 5s));
     std::ifstream in(path);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
 
@@ -494,7 +502,7 @@ TEST(Settings, ADamagedSettingsFileStartsWithTheDefaultLayout)
         auto* frame = new CMainFrame(doc);
         frame->LoadWorkspace(*wxConfigBase::Get());
         frame->Show();
-        guitest::Pump(100ms);
+        ASSERT_TRUE(WaitUntil([&] { return frame->IsShownOnScreen(); }, 5s));
         const wxAuiPaneInfo& bar = frame->GetAuiManager().GetPane("Standard");
         EXPECT_TRUE(bar.IsOk());
         if (text.find("name=Standard") == std::string::npos) {
@@ -522,7 +530,14 @@ TEST_F(MainFrameTest, ATabShowsItsBusyMarkUntilItsSlowPageHasLoaded)
     ASSERT_TRUE(WaitUntil([&] { return Sheet()->IsPageBusy(5); }, 5s));
     EXPECT_FALSE(Sheet()->IsPageBusy(0));
     EXPECT_EQ(Sheet()->GetPageText(5), "Giving Works") << "the title stays as it is";
-    guitest::Pump(1000ms);
+    // The fake web has the request and drips the page for three seconds: the mark stays.
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const auto& request : FakeWeb::Get().Requests())
+            if (request.host == "slow.example.test")
+                return true;
+        return false;
+    }, 5s));
+    EXPECT_TRUE(guitest::IsLoading(ViewOf(5)));
     EXPECT_TRUE(Sheet()->IsPageBusy(5)) << "still coming";
     ASSERT_TRUE(WaitUntil([&] { return !guitest::IsLoading(ViewOf(5)); }, 10s));
     EXPECT_TRUE(WaitUntil([&] { return !Sheet()->IsPageBusy(5); }, 2s));

@@ -8,7 +8,7 @@ import shutil
 import signal
 import unittest
 
-from vendrake_session import Session, crash_marks, snapshot
+from vendrake_session import Session, crash_marks, snapshot, vendrake_world
 
 SOUND = b"[Workspace]\nStatusBar=0\nNote=kept\n"  # 3 lines
 AFTER_DAMAGE = b"Dropped=yes\n"
@@ -145,7 +145,7 @@ class SavingTest(unittest.TestCase):
 
 class NoHomeTest(unittest.TestCase):
     def test_without_a_home_nothing_is_read_or_written_anywhere(self):
-        shared = "/tmp/Orrimax Vendrake"
+        shared = os.path.join("/tmp", vendrake_world.build_value("VENDOR_FOLDER"))
         for env in ({"HOME": None, "XDG_CONFIG_HOME": None},
                     {"HOME": None, "XDG_CONFIG_HOME": "relative/config"},
                     {"HOME": "relative/home", "XDG_CONFIG_HOME": ""}):

@@ -6,34 +6,27 @@ Every process started here dies with the test process (PR_SET_PDEATHSIG), so a t
 is killed leaves no server behind; the fake web also stops by itself when idle.
 """
 
-import ctypes
 import json
 import os
 import re
 import signal
-import stat
 import subprocess
 import sys
-import tempfile
 import time
 
-TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-EXE = os.environ.get("VENDRAKE_EXE", os.path.join(TOP, "build", "shell", "vendrake"))
-FAKEWEB = os.path.join(TOP, "tests", "fakeweb", "fakeweb.py")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+import vendrake_world  # noqa: E402
+from vendrake_world import snapshot  # noqa: E402,F401  (for the tests)
+
+EXE = os.environ.get("VENDRAKE_EXE", os.path.join(vendrake_world.TOP, "build", "shell", "vendrake"))
 # Instrumented builds are slower; their waits stretch.
 SCALE = float(os.environ.get("VENDRAKE_TEST_TIMEOUT_SCALE", "1"))
 
-VENDOR_FOLDER = "Orrimax Vendrake"
-SETTINGS_FILE = "Vendrake.conf"
 # What a crash or an abort leaves on standard error.
 CRASH_MARKS = ("munmap_chunk", "Segmentation", "Aborted", "core dumped", "double free",
                "free(): invalid", "AddressSanitizer", "runtime error", "assertion failed",
                "Assertion", "CRITICAL")
-
-
-def _die_with_parent():
-    # PR_SET_PDEATHSIG: the child gets SIGKILL when the test process goes.
-    ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGKILL)
 
 
 def wait_for(predicate, timeout, what):
@@ -116,64 +109,26 @@ class Run:
             return None
 
 
-class Session:
+class Session(vendrake_world.Folders):
     """Xvfb, fake web and private folders for the runs of one test; removed at its end."""
 
     SCREEN = (1280, 1024)
 
     def __init__(self, test, web_args=()):
-        self._tmp = tempfile.TemporaryDirectory(prefix="vendrake-session-")
-        self.root = self._tmp.name
-        self.procs = []
+        super().__init__(prefix="vendrake-session-")
+        test.addCleanup(self.cleanup)
         self.runs = []
-        test.addCleanup(self._tmp.cleanup)
-        test.addCleanup(self._stop_all)
-        self.home = os.path.join(self.root, "home")
-        self.config = os.path.join(self.root, "config")
-        self.work = os.path.join(self.root, "work")  # the program's working folder
-        for folder in (self.home, self.config, self.work):
-            os.mkdir(folder)
-        display = self._start_xvfb()
+        self._procs = vendrake_world.Processes()
+        test.addCleanup(self._procs.stop_all)
+        _, display, xauthority = vendrake_world.start_xvfb(self.start, self.root,
+                                                          "%dx%dx24" % self.SCREEN)
         self.requests = os.path.join(self.root, "requests.jsonl")
-        web = self.start([sys.executable, FAKEWEB, "--log", self.requests, "--idle", "300",
-                          "--parent-pid", str(os.getpid()), *web_args], stdout=subprocess.PIPE)
-        line = web.stdout.readline().decode()
-        if not line.startswith("PORT "):
-            raise AssertionError("the fake web did not start: %r" % line)
-        self.env = dict(os.environ, DISPLAY=display, HOME=self.home,
-                        XDG_CONFIG_HOME=self.config,
-                        XDG_DATA_HOME=os.path.join(self.root, "data"),
-                        XDG_CACHE_HOME=os.path.join(self.root, "cache"),
-                        http_proxy="http://127.0.0.1:" + line.split()[1],
-                        # GTK keeps its settings in memory, not in a dconf it cannot reach.
-                        GSETTINGS_BACKEND="memory")
-        self.env.pop("WAYLAND_DISPLAY", None)
-
-    def _start_xvfb(self):
-        read_end, write_end = os.pipe()
-        width, height = self.SCREEN
-        self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
-                    "-nolisten", "tcp"], pass_fds=(write_end,),
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end, "rb") as pipe:
-            number = pipe.readline().strip()
-        if not number.isdigit():
-            raise AssertionError("Xvfb gave no display number")
-        return ":" + number.decode()
+        _, port = vendrake_world.start_fakeweb(self.start, self.requests, args=web_args)
+        self.env = vendrake_world.program_env(os.environ, display, xauthority, port)
+        self.env.update(self.folder_env())
 
     def start(self, args, **kwargs):
-        proc = subprocess.Popen(args, start_new_session=True, preexec_fn=_die_with_parent, **kwargs)
-        self.procs.append(proc)
-        return proc
-
-    def _stop_all(self):
-        for proc in reversed(self.procs):
-            if proc.poll() is None:
-                os.killpg(proc.pid, signal.SIGKILL)
-            proc.wait(timeout=10)
-            if proc.stdout:
-                proc.stdout.close()
+        return self._procs.start(args, **kwargs)
 
     def requests_made(self):
         """Every request the fake web has answered, in order."""
@@ -181,23 +136,6 @@ class Session:
             return []
         with open(self.requests) as f:
             return [json.loads(line) for line in f if line.strip()]
-
-    @property
-    def vendor_folder(self):
-        return os.path.join(self.config, VENDOR_FOLDER)
-
-    @property
-    def settings_path(self):
-        return os.path.join(self.vendor_folder, SETTINGS_FILE)
-
-    def write_settings(self, data):
-        os.makedirs(self.vendor_folder, exist_ok=True)
-        with open(self.settings_path, "wb") as f:
-            f.write(data)
-
-    def read_settings(self):
-        with open(self.settings_path, "rb") as f:
-            return f.read()
 
     def run(self, *args, env_changes=None, wrapper=()):
         env = dict(self.env)
@@ -212,25 +150,6 @@ class Session:
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=30)
-
-
-def snapshot(root):
-    """Everything under root: relative path -> file bytes, "folder", or the kind of file."""
-    tree = {}
-    if not os.path.lexists(root):
-        return None
-    for folder, dirs, files in os.walk(root):
-        for name in dirs:
-            tree[os.path.relpath(os.path.join(folder, name), root)] = "folder"
-        for name in files:
-            path = os.path.join(folder, name)
-            mode = os.lstat(path).st_mode
-            if stat.S_ISREG(mode):
-                with open(path, "rb") as f:
-                    tree[os.path.relpath(path, root)] = f.read()
-            else:
-                tree[os.path.relpath(path, root)] = stat.filemode(mode)
-    return tree
 
 
 def crash_marks(text):

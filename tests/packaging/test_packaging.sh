@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Installs the built program into a staging folder and checks what a desktop needs from
 # it (desktop entry, AppStream metadata, icons, man page), then builds the Debian package,
-# installs it with apt-get, runs the installed program and removes the package again.
+# checks it with lintian, installs it with apt-get, runs the installed program and removes
+# the package again.
 #
 #   tests/packaging/test_packaging.sh BUILD_DIR
+#
+# ctest runs it with the build's names in the environment: VENDRAKE_VERSION,
+# VENDRAKE_VERSION_TEXT and VENDRAKE_APP_ID.
 #
 # Installing the package needs root (or sudo). Runs every check it can and exits non-zero
 # if any failed.
@@ -15,8 +19,10 @@ if [[ $# -ne 1 || ! -f "$1/CMakeCache.txt" ]]; then
 fi
 build=$(cd "$1" && pwd)
 top=$(cd "$(dirname "$0")/../.." && pwd)
-app_id=com.orrimax.Vendrake
-version_text="Vendrake 1.1.0.0"
+app_id=${VENDRAKE_APP_ID:?set by ctest}
+vendor_folder=${VENDRAKE_VENDOR_FOLDER:?set by ctest}
+version=${VENDRAKE_VERSION:?set by ctest}
+version_text=${VENDRAKE_VERSION_TEXT:?set by ctest}
 
 failures=0
 check() { echo "-- $*"; }
@@ -57,14 +63,18 @@ sed 's/^/   /' "$work/staged.txt"
 
 desktop=$stage/usr/share/applications/$app_id.desktop
 metainfo=$stage/usr/share/metainfo/$app_id.metainfo.xml
-manpage=$stage/usr/share/man/man1/vendrake.1
-check "the installed files are where the desktop looks for them"
-for f in "$stage/usr/bin/vendrake" "$desktop" "$metainfo" "$manpage" \
-         "$stage/usr/share/icons/hicolor/scalable/apps/$app_id.svg"; do
+manpage_gz=$stage/usr/share/man/man1/vendrake.1.gz
+doc=$stage/usr/share/doc/vendrake
+check "the installed files are where the desktop and Debian's tools look for them"
+for f in "$stage/usr/bin/vendrake" "$desktop" "$metainfo" "$manpage_gz" \
+         "$stage/usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
+         "$doc/copyright" "$doc/changelog.gz"; do
   [[ -f "$f" ]] || die "missing ${f#"$stage"}"
 done
 [[ -x "$stage/usr/bin/vendrake" ]] || die "/usr/bin/vendrake is not executable"
-pass "executable, desktop entry, metainfo, man page and scalable icon present"
+pass "executable, desktop entry, metainfo, man page, scalable icon, copyright and changelog present"
+manpage=$work/vendrake.1
+gzip -dc "$manpage_gz" >"$manpage"
 
 check "the installed executable does not point into the build tree"
 if readelf -d "$stage/usr/bin/vendrake" | grep -E 'RPATH|RUNPATH'; then
@@ -172,17 +182,33 @@ fi
 man -l "$manpage" >/dev/null 2>&1 || fail "man -l cannot show the page"
 # Plain ASCII text, one long line per paragraph, for the checks below.
 rendered=$(LC_ALL=C.UTF-8 groff -man -Tascii -P-cbou -rLL=200n "$manpage")
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES "EXIT STATUS"; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS "COMPATIBILITY SWITCHES" FILES "EXIT STATUS" \
+               ENVIRONMENT; do
   grep -qx "$section" <<<"$rendered" || fail "man page has no $section section"
 done
-grep -qF '$XDG_CONFIG_HOME/Orrimax Vendrake/Vendrake.conf' <<<"$rendered" ||
-  fail "man page does not name the settings file"
-# Every switch of the README's command-line table is in OPTIONS, and OPTIONS names no
-# other switch.
+files=$(sed -n '/^FILES$/,/^EXIT STATUS$/p' <<<"$rendered")
+for place in "\$XDG_CONFIG_HOME/$vendor_folder/Vendrake.conf" "\$XDG_DATA_HOME/$vendor_folder/" \
+             "\$XDG_CACHE_HOME/$vendor_folder/"; do
+  grep -qF "$place" <<<"$files" || fail "FILES does not name $place"
+done
+environment=$(sed -n '/^ENVIRONMENT$/,$p' <<<"$rendered")
+for variable in DISPLAY XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME http_proxy; do
+  grep -qE "^ {7}$variable\$" <<<"$environment" || fail "ENVIRONMENT does not explain $variable"
+done
+# Every switch of the README's command-line tables is in OPTIONS or COMPATIBILITY
+# SWITCHES, and these name no other switch.
 readme_switches=$(sed -n '/^## Command line/,/^## /p' "$top/README.md" | grep '^| `' |
   cut -d'|' -f2 | grep -o -- '-[-A-Za-z]*[A-Za-z]' | sort -u)
 man_switches=$(sed -n '/^OPTIONS$/,/^FILES$/p' <<<"$rendered" | grep -E '^ {7}-' |
   grep -o -- '-[-A-Za-z]*[A-Za-z]' | sort -u)
+compatibility=$(sed -n '/^COMPATIBILITY SWITCHES$/,/^FILES$/p' <<<"$rendered")
+for switch in -Register -Unregister -Embedding -Automation -dde -p -pt; do
+  grep -qE "(^ {7}|, )$switch([ ,]|\$)" <<<"$compatibility" ||
+    fail "$switch is not under COMPATIBILITY SWITCHES"
+done
+for word in registry Registry INI; do
+  ! grep -qw "$word" <<<"$rendered" || fail "the man page speaks of '$word'"
+done
 [[ -n "$readme_switches" ]] || die "found no switches in the README's command-line table"
 if [[ "$readme_switches" == "$man_switches" ]]; then
   pass "OPTIONS lists the README's $(wc -l <<<"$readme_switches") switches"
@@ -210,7 +236,7 @@ dpkg-deb -I "$deb" | sed 's/^/   /'
 field() { dpkg-deb -f "$deb" "$1"; }
 echo "   Depends: $(field Depends)"
 declare -A expected_fields=(
-  [Package]=vendrake [Version]=1.1.0.0 [Section]=web
+  [Package]=vendrake [Version]=$version [Section]=web
   [Maintainer]="Orrimax <support@orrimax.com>" [Architecture]=$(dpkg --print-architecture)
 )
 for name in "${!expected_fields[@]}"; do
@@ -223,8 +249,17 @@ for lib in glib-networking libc6 'libstdc\+\+6' 'libwxgtk3\.2-[0-9]+' 'libwxbase
            'libwebkit2gtk-4\.1-[0-9]+' 'libgtk-3-[0-9]+'; do
   grep -qxE "$lib" <<<"$depends" || fail "Depends lacks $lib"
 done
-[[ "$(basename "$deb")" == "vendrake_1.1.0.0_$(dpkg --print-architecture).deb" ]] ||
+[[ "$(basename "$deb")" == "vendrake_${version}_$(dpkg --print-architecture).deb" ]] ||
   fail "unexpected package file name $(basename "$deb")"
+
+check "lintian $(basename "$deb")"
+# Every tag of the error and warning kinds fails; information and pedantic tags are shown.
+if lintian_out=$(lintian --fail-on error,warning --display-info "$deb" 2>&1); then
+  pass "no error or warning${lintian_out:+; notes:}"
+  [[ -z "$lintian_out" ]] || sed 's/^/   /' <<<"$lintian_out"
+else
+  fail "lintian: $lintian_out"
+fi
 
 check "the package holds exactly what cmake --install stages"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./|/|' | sort >"$work/packaged.txt"
@@ -255,7 +290,7 @@ if out=$(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/vendrake --version 2>&1); th
 else
   fail "exit status $? (output '$out')"
 fi
-[[ "$release_version" == "${version_text#Vendrake }" ]] ||
+[[ "$release_version" == "$version" ]] ||
   fail "metainfo's newest release is '$release_version', the program says '$version_text'"
 
 check "apt-get remove vendrake"
@@ -263,7 +298,8 @@ $sudo apt-get remove -y -q vendrake >"$work/apt.log" 2>&1 ||
   { cat "$work/apt.log" >&2; die "apt-get remove failed"; }
 installed_by_us=0
 for f in /usr/bin/vendrake "/usr/share/applications/$app_id.desktop" \
-         "/usr/share/metainfo/$app_id.metainfo.xml" /usr/share/man/man1/vendrake.1; do
+         "/usr/share/metainfo/$app_id.metainfo.xml" /usr/share/man/man1/vendrake.1.gz \
+         /usr/share/doc/vendrake; do
   [[ ! -e "$f" ]] || fail "$f is still there after removal"
 done
 pass "/usr/bin/vendrake and the desktop files are gone"

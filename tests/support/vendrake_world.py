@@ -1,0 +1,262 @@
+"""The world the program runs in for the tests, the scripts and the benchmark, all on this
+machine: an Xvfb of its own, the loopback fake web as its network, and private folders.
+
+As a module: start_xvfb, start_fakeweb, Processes, Folders, program_env, snapshot.
+
+As a command it runs one command in such a world and removes the world afterwards:
+
+    python3 tests/support/vendrake_world.py [--screen WxHxD] [--results] [--web-arg ARG]...
+        -- COMMAND [ARG...]
+
+COMMAND gets DISPLAY and XAUTHORITY; http_proxy names the fake web, whose port and request
+log are also in VENDRAKE_FAKEWEB_PORT and VENDRAKE_FAKEWEB_LOG; HOME, TMPDIR and the XDG
+config, data and cache folders are in a temporary folder. Its exit status is passed on.
+"""
+
+import argparse
+import ctypes
+import os
+import secrets
+import select
+import signal
+import stat
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+FAKEWEB = os.path.join(TOP, "tests", "fakeweb", "fakeweb.py")
+SETTINGS_FILE = "Vendrake.conf"
+
+# The hosts the nine services use for the site ebay.com (search.ebay.com serves two).
+RESULT_HOSTS = (
+    "rover.ebay.com", "deals.ebay.com", "search.ebay.com", "stores.ebay.com",
+    "wantitnow.ebay.com", "search.reviews.ebay.com", "www.shopping.com",
+    "www.pricetrends.com",
+)
+
+# Proxy settings of the caller's that would send the program past the fake web.
+_PROXY_VARIABLES = ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
+                    "ALL_PROXY", "no_proxy", "NO_PROXY")
+
+
+def build_value(name):
+    """A name or number the build sets once (CMakeLists.txt) and ctest passes to the
+    tests as VENDRAKE_<name>: VERSION, VERSION_TEXT, APP_ID, VENDOR_FOLDER."""
+    try:
+        return os.environ["VENDRAKE_" + name]
+    except KeyError:
+        raise RuntimeError("VENDRAKE_%s is not set: run the tests through ctest, which passes "
+                           "the build's names to them" % name) from None
+
+
+def read_line(stream, timeout, what):
+    """One line from `stream` (a pipe), or RuntimeError when none comes within `timeout`."""
+    deadline = time.monotonic() + timeout
+    data = b""
+    while not data.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([stream], [], [], left)[0]:
+            raise RuntimeError("timed out after %.0f s waiting for %s" % (timeout, what))
+        chunk = os.read(stream.fileno(), 1)
+        if not chunk:
+            raise RuntimeError("%s: the stream closed" % what)
+        data += chunk
+    return data.decode("utf-8", "replace").strip()
+
+
+def _die_with_parent():
+    # PR_SET_PDEATHSIG: the child gets SIGKILL when the process that started it goes.
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGKILL)
+
+
+class Processes:
+    """The processes one test or run starts, each in a session (so a process group) of its
+    own; stop_all() ends each with whatever it started in turn. With die_with_parent they
+    also die when the starting process does, so a killed test leaves no server behind."""
+
+    die_with_parent = True
+
+    def __init__(self):
+        self.procs = []
+
+    def start(self, args, **kwargs):
+        kwargs.setdefault("stdin", subprocess.DEVNULL)
+        if self.die_with_parent:
+            kwargs["preexec_fn"] = _die_with_parent
+        proc = subprocess.Popen(args, start_new_session=True, **kwargs)
+        self.procs.append(proc)
+        return proc
+
+    def stop_all(self):
+        for proc in reversed(self.procs):
+            try:
+                os.killpg(proc.pid, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
+            proc.wait(timeout=10)
+            for stream in (proc.stdout, proc.stderr):
+                if stream:
+                    stream.close()
+        self.procs.clear()
+
+
+def _write_xauthority(path):
+    """An authority file with one cookie for any display of this machine (FamilyWild, no
+    display number): Xvfb picks its number only once it runs."""
+    def counted(data):
+        return struct.pack(">H", len(data)) + data
+    entry = (struct.pack(">H", 0xFFFF) + counted(b"") + counted(b"")
+             + counted(b"MIT-MAGIC-COOKIE-1") + counted(secrets.token_bytes(16)))
+    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
+    with os.fdopen(fd, "wb") as f:
+        f.write(entry)
+
+
+def start_xvfb(start, folder, screen="1280x1024x24", timeout=20):
+    """Starts an Xvfb through `start` (Popen's arguments). The server picks a free display
+    number itself (-displayfd) and admits only clients with the cookie in its authority
+    file, kept in `folder`. Returns (process, display, authority file)."""
+    xauthority = os.path.join(folder, "Xauthority")
+    _write_xauthority(xauthority)
+    read_fd, write_fd = os.pipe()
+    try:
+        proc = start(["Xvfb", "-displayfd", str(write_fd), "-auth", xauthority, "-screen", "0",
+                      screen, "-nolisten", "tcp", "-noreset"],
+                     pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    finally:
+        os.close(write_fd)
+    with os.fdopen(read_fd, "rb", buffering=0) as pipe:
+        number = read_line(pipe, timeout, "Xvfb's display number")
+    if not number.isdigit():
+        raise RuntimeError("Xvfb gave %r for its display number" % number)
+    return proc, ":" + number, xauthority
+
+
+def start_fakeweb(start, log, idle=300, args=(), results=False, timeout=20):
+    """Starts the fake web (tests/fakeweb/fakeweb.py) on 127.0.0.1 through `start`,
+    recording every request in `log`; it stops by itself when the process that started
+    it goes or after `idle` seconds without a request. With `results`, the nine services'
+    hosts get result pages. Returns (process, port)."""
+    command = [sys.executable, FAKEWEB, "--log", log, "--idle", str(idle),
+               "--parent-pid", str(os.getpid()), *args]
+    if results:
+        for host in RESULT_HOSTS:
+            command += ["--mode-for", host + "=result"]
+    proc = start(command, stdout=subprocess.PIPE)
+    line = read_line(proc.stdout, timeout, "the fake web's port")
+    if not line.startswith("PORT "):
+        raise RuntimeError("the fake web did not start: %r" % line)
+    return proc, int(line.split()[1])
+
+
+class Folders:
+    """A temporary folder with a home, an XDG config folder and a working folder in it,
+    and the paths of the data and cache folders (made by the program when it needs them);
+    removed by cleanup()."""
+
+    def __init__(self, prefix="vendrake-"):
+        self._tmp = tempfile.TemporaryDirectory(prefix=prefix)
+        self.root = self._tmp.name
+        self.home = os.path.join(self.root, "home")
+        self.config = os.path.join(self.root, "config")
+        self.work = os.path.join(self.root, "work")
+        self.data = os.path.join(self.root, "data")
+        self.cache = os.path.join(self.root, "cache")
+        for folder in (self.home, self.config, self.work):
+            os.mkdir(folder)
+
+    def cleanup(self):
+        self._tmp.cleanup()
+
+    def folder_env(self):
+        return {"HOME": self.home, "XDG_CONFIG_HOME": self.config,
+                "XDG_DATA_HOME": self.data, "XDG_CACHE_HOME": self.cache}
+
+    @property
+    def vendor_folder(self):
+        return os.path.join(self.config, build_value("VENDOR_FOLDER"))
+
+    @property
+    def settings_path(self):
+        return os.path.join(self.vendor_folder, SETTINGS_FILE)
+
+    def write_settings(self, data):
+        os.makedirs(self.vendor_folder, exist_ok=True)
+        with open(self.settings_path, "wb") as f:
+            f.write(data)
+        return self.settings_path
+
+    def read_settings(self):
+        with open(self.settings_path, "rb") as f:
+            return f.read()
+
+
+def program_env(base, display, xauthority, port):
+    """`base` with the X display and the fake web as the program's only network."""
+    env = {k: v for k, v in base.items() if k not in _PROXY_VARIABLES and k != "WAYLAND_DISPLAY"}
+    env.update(DISPLAY=display, XAUTHORITY=xauthority, GDK_BACKEND="x11",
+               http_proxy="http://127.0.0.1:%d" % port,
+               # GTK keeps its settings in memory, not in a dconf it cannot reach.
+               GSETTINGS_BACKEND="memory")
+    return env
+
+
+def snapshot(root):
+    """Everything under root: relative path -> file bytes, "folder", or the kind of file;
+    None when root is not there."""
+    if not os.path.lexists(root):
+        return None
+    tree = {}
+    for folder, dirs, files in os.walk(root):
+        for name in dirs:
+            tree[os.path.relpath(os.path.join(folder, name), root)] = "folder"
+        for name in files:
+            path = os.path.join(folder, name)
+            mode = os.lstat(path).st_mode
+            if stat.S_ISREG(mode):
+                with open(path, "rb") as f:
+                    tree[os.path.relpath(path, root)] = f.read()
+            else:
+                tree[os.path.relpath(path, root)] = stat.filemode(mode)
+    return tree
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Runs a command with its own Xvfb, the "
+                                                 "loopback fake web and private folders.")
+    parser.add_argument("--screen", default="1280x1024x24", help="Xvfb's screen, WxHxD")
+    parser.add_argument("--results", action="store_true",
+                        help="the nine services' hosts answer with result pages")
+    parser.add_argument("--web-arg", action="append", default=[], metavar="ARG",
+                        help="an argument for the fake web (repeatable)")
+    parser.add_argument("command", nargs=argparse.REMAINDER)
+    args = parser.parse_args(argv)
+    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+    if not command:
+        parser.error("no command given")
+
+    # A termination signal (ctest's time limit) still removes the world.
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(signum, lambda signum, frame: sys.exit(128 + signum))
+    folders = Folders()
+    procs = Processes()
+    try:
+        _, display, xauthority = start_xvfb(procs.start, folders.root, args.screen)
+        log = os.path.join(folders.root, "requests.jsonl")
+        _, port = start_fakeweb(procs.start, log, args=args.web_arg, results=args.results)
+        tmp = os.path.join(folders.root, "tmp")
+        os.mkdir(tmp)
+        env = program_env(os.environ, display, xauthority, port)
+        env.update(folders.folder_env(), TMPDIR=tmp, VENDRAKE_FAKEWEB_PORT=str(port),
+                   VENDRAKE_FAKEWEB_LOG=log)
+        return procs.start(command, env=env, stdin=None).wait()
+    finally:
+        procs.stop_all()
+        folders.cleanup()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
