@@ -4,7 +4,9 @@
 #include <wx/event.h>
 
 // A line for the status bar's message pane (a hovered link, a refused download); an
-// empty string gives the pane back. Handled by the main frame.
+// empty string gives the pane back. GetInt() == 1 marks a notice, which gives the pane
+// back by itself after a while; a hovered link stays until the pointer leaves it.
+// Handled by the main frame.
 wxDECLARE_EVENT(EVT_VENDRAKE_STATUS, wxCommandEvent);
 
 // A page started (GetInt() == 1) or finished (0) loading; the event object is the page.

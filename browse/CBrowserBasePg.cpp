@@ -40,7 +40,7 @@ bool CBrowserBasePg::Create(wxWindow* parent, const CExplorer1* related)
 
     // Shown above the browser while the web process does not answer.
     m_pNotResponding = new wxInfoBar(this);
-    m_pNotResponding->AddButton(wxID_STOP, "Stop the page");
+    m_pNotResponding->AddButton(wxID_STOP, _("Stop the page"));
     m_pNotResponding->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnStopNotResponding(); }, wxID_STOP);
 
     m_browser.Create(this, related);
@@ -63,10 +63,11 @@ bool CBrowserBasePg::Create(wxWindow* parent, const CExplorer1* related)
         else
             vendrake::eventlog::Write("page loaded: " + m_strTitle.utf8_string() + " " + uri);
     };
-    auto status = [this](const std::string& text) {
+    auto status = [this](const std::string& text, bool notice) {
         wxCommandEvent event(EVT_VENDRAKE_STATUS);
         event.SetEventObject(this);
         event.SetString(wxString::FromUTF8(text));
+        event.SetInt(notice ? 1 : 0);
         ProcessWindowEvent(event);
     };
     events.responsivenessChanged = [this](bool responsive) { OnResponsivenessChanged(responsive); };
@@ -76,8 +77,8 @@ bool CBrowserBasePg::Create(wxWindow* parent, const CExplorer1* related)
         event.SetString(wxString::FromUTF8(message));
         ProcessWindowEvent(event);
     };
-    events.linkHovered = status;
-    events.notice = status;
+    events.linkHovered = [status](const std::string& uri) { status(uri, false); };
+    events.notice = [status](const std::string& text) { status(text, true); };
     m_browser.SetEvents(std::move(events));
     Bind(wxEVT_SIZE, &CBrowserBasePg::OnSize, this);
 
@@ -135,7 +136,7 @@ void CBrowserBasePg::LendBar(wxWindow* bar)
 void CBrowserBasePg::OnResponsivenessChanged(bool responsive)
 {
     if (!responsive)
-        m_pNotResponding->ShowMessage("A page is not responding, and the tabs wait for it.", wxICON_WARNING);
+        m_pNotResponding->ShowMessage(_("A page is not responding, and the tabs wait for it."), wxICON_WARNING);
     else if (m_pNotResponding->IsShown())
         m_pNotResponding->Dismiss();
     LayOutBrowser();

@@ -261,7 +261,8 @@ void CBrowserSheet::OnPageChanged(wxBookCtrlEvent& event)
     SetPageText(size_t(i), m_pages[size_t(i)]->GetPageTitle());
     wxCommandEvent status(EVT_VENDRAKE_STATUS);
     status.SetEventObject(m_pages[size_t(i)]);
-    status.SetString(wxString::FromUTF8("The page asked, while behind other tabs: " + m_dismissed[size_t(i)]));
+    status.SetInt(1);
+    status.SetString(wxString::Format(_("The page asked, while behind other tabs: %s"), wxString::FromUTF8(m_dismissed[size_t(i)])));
     m_dismissed[size_t(i)].clear();
     m_pages[size_t(i)]->ProcessWindowEvent(status);
 }

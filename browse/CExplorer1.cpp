@@ -2,6 +2,8 @@
 
 #include "CSiteGate.h"
 #include "CrashTriage.h"
+#include "Translate.h"
+#include "Translatable.h"
 #include "EventLog.h"
 #include "TextUtil.h"
 #include "WebContext.h"
@@ -186,7 +188,7 @@ struct CExplorer1::Signals {
                                     : self->m_strLastAddress;
         vendrake::eventlog::Write("load stalled: " + uri);
         webkit_web_view_stop_loading(self->m_pView);
-        self->ShowErrorPage(uri, "The site did not answer.");
+        self->ShowErrorPage(uri, vendrake::Tr(N_("The site did not answer.")));
         return G_SOURCE_REMOVE;
     }
 
@@ -242,7 +244,7 @@ struct CExplorer1::Signals {
                               }),
                               g_strdup(link), +[](gpointer uri, GClosure*) { g_free(uri); }, GConnectFlags(0));
         webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
-        webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), "Open Link in Browser", nullptr));
+        webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), vendrake::Tr(N_("Open Link in Browser")).c_str(), nullptr));
         g_object_unref(action);
         return FALSE;
     }
@@ -457,11 +459,12 @@ void CExplorer1::ShowErrorPage(const std::string& uri, const std::string& reason
     m_strFailed = uri;
     m_bShowsError = true;
     const std::string html =
-        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Page not loaded</title>"
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + Escaped(vendrake::Tr(N_("Page not loaded"))) + "</title>"
         "<style>body{background:#333;color:#ccc;font:15px sans-serif;margin:2em}"
         "h1{font-size:1.3em;color:#cccc00}code{color:#39f;word-break:break-all}</style></head>"
-        "<body><h1>This page could not be loaded</h1><p><code>" + Escaped(uri) + "</code></p><p>" + Escaped(reason) +
-        "</p><p>Press Refresh to try again.</p></body></html>";
+        "<body><h1>" + Escaped(vendrake::Tr(N_("This page could not be loaded"))) + "</h1><p><code>" + Escaped(uri) +
+        "</code></p><p>" + Escaped(reason) + "</p><p>" + Escaped(vendrake::Tr(N_("Press Refresh to try again."))) +
+        "</p></body></html>";
     webkit_web_view_load_alternate_html(m_pView, html.c_str(), uri.c_str(), nullptr);
 }
 
@@ -488,7 +491,7 @@ void CExplorer1::StopUnresponsivePage()
 
 void CExplorer1::MarkUnresponsive()
 {
-    m_strStopReason = "This page was stopped because it was not responding.";
+    m_strStopReason = vendrake::Tr(N_("This page was stopped because it was not responding."));
 }
 
 void CExplorer1::StopPage(const std::string& reason)
@@ -560,7 +563,9 @@ void CExplorer1::PageNotice(const std::string& logLine, const std::string& statu
 void CExplorer1::OnRefusedNavigation(const std::string& uri)
 {
     PageNotice("refused navigation: " + vendrake::Abbreviate(uri, kLoggedAddress),
-               "Refused to open " + vendrake::Abbreviate(uri, kShownAddress) + ": only web addresses open here.");
+               wxString::Format(_("Refused to open %s: only web addresses open here."),
+                                wxString::FromUTF8(vendrake::Abbreviate(uri, kShownAddress)))
+                   .utf8_string());
     const auto now = std::chrono::steady_clock::now();
     while (!m_refusals.empty() && now - m_refusals.front() > kRefusalWindow)
         m_refusals.pop_front();
@@ -570,7 +575,7 @@ void CExplorer1::OnRefusedNavigation(const std::string& uri)
         // Its scripts keep the web process that all tabs share busy, and each new attempt
         // would cancel an error page's load: the page is ended with its process, as a
         // page that hangs is.
-        StopPage("This page kept asking to open addresses that do not open here, so it was stopped.");
+        StopPage(vendrake::Tr(N_("This page kept asking to open addresses that do not open here, so it was stopped.")));
     }
 }
 
@@ -586,13 +591,13 @@ void CExplorer1::OnDownloadRefused(WebKitWebView* view, const char* fileName)
     if (self->m_bDownloadRefused)
         return;
     self->m_bDownloadRefused = true;
-    self->PageNotice("refused download: " + name, "Refused a download (nothing was saved): " + name);
+    self->PageNotice("refused download: " + name, vendrake::Tr(N_("Refused a download (nothing was saved): ")) + name);
 }
 
 void CExplorer1::ShowAsCulprit()
 {
     vendrake::eventlog::Write("page ended the web process: " + m_strLastAddress);
-    ShowErrorPage(m_strLastAddress, "This page ended the web process that the tabs share, so it was not loaded again.");
+    ShowErrorPage(m_strLastAddress, vendrake::Tr(N_("This page ended the web process that the tabs share, so it was not loaded again.")));
 }
 
 void CExplorer1::RecoverAfterCrash()
@@ -611,5 +616,5 @@ void CExplorer1::RecoverAfterCrash()
         Navigate2(wasError ? m_strFailed : address);
         return;
     }
-    ShowErrorPage(address, "The web process that showed this page stopped working.");
+    ShowErrorPage(address, vendrake::Tr(N_("The web process that showed this page stopped working.")));
 }

@@ -13,13 +13,13 @@ constexpr guint32 kOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_
 CFindBar::CFindBar(wxWindow* parent)
     : wxPanel(parent, wxID_ANY)
 {
-    auto* label = new wxStaticText(this, wxID_ANY, "Find:");
+    auto* label = new wxStaticText(this, wxID_ANY, _("Find:"));
     m_pText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(FromDIP(220), -1),
                              wxTE_PROCESS_ENTER);
-    auto* previous = new wxButton(this, wxID_BACKWARD, "Previous");
-    auto* next = new wxButton(this, wxID_FORWARD, "Next");
+    auto* previous = new wxButton(this, wxID_BACKWARD, _("Previous"));
+    auto* next = new wxButton(this, wxID_FORWARD, _("Next"));
     m_pMatches = new wxStaticText(this, wxID_ANY, wxEmptyString);
-    auto* close = new wxButton(this, wxID_CLOSE, "Close");
+    auto* close = new wxButton(this, wxID_CLOSE, _("Close"));
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     const int gap = FromDIP(4);
@@ -129,9 +129,9 @@ void CFindBar::FindPrevious()
 void CFindBar::ShowCount()
 {
     if (!m_count)
-        m_pMatches->SetLabel(kNoMatches);
+        m_pMatches->SetLabel(wxGetTranslation(kNoMatches));
     else
-        m_pMatches->SetLabel(wxString::Format("%u of %u", m_current ? m_current : 1, m_count));
+        m_pMatches->SetLabel(wxString::Format(_("%u of %u"), m_current ? m_current : 1, m_count));
 }
 
 wxString CFindBar::GetMatchText() const

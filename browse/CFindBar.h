@@ -4,6 +4,7 @@
 // sheet moves it to the page in front.
 
 #include <wx/panel.h>
+#include <wx/translation.h>
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitFindController WebKitFindController;
@@ -12,7 +13,7 @@ class wxTextCtrl;
 
 class CFindBar : public wxPanel {
 public:
-    static constexpr const char* kNoMatches = "No matches";
+    static constexpr const char* kNoMatches = wxTRANSLATE("No matches");
 
     explicit CFindBar(wxWindow* parent);
     ~CFindBar() override;

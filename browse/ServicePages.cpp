@@ -1,10 +1,11 @@
 #include "ServicePages.h"
+#include <wx/translation.h>
 
 CServicePg::CServicePg(vendrake::Service service)
-    : CBrowserBasePg(wxString::FromUTF8(vendrake::GetService(service).pszTitle))
+    : CBrowserBasePg(wxGetTranslation(vendrake::GetService(service).pszTitle))
     , m_service(vendrake::GetService(service))
 {
-    m_strDescription = wxString::FromUTF8(m_service.pszDescription);
+    m_strDescription = wxGetTranslation(m_service.pszDescription);
 }
 
 std::string CServicePg::GetSearchUrl(std::string domain, std::string keywords) const

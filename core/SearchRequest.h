@@ -3,6 +3,8 @@
 // The form and the sheet are reached through the small interfaces below, which the
 // windows implement and the tests replace with plain substitutes.
 
+#include "Translatable.h"
+
 #include <string>
 
 namespace vendrake {
@@ -37,7 +39,7 @@ public:
     virtual void Search(std::string domain, std::string keywords);
 };
 
-inline constexpr const char* kMsgEnterKeywords = "Please enter search keywords.";
+inline constexpr const char* kMsgEnterKeywords = N_("Please enter search keywords.");
 inline constexpr const char* kMsgChooseSite = "Please choose eBay Site.";
 
 // Reads, trims and checks the form's input; on success hands the search to

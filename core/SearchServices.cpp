@@ -1,5 +1,7 @@
 #include "SearchServices.h"
 
+#include "Translatable.h"
+
 #include "SiteTable.h"
 #include "TextUtil.h"
 
@@ -137,36 +139,29 @@ std::string PriceTrendUrl(std::string_view /*domain*/, std::string_view keywords
 }
 
 const std::array<SearchService, kServiceCount> g_services = {{
-    {"Regular Search", "This page shows the regular eBay search results", &RegularSearchUrl},
-    {"Deal Finder",
-     "Find items that have zero bids, less than 4 hours left, no reserve price, free or "
-     "fixed rate shipping",
+    {N_("Regular Search"), N_("This page shows the regular eBay search results"), &RegularSearchUrl},
+    {N_("Deal Finder"), N_("Find items that have zero bids, less than 4 hours left, no reserve price, free or "
+     "fixed rate shipping"),
      &DealFinderUrl},
-    {"Free Shipping", "Save money by finding items that have free shipping deal",
+    {N_("Free Shipping"), N_("Save money by finding items that have free shipping deal"),
      &FreeShippingUrl},
-    {"eBay Stores",
-     "Search for items that are listed in eBay stores from sellers who specialize in what "
-     "you love",
+    {N_("eBay Stores"), N_("Search for items that are listed in eBay stores from sellers who specialize in what "
+     "you love"),
      &StoresUrl},
-    {"Want It Now",
-     "Find out if other eBay members are looking for the same thing as you are and see how "
-     "much the sellers are willing to sell it for",
+    {N_("Want It Now"), N_("Find out if other eBay members are looking for the same thing as you are and see how "
+     "much the sellers are willing to sell it for"),
      &WantItNowUrl},
-    {"Giving Works",
-     "Be a part of changing the world for the better - Final sale price for an item on this "
-     "page gets donated to a nonprofit organization",
+    {N_("Giving Works"), N_("Be a part of changing the world for the better - Final sale price for an item on this "
+     "page gets donated to a nonprofit organization"),
      &GivingWorksUrl},
-    {"Reviews",
-     "Get the information for your searched item - comments, ratings and shopping advice, "
-     "from eBay and eBay's members",
+    {N_("Reviews"), N_("Get the information for your searched item - comments, ratings and shopping advice, "
+     "from eBay and eBay's members"),
      &ReviewsUrl},
-    {"Price Comparison",
-     "Search your item and compare the prices from thousands of trusted stores from across "
-     "the Web",
+    {N_("Price Comparison"), N_("Search your item and compare the prices from thousands of trusted stores from across "
+     "the Web"),
      &PriceComparisonUrl},
-    {"Price Trend",
-     "See how the average price has changed in the last month for the item you are "
-     "searching for",
+    {N_("Price Trend"), N_("See how the average price has changed in the last month for the item you are "
+     "searching for"),
      &PriceTrendUrl},
 }};
 

@@ -1,41 +1,43 @@
 #include "SiteTable.h"
 
+#include "Translatable.h"
+
 namespace vendrake {
 
 // The title markers are kept for completeness of the row; no operation reads them, so
 // their values only need to be plausible texts in the site's language. The text is UTF-8.
 const std::array<SiteInfo, kSiteCount> g_sites = {{
-    {"United States", "US", "ebay.com", "0",
+    {N_("United States"), "US", "ebay.com", "0",
      "eBay", "End time", "Time left", "Ended", "711-53200-19255-0"},
-    {"Australia", "AU", "ebay.com.au", "15",
+    {N_("Australia"), "AU", "ebay.com.au", "15",
      "eBay", "End time", "Time left", "Ended", "705-53470-19255-0"},
-    {"Austria", "AT", "ebay.at", "16",
+    {N_("Austria"), "AT", "ebay.at", "16",
      "eBay", "Angebotsende", "Restzeit", "Beendet", "5221-53469-19255-0"},
-    {"Belgium (Dutch)", "BENL", "benl.ebay.be", "123",
+    {N_("Belgium (Dutch)"), "BENL", "benl.ebay.be", "123",
      "eBay", "Eindtijd", "Resterende tijd", "Beëindigd", "1553-53471-19255-0"},
-    {"Belgium (French)", "BEFR", "befr.ebay.be", "23",
+    {N_("Belgium (French)"), "BEFR", "befr.ebay.be", "23",
      "eBay", "Heure de fin", "Temps restant", "Terminé", "1553-53471-19255-0"},
-    {"Canada", "CA", "ebay.ca", "2",
+    {N_("Canada"), "CA", "ebay.ca", "2",
      "eBay", "End time", "Time left", "Ended", "706-53473-19255-0"},
-    {"France", "FR", "ebay.fr", "71",
+    {N_("France"), "FR", "ebay.fr", "71",
      "eBay", "Heure de fin", "Temps restant", "Terminé", "709-53476-19255-0"},
-    {"Germany", "DE", "ebay.de", "77",
+    {N_("Germany"), "DE", "ebay.de", "77",
      "eBay", "Angebotsende", "Restzeit", "Beendet", "707-53477-19255-0"},
-    {"India", "IN", "ebay.in", "203",
+    {N_("India"), "IN", "ebay.in", "203",
      "eBay", "End time", "Time left", "Ended", "4686-53472-19255-0"},
-    {"Italy", "IT", "ebay.it", "101",
+    {N_("Italy"), "IT", "ebay.it", "101",
      "eBay", "Data di fine", "Tempo mancante", "Terminata", "724-53478-19255-0"},
-    {"Ireland", "IE", "ebay.ie", "205",
+    {N_("Ireland"), "IE", "ebay.ie", "205",
      "eBay", "End time", "Time left", "Ended", "5282-53468-19255-0"},
-    {"Netherlands", "NL", "ebay.nl", "146",
+    {N_("Netherlands"), "NL", "ebay.nl", "146",
      "eBay", "Eindtijd", "Resterende tijd", "Beëindigd", "1346-53482-19255-0"},
-    {"Singapore", "SG", "ebay.com.sg", "216",
+    {N_("Singapore"), "SG", "ebay.com.sg", "216",
      "eBay", "End time", "Time left", "Ended", "3423-53474-19255-0"},
-    {"Spain", "ES", "ebay.es", "186",
+    {N_("Spain"), "ES", "ebay.es", "186",
      "eBay", "Fecha de finalización", "Tiempo restante", "Finalizado", "1185-53479-19255-0"},
-    {"Switzerland", "CH", "ebay.ch", "193",
+    {N_("Switzerland"), "CH", "ebay.ch", "193",
      "eBay", "Angebotsende", "Restzeit", "Beendet", "5222-53480-19255-0"},
-    {"United Kingdom", "UK", "ebay.co.uk", "3",
+    {N_("United Kingdom"), "UK", "ebay.co.uk", "3",
      "eBay", "End time", "Time left", "Ended", "710-53481-19255-0"},
 }};
 

@@ -7,11 +7,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libwxgtk3.2-dev libwebkit2gtk-4.1-dev
+  libwxgtk3.2-dev libwebkit2gtk-4.1-dev gettext
   glib-networking fonts-dejavu-core at-spi2-core bubblewrap xdg-dbus-proxy
 )
+tests=false
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev xvfb imagemagick python3 x11-utils xdotool desktop-file-utils appstream groff-base man-db dpkg-dev file lintian clang libclang-rt-14-dev)
+  tests=true
+  packages+=(locales libgtest-dev xvfb imagemagick python3 x11-utils xdotool desktop-file-utils appstream groff-base man-db dpkg-dev file lintian clang libclang-rt-14-dev)
   shift
 fi
 packages+=("$@")
@@ -21,11 +23,19 @@ for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-echo "Installing: ${missing[*]}"
 sudo=""
 [[ $(id -u) -eq 0 ]] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The tests run the program in German, which needs that locale generated.
+if $tests && ! locale -a 2>/dev/null | grep -qx 'de_DE.utf8'; then
+  echo "Generating the locale de_DE.UTF-8"
+  $sudo sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen
+fi

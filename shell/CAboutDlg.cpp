@@ -9,13 +9,13 @@
 #include <wx/stattext.h>
 
 CAboutDlg::CAboutDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "About Vendrake")
+    : wxDialog(parent, wxID_ANY, _("About Vendrake"))
 {
     auto* icon = new wxStaticBitmap(this, wxID_ANY, vendrake::images::AppIcon(48));
     auto* name = new wxStaticText(this, wxID_ANY, vendrake::kVersionText);
     name->SetFont(name->GetFont().Bold());
     auto* copyright = new wxStaticText(this, wxID_ANY, kCopyright);
-    auto* ok = new wxButton(this, wxID_OK, "OK");
+    auto* ok = new wxButton(this, wxID_OK, _("OK"));
     ok->SetDefault();
 
     auto* text = new wxBoxSizer(wxVERTICAL);

@@ -51,6 +51,16 @@ void ShowKeyInMenu(wxMenuItem* item, const char* keys)
         gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), keyval, mods);
 }
 
+// GTK 3 shows a menu item's picture only when told to for that item (its setting for all
+// menus is no longer read).
+void ShowPictureInMenu(wxMenuItem* item)
+{
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    if (GTK_IS_IMAGE_MENU_ITEM(item->GetMenuItem()))
+        gtk_image_menu_item_set_always_show_image(GTK_IMAGE_MENU_ITEM(item->GetMenuItem()), TRUE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(CVendrakeDoc& document)
@@ -69,6 +79,11 @@ CMainFrame::CMainFrame(CVendrakeDoc& document)
     m_mgr.Update();
 
     BindCommands();
+    // A notice gives the pane back to "Ready" unless something else was said since.
+    m_noticeTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (GetStatusBar())
+            SetStatusText(wxGetTranslation(kIdleMessage), PaneMessage);
+    });
     m_keys = std::make_unique<CKeyRouter>(*this);
     // Enter in the closed site list searches, as it does in the keyword box. The toolkit
     // would open the list instead.
@@ -89,18 +104,19 @@ void CMainFrame::CreateMenuBar()
     auto* bar = new wxMenuBar;
     for (const commands::Menu& menuRow : commands::MenuBar()) {
         auto* menu = new wxMenu;
-        bar->Append(menu, menuRow.title);
+        bar->Append(menu, wxGetTranslation(menuRow.title));
         for (int id : menuRow.items) {
             if (!id) {
                 menu->AppendSeparator();
                 continue;
             }
             const commands::Command& command = *commands::Find(id);
-            auto* item = new wxMenuItem(menu, id, command.menuText, command.prompt,
+            auto* item = new wxMenuItem(menu, id, wxGetTranslation(command.menuText), wxGetTranslation(command.prompt),
                                         command.check ? wxITEM_CHECK : wxITEM_NORMAL);
             if (command.picture)
                 item->SetBitmap(vendrake::images::ToolImage(*command.picture, false));
             menu->Append(item);
+            ShowPictureInMenu(item);
             ShowKeyInMenu(item, command.keys);
         }
     }
@@ -118,10 +134,10 @@ void CMainFrame::CreateToolBar()
             continue;
         }
         const commands::Command& command = *commands::Find(id);
-        wxAuiToolBarItem* item = m_wndToolBar->AddTool(id, command.tooltip,
-                                                       vendrake::images::ToolImage(*command.picture, false),
-                                                       wxBitmapBundle(), wxITEM_NORMAL, command.tooltip,
-                                                       command.prompt, nullptr);
+        const wxString tooltip = wxGetTranslation(command.tooltip);
+        wxAuiToolBarItem* item = m_wndToolBar->AddTool(id, tooltip, vendrake::images::ToolImage(*command.picture, false),
+                                                       wxBitmapBundle(), wxITEM_NORMAL, tooltip,
+                                                       wxGetTranslation(command.prompt), nullptr);
         item->SetHoverBitmap(vendrake::images::ToolImage(*command.picture, true));
     }
     m_wndToolBar->Realize();
@@ -130,11 +146,11 @@ void CMainFrame::CreateToolBar()
     m_wndToolBar->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
         event.Skip();
         m_hoverTool = -1;
-        SetStatusText(kIdleMessage, PaneMessage);
+        SetStatusText(wxGetTranslation(kIdleMessage), PaneMessage);
     });
     m_mgr.AddPane(m_wndToolBar, wxAuiPaneInfo()
                                     .Name(kToolBarPane)
-                                    .Caption("Standard")
+                                    .Caption(_("Standard"))
                                     .ToolbarPane()
                                     .Top()
                                     .Row(0)
@@ -152,7 +168,7 @@ void CMainFrame::CreateStatusBarPanes()
     const int widths[PaneCount] = {-1, lockWidth, lockWidth, lockWidth};
     bar->SetStatusWidths(PaneCount, widths);
     SetStatusBarPane(PaneMessage);
-    SetStatusText(kIdleMessage, PaneMessage);
+    SetStatusText(wxGetTranslation(kIdleMessage), PaneMessage);
     UpdateLockIndicators();
     // The lock panes follow the keyboard's lock state as it changes.
     m_keymapHandler = g_signal_connect_swapped(
@@ -231,13 +247,18 @@ void CMainFrame::BindCommands()
          ID_VIEW_STATUS_BAR);
 
     Bind(wxEVT_TEXT_MAXLEN, [this](wxCommandEvent&) {
-        SetStatusText(wxString::Format(kKeywordsTooLong, CVendrakeView::kMaxKeywordLength), PaneMessage);
+        ShowNotice(wxString::Format(wxGetTranslation(kKeywordsTooLong), CVendrakeView::kMaxKeywordLength));
     }, IDC_KEYWORDS);
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     // A hovered link's address, as browsers show it; leaving the link gives the pane back.
     Bind(EVT_VENDRAKE_STATUS, [this](wxCommandEvent& event) {
-        SetStatusText(event.GetString().empty() ? wxString(kIdleMessage) : event.GetString(), PaneMessage);
+        if (event.GetInt() == 1) {
+            ShowNotice(event.GetString());
+            return;
+        }
+        m_noticeTimer.Stop();
+        SetStatusText(event.GetString().empty() ? wxGetTranslation(kIdleMessage) : event.GetString(), PaneMessage);
     });
 }
 
@@ -249,7 +270,14 @@ void CMainFrame::OnToolBarMotion(wxMouseEvent& event)
     if (id == m_hoverTool)
         return;
     m_hoverTool = id;
-    SetStatusText(id == -1 ? wxString(kIdleMessage) : item->GetLongHelp(), PaneMessage);
+    m_noticeTimer.Stop();
+    SetStatusText(id == -1 ? wxGetTranslation(kIdleMessage) : item->GetLongHelp(), PaneMessage);
+}
+
+void CMainFrame::ShowNotice(const wxString& text)
+{
+    SetStatusText(text, PaneMessage);
+    m_noticeTimer.StartOnce(kNoticeTime);
 }
 
 void CMainFrame::UpdateTitle()
@@ -278,7 +306,7 @@ bool CMainFrame::OpenDocument(const wxString& path)
 
 void CMainFrame::OnFileOpen()
 {
-    wxFileDialog dialog(this, "Open", wxEmptyString, wxEmptyString, "All Files (*.*)|*",
+    wxFileDialog dialog(this, _("Open"), wxEmptyString, wxEmptyString, _("All Files (*.*)|*"),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK)
         OpenDocument(dialog.GetPath());
@@ -288,7 +316,7 @@ void CMainFrame::OnFileSave()
 {
     // The document has no content, so Save writes nothing, least of all over a file
     // that File Open opened.
-    SetStatusText("Nothing to save.", PaneMessage);
+    ShowNotice(_("Nothing to save."));
 }
 
 void CMainFrame::OnAppAbout()

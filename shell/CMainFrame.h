@@ -5,6 +5,8 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
+#include <wx/translation.h>
 
 #include <memory>
 
@@ -37,9 +39,15 @@ public:
     bool OpenDocument(const wxString& path);
 
     // The prompt shown in the status bar's message pane at idle.
-    static constexpr const char* kIdleMessage = "Ready";
+    static constexpr const char* kIdleMessage = wxTRANSLATE("Ready");
+    // How long a notice stays in the status bar.
+    static constexpr int kNoticeTime = 6000; // milliseconds
+    // Says `text` in the status bar's message pane until kNoticeTime has passed.
+    void ShowNotice(const wxString& text);
+
     // Said when typing or a paste would make the keywords longer than the box takes.
-    static constexpr const char* kKeywordsTooLong = "The keywords can be at most %lu characters long; the text was not entered.";
+    static constexpr const char* kKeywordsTooLong =
+        wxTRANSLATE("The keywords can be at most %lu characters long; the text was not entered.");
 
 private:
     void CreateMenuBar();
@@ -62,6 +70,7 @@ private:
     CVendrakeView* m_pView = nullptr;
     int m_hoverTool = -1;
     unsigned long m_keymapHandler = 0;
+    wxTimer m_noticeTimer;
     std::unique_ptr<CKeyRouter> m_keys;
     std::unique_ptr<CEditCommands> m_edit;
 };

@@ -10,7 +10,11 @@
 #include <wx/fileconf.h>
 #include <wx/init.h>
 #include <wx/msgdlg.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
+#include <wx/uilocale.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +34,7 @@ CVendrakeApp::~CVendrakeApp() = default;
 bool CVendrakeApp::OnInit()
 {
     // The command line was parsed before the toolkit started; wx parses nothing more.
+    vendrake::UseTranslations();
     vendrake::UseDarkTheme();
 
     std::string warning;
@@ -70,6 +75,20 @@ int CVendrakeApp::OnExit()
 }
 
 namespace vendrake {
+
+void UseTranslations()
+{
+    // GTK has set the C locale from the environment already, for itself and the engine.
+    wxUILocale::UseDefault();
+    const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
+    const wxString buildTree = program.GetPath() + "/../locale";
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(kLocaleDir);
+    if (wxDirExists(buildTree))
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(buildTree);
+    auto* translations = new wxTranslations;
+    wxTranslations::Set(translations);
+    translations->AddCatalog("vendrake");
+}
 
 void UseDarkTheme()
 {

@@ -40,6 +40,10 @@ int VendrakeMain(int argc, char** argv);
 // "An assertion failed!" dialog, whose Stop button would end the program.
 void LogToolkitAssertions();
 
+// Shows the program's texts in the user's language, from the catalogues installed with
+// it or, run from the build tree, those beside it. Call after the toolkit has started.
+void UseTranslations();
+
 // Asks GTK for its dark theme variant, so bars, menus, tooltips and tabs are all drawn
 // dark alike. Call after the toolkit has started, before the first window.
 void UseDarkTheme();

@@ -5,6 +5,7 @@
 #include "Ids.h"
 #include "SiteTable.h"
 
+#include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/msgdlg.h>
@@ -32,14 +33,17 @@ CVendrakeView::CVendrakeView(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER)
 {
     // Created in tab order: Search button, keyword box, site list.
-    m_pSiteLabel = new wxStaticText(this, wxID_ANY, "eBay Site");
-    m_pShopLabel = new wxStaticText(this, wxID_ANY, "Shop For");
-    m_pSearch = new wxButton(this, IDC_SEARCH, "Search");
+    m_pSiteLabel = new wxStaticText(this, wxID_ANY, _("eBay Site"));
+    m_pShopLabel = new wxStaticText(this, wxID_ANY, _("Shop For"));
+    m_pSearch = new wxButton(this, IDC_SEARCH, _("Search"));
     m_pKeywords = new wxTextCtrl(this, IDC_KEYWORDS, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                  wxTE_PROCESS_ENTER);
     m_pKeywords->SetMaxLength(kMaxKeywordLength);
     m_cmbSite = new wxChoice(this, IDC_SITE);
     m_pSearch->SetDefault();
+
+    NameForScreenReaders(m_pSiteLabel, m_cmbSite);
+    NameForScreenReaders(m_pShopLabel, m_pKeywords);
 
     m_pSheet = new CBrowserSheet;
     m_pSheet->Create(this);
@@ -50,6 +54,18 @@ CVendrakeView::CVendrakeView(wxWindow* parent)
     // button's press animation.
     m_pKeywords->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnSearch(); });
     LayOutBand();
+}
+
+// A screen reader announces `control` by its label's text: the label names it and is
+// related to it (labelled-by / label-for). Without this the "Shop For" label counted as
+// the Search button's, the next control after it.
+void CVendrakeView::NameForScreenReaders(wxStaticText* label, wxWindow* control)
+{
+    AtkObject* named = gtk_widget_get_accessible(control->GetHandle());
+    AtkObject* naming = gtk_widget_get_accessible(label->GetHandle());
+    atk_object_set_name(named, label->GetLabel().utf8_str());
+    atk_object_add_relationship(named, ATK_RELATION_LABELLED_BY, naming);
+    atk_object_add_relationship(naming, ATK_RELATION_LABEL_FOR, named);
 }
 
 void CVendrakeView::LayOutBand()
@@ -84,7 +100,7 @@ void CVendrakeView::OnInitialUpdate()
     // Refilled rather than appended to, so the list never shows a country twice.
     m_cmbSite->Clear();
     for (size_t i = 0; i < vendrake::g_sites.size(); ++i) {
-        const int position = m_cmbSite->Append(wxString::FromUTF8(vendrake::g_sites[i].pszCountry));
+        const int position = m_cmbSite->Append(wxGetTranslation(vendrake::g_sites[i].pszCountry));
         if (position >= 0)
             m_cmbSite->SetClientData(static_cast<unsigned>(position), reinterpret_cast<void*>(static_cast<intptr_t>(i)));
     }
@@ -98,7 +114,7 @@ void CVendrakeView::OnSearch()
     } catch (const std::exception& e) {
         // A page that cannot be sent to its results: the other pages keep what they
         // have, and the user is told instead of losing the program.
-        ShowMessage(std::string("The search could not be completed: ") + e.what());
+        ShowMessage(wxString::Format(_("The search could not be completed: %s"), wxString::FromUTF8(e.what())).utf8_string());
     }
 }
 
@@ -138,7 +154,8 @@ long CVendrakeView::GetSiteItemData(int position) const
 
 void CVendrakeView::ShowMessage(const std::string& text)
 {
-    wxMessageBox(wxString::FromUTF8(text), "Vendrake", wxOK | wxICON_WARNING, this);
+    // The core's messages are English; a text already translated is found as it is.
+    wxMessageBox(wxGetTranslation(wxString::FromUTF8(text)), "Vendrake", wxOK | wxICON_WARNING, this);
 }
 
 void CVendrakeView::SetFocusTo(Control control)

@@ -48,6 +48,7 @@ public:
     void SetFocusTo(Control control) override;
 
 private:
+    static void NameForScreenReaders(wxStaticText* label, wxWindow* control);
     void LayOutBand();
     void OnSize(wxSizeEvent& event);
 

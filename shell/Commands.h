@@ -11,6 +11,7 @@
 
 namespace vendrake::commands {
 
+// The texts are English; the window shows them translated (wxGetTranslation).
 struct Command {
     int id;
     const char* name;     // stable name, used where the layout is stored

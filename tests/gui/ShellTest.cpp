@@ -25,6 +25,10 @@
 #include <wx/clipbrd.h>
 #include <wx/config.h>
 #include <wx/fileconf.h>
+#include <wx/menu.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/translation.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -949,4 +953,77 @@ TEST_F(MainFrameTest, PrintPrintsThePageInFrontToAFileThroughThePrintDialog)
         return text.rfind("%PDF", 0) == 0 && text.find("/Type /Page") != std::string::npos && text.find("%%EOF") != std::string::npos;
     }, 10s)) << "a PDF with a page";
     std::filesystem::remove(pdf);
+}
+
+TEST_F(MainFrameTest, ANoticeGivesTheStatusBarBackToReady)
+{
+    wxUIActionSimulator().Char('s', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == "Nothing to save."; }, 3s));
+    EXPECT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == CMainFrame::kIdleMessage; },
+                          std::chrono::milliseconds(CMainFrame::kNoticeTime) + 5s));
+}
+
+TEST_F(MainFrameTest, ScreenReadersFindTheFormControlsByTheirLabels)
+{
+    struct Control {
+        wxWindow* window;
+        const char* name;
+    };
+    const Control controls[] = {
+        {View()->GetSiteList(), "eBay Site"},
+        {View()->GetKeywordBox(), "Shop For"},
+        {View()->GetSearchButton(), "Search"},
+    };
+    for (const Control& control : controls) {
+        AtkObject* accessible = gtk_widget_get_accessible(control.window->GetHandle());
+        const char* name = atk_object_get_name(accessible);
+        EXPECT_STREQ(name ? name : "", control.name);
+    }
+    // The labels point at the controls they name, not at the next control in the band.
+    AtkObject* box = gtk_widget_get_accessible(View()->GetKeywordBox()->GetHandle());
+    AtkRelationSet* relations = atk_object_ref_relation_set(box);
+    AtkRelation* labelled = atk_relation_set_get_relation_by_type(relations, ATK_RELATION_LABELLED_BY);
+    ASSERT_NE(labelled, nullptr);
+    GPtrArray* labels = atk_relation_get_target(labelled);
+    ASSERT_EQ(labels->len, 1u);
+    const char* label = atk_object_get_name(ATK_OBJECT(g_ptr_array_index(labels, 0)));
+    EXPECT_STREQ(label ? label : "", "Shop For");
+    g_object_unref(relations);
+}
+
+// The window in German, from the catalogue the build compiled: its texts change, the
+// addresses a search sends do not.
+TEST_F(MainFrameTest, InGermanTheWindowSpeaksGermanAndSearchesTheSameAddresses)
+{
+    CloseFrame();
+    const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(program.GetPath() + "/../../locale");
+    auto* german = new wxTranslations;
+    german->SetLanguage("de");
+    ASSERT_TRUE(german->AddCatalog("vendrake"));
+    // The test's own texts are the English originals, without a catalogue.
+    ASSERT_EQ(wxTranslations::Get(), nullptr);
+    wxTranslations::Set(german);
+    StartFrame();
+
+    EXPECT_EQ(m_frame->GetMenuBar()->GetMenuLabel(0), "&Datei");
+    EXPECT_EQ(View()->GetSiteList()->GetString(0), "Vereinigte Staaten");
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "Bereit");
+    {
+        MessageBoxAnswerer answerer;
+        PressEnter();
+        ASSERT_TRUE(WaitUntil([&] { return !answerer.Seen().empty(); }, 10s));
+        EXPECT_EQ(answerer.Seen(), std::vector<std::string>{"Bitte geben Sie Suchbegriffe ein."});
+    }
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == View()->GetKeywordBox(); }, 5s));
+    Type("lampe");
+    PressEnter();
+    const auto urls = SearchUrls("ebay.com", "lampe");
+    EXPECT_TRUE(WaitForPages(urls));
+    EXPECT_EQ(ReceivedUrls(), std::multiset<std::string>(urls.begin(), urls.end()));
+
+    CloseFrame();
+    wxTranslations::Set(nullptr);
+    StartFrame();
+    EXPECT_EQ(m_frame->GetMenuBar()->GetMenuLabel(0), "&File");
 }
