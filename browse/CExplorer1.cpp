@@ -92,7 +92,12 @@ struct CExplorer1::Signals {
         WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
         const std::string uri = webkit_uri_response_get_uri(response);
         // All nine views share one web process: a page too large to show would stall
-        // every tab, so it is refused before its body arrives.
+        // every tab, so it is refused before its body arrives. Only an announced length
+        // can be checked. The engine reports no body bytes as they arrive (a resource's
+        // received-data is never emitted), the shared web process answers
+        // webkit_web_resource_get_data() only after the data queued before the question,
+        // and while a fast page pours in that process runs nothing else: a body without a
+        // length, or one that inflates, would be found too late to spare the other tabs.
         if (webkit_uri_response_get_content_length(response) > kMaxPageBytes) {
             webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
             vendrake::eventlog::Write("refused oversized page: " + vendrake::Abbreviate(uri, kLoggedAddress));

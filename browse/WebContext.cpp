@@ -143,7 +143,9 @@ WebKitWebContext* WebContext()
         // A page that swells without end (a decompression bomb, a script that fills
         // memory) must not take the machine: above this the engine frees what it can,
         // and past it ends the process, which the views recover from. Nine real result
-        // pages share the web process in well under a gigabyte.
+        // pages share the web process in well under a gigabyte. The engine measures on
+        // the process's main thread, so a page that keeps that thread busy (a body poured
+        // in faster than it is parsed) passes the limit by gigabytes before it is ended.
         WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
         webkit_memory_pressure_settings_set_memory_limit(memory, kMemoryLimitMB);
         webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);

@@ -41,6 +41,9 @@ enum class Outcome {
     HangIsStopped,
     // A page that prints in a loop gets `expect` print dialogs ("1" in front, "0" behind).
     PrintDialogs,
+    // A page too large to show is refused: its tab says so on an error page, the other
+    // tabs show their results and the next search reaches every tab.
+    RefusedAsTooLarge,
 };
 
 struct HostilePage {
@@ -138,6 +141,7 @@ protected:
     void ExpectSearchLeavesIt();
     void ExpectHangIsStopped();
     void ExpectPrintDialogs();
+    void ExpectRefusedAsTooLarge();
     // Searches again for other keywords and waits until every tab shows its results.
     bool SearchAgainReachesEveryTab()
     {
@@ -344,6 +348,18 @@ void HostilePageTest::ExpectPrintDialogs()
     EXPECT_TRUE(OthersShowResults(tab)) << Tabs();
 }
 
+void HostilePageTest::ExpectRefusedAsTooLarge()
+{
+    const size_t tab = GetParam().tab;
+    CBrowserBasePg* page = Page(tab);
+    ASSERT_TRUE(WaitUntil([&] { return page->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(page)); }, 60s))
+        << "the page was not refused" << Tabs();
+    EXPECT_EQ(page->m_browser.FailedAddress(), m_urls[tab]);
+    EXPECT_NE(Text(tab).find("too large"), std::string::npos) << Text(tab);
+    EXPECT_TRUE(WaitUntil([&] { return OthersShowResults(tab); })) << "the other tabs did not show their results" << Tabs();
+    EXPECT_TRUE(SearchAgainReachesEveryTab()) << Tabs();
+}
+
 TEST_P(HostilePageTest, IsHeldInItsTab)
 {
     m_sheet->Search("ebay.com", kKeywords);
@@ -375,6 +391,9 @@ TEST_P(HostilePageTest, IsHeldInItsTab)
     case Outcome::PrintDialogs:
         ExpectPrintDialogs();
         break;
+    case Outcome::RefusedAsTooLarge:
+        ExpectRefusedAsTooLarge();
+        break;
     }
 }
 
@@ -395,6 +414,13 @@ const HostilePage kHostilePages[] = {
     {"HangsAfterOthersLoaded", 6, "page:slow-loop", Outcome::HangIsStopped},
     {"PrintLoopInFront", 0, "page:print-loop", Outcome::PrintDialogs, "1"},
     {"PrintLoopBehind", 3, "page:print-loop", Outcome::PrintDialogs, "0"},
+    {"AnnouncedTooLarge", 4, "huge:100", Outcome::RefusedAsTooLarge},
+    // Not refused yet: the engine tells the program nothing of a body's bytes before the
+    // web process the tabs share has taken them in, and that process runs nothing else
+    // while a fast page pours in (README, "What is not promised"). Each takes minutes and
+    // gigabytes as things stand: run one alone, with --gtest_also_run_disabled_tests.
+    {"DISABLED_UnannouncedTooLarge", 3, "nolength:100", Outcome::RefusedAsTooLarge},
+    {"DISABLED_GzipBomb", 7, "gzipbomb:500", Outcome::RefusedAsTooLarge},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, HostilePageTest, testing::ValuesIn(kHostilePages),
