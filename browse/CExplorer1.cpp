@@ -101,9 +101,10 @@ struct CExplorer1::Signals {
         if (webkit_uri_response_get_content_length(response) > kMaxPageBytes) {
             webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
             vendrake::eventlog::Write("refused oversized page: " + vendrake::Abbreviate(uri, kLoggedAddress));
-            self->ShowErrorPage(uri, "The page is too large to show (" +
-                                         std::to_string(webkit_uri_response_get_content_length(response) >> 20) +
-                                         " MB).");
+            self->ShowErrorPage(
+                uri, wxString::Format(_("The page is too large to show (%llu MB)."),
+                                      static_cast<unsigned long long>(webkit_uri_response_get_content_length(response) >> 20))
+                         .utf8_string());
             return TRUE;
         }
         return FALSE;
