@@ -7,6 +7,8 @@
 #include <wx/infobar.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 wxDEFINE_EVENT(EVT_VENDRAKE_STATUS, wxCommandEvent);
 wxDEFINE_EVENT(EVT_VENDRAKE_PAGE_LOADING, wxCommandEvent);
 wxDEFINE_EVENT(EVT_VENDRAKE_STOP_UNRESPONSIVE, wxCommandEvent);
@@ -114,17 +116,20 @@ void CBrowserBasePg::LayOutBrowser()
     // the "not responding" bar, while shown, stands above it.
     const wxSize client = GetClientSize();
     wxPoint topLeft = ConvertDialogToPixels(kBrowserPos);
+    // A page smaller than the browser's place (a window being made, or made tiny) gives
+    // it no room rather than a size below zero.
+    const int width = std::max(0, client.x - topLeft.x);
     if (m_pNotResponding && m_pNotResponding->IsShown()) {
         const int height = m_pNotResponding->GetBestSize().y;
-        m_pNotResponding->SetSize(topLeft.x, topLeft.y, client.x - topLeft.x, height);
+        m_pNotResponding->SetSize(topLeft.x, topLeft.y, width, height);
         topLeft.y += height;
     }
     if (m_pLentBar && m_pLentBar->IsShown()) {
         const int height = m_pLentBar->GetBestSize().y;
-        m_pLentBar->SetSize(topLeft.x, topLeft.y, client.x - topLeft.x, height);
+        m_pLentBar->SetSize(topLeft.x, topLeft.y, width, height);
         topLeft.y += height;
     }
-    browser->SetSize(topLeft.x, topLeft.y, client.x - topLeft.x, client.y - topLeft.y);
+    browser->SetSize(topLeft.x, topLeft.y, width, std::max(0, client.y - topLeft.y));
 }
 
 void CBrowserBasePg::LendBar(wxWindow* bar)

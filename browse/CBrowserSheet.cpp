@@ -187,7 +187,8 @@ void CBrowserSheet::Resize(const wxRect& rect)
     const int bottom = rect.GetBottom() + 1;
     // The sheet is its own tab strip. Its own client origin is its top-left corner; the
     // view places it after this.
-    SetSize(0, 0, right - kSheetMargin, bottom - kSheetMargin);
+    // A window being made, or made tiny, may be smaller than the margins.
+    SetSize(0, 0, std::max(0, right - kSheetMargin), std::max(0, bottom - kSheetMargin));
 }
 
 void CBrowserSheet::Search(std::string domain, std::string keywords)

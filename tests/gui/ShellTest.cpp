@@ -1027,3 +1027,23 @@ TEST_F(MainFrameTest, InGermanTheWindowSpeaksGermanAndSearchesTheSameAddresses)
     StartFrame();
     EXPECT_EQ(m_frame->GetMenuBar()->GetMenuLabel(0), "&File");
 }
+
+TEST_F(MainFrameTest, AWindowMadeTinyAsksTheToolkitForNoNegativeSizes)
+{
+    // Window managers size a new window in steps; each step reaches the view, and a size
+    // GTK cannot take is a critical warning.
+    std::vector<std::string> criticals;
+    const guint handler = g_log_set_handler(
+        "Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+        +[](const gchar*, GLogLevelFlags, const gchar* message, gpointer seen) {
+            static_cast<std::vector<std::string>*>(seen)->push_back(message);
+        },
+        &criticals);
+    for (const wxSize size : {wxSize(60, 40), wxSize(1, 1), wxSize(300, 90), wxSize(1180, 760)}) {
+        m_frame->SetSize(size);
+        m_frame->SendSizeEvent();
+        wxTheApp->ProcessIdle();
+    }
+    g_log_remove_handler("Gtk", handler);
+    EXPECT_EQ(criticals, std::vector<std::string>{});
+}
