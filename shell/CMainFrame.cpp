@@ -114,7 +114,7 @@ void CMainFrame::CreateMenuBar()
             auto* item = new wxMenuItem(menu, id, wxGetTranslation(command.menuText), wxGetTranslation(command.prompt),
                                         command.check ? wxITEM_CHECK : wxITEM_NORMAL);
             if (command.picture)
-                item->SetBitmap(vendrake::images::ToolImage(*command.picture, false));
+                item->SetBitmap(vendrake::images::ToolImage(*command.picture));
             menu->Append(item);
             ShowPictureInMenu(item);
             ShowKeyInMenu(item, command.keys);
@@ -135,10 +135,12 @@ void CMainFrame::CreateToolBar()
         }
         const commands::Command& command = *commands::Find(id);
         const wxString tooltip = wxGetTranslation(command.tooltip);
-        wxAuiToolBarItem* item = m_wndToolBar->AddTool(id, tooltip, vendrake::images::ToolImage(*command.picture, false),
-                                                       wxBitmapBundle(), wxITEM_NORMAL, tooltip,
-                                                       wxGetTranslation(command.prompt), nullptr);
-        item->SetHoverBitmap(vendrake::images::ToolImage(*command.picture, true));
+        using vendrake::images::Look;
+        using vendrake::images::ToolImage;
+        wxAuiToolBarItem* item = m_wndToolBar->AddTool(id, tooltip, ToolImage(*command.picture),
+                                                       ToolImage(*command.picture, Look::Disabled), wxITEM_NORMAL,
+                                                       tooltip, wxGetTranslation(command.prompt), nullptr);
+        item->SetHoverBitmap(ToolImage(*command.picture, Look::Hot));
     }
     m_wndToolBar->Realize();
     // wxAUI shows tooltips but not the long help: the status-bar prompt is ours.

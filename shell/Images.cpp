@@ -9,6 +9,8 @@
 namespace vendrake::images {
 namespace {
 
+constexpr double kDisabledOpacity = 0.35;
+
 wxImage LoadPng(std::string_view name)
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
@@ -32,10 +34,28 @@ wxBitmap Cut(std::string_view strip, int size, Tool tool)
 
 } // namespace
 
-wxBitmapBundle ToolImage(Tool tool, bool hot)
+// Grey and faint: the toolkit's own disabled look lightens the picture, which on a dark
+// toolbar makes a disabled tool look brighter than an enabled one.
+wxBitmap Disabled(const wxBitmap& bitmap)
 {
-    const wxBitmap small = Cut(hot ? "toolbar16_hot.png" : "toolbar16.png", 16, tool);
-    const wxBitmap large = Cut(hot ? "toolbar32_hot.png" : "toolbar32.png", 32, tool);
+    wxImage image = bitmap.ConvertToImage().ConvertToGreyscale();
+    if (!image.HasAlpha())
+        image.InitAlpha();
+    unsigned char* alpha = image.GetAlpha();
+    for (int i = 0, n = image.GetWidth() * image.GetHeight(); i < n; ++i)
+        alpha[i] = static_cast<unsigned char>(alpha[i] * kDisabledOpacity);
+    return wxBitmap(image);
+}
+
+wxBitmapBundle ToolImage(Tool tool, Look look)
+{
+    const bool hot = look == Look::Hot;
+    wxBitmap small = Cut(hot ? "toolbar16_hot.png" : "toolbar16.png", 16, tool);
+    wxBitmap large = Cut(hot ? "toolbar32_hot.png" : "toolbar32.png", 32, tool);
+    if (look == Look::Disabled) {
+        small = Disabled(small);
+        large = Disabled(large);
+    }
     return wxBitmapBundle::FromBitmaps(small, large);
 }
 

@@ -9,8 +9,11 @@ namespace vendrake::images {
 // The toolbar's pictures, in the order they stand in the image strips.
 enum class Tool { Back, Forward, Refresh, Stop, About };
 
-// 16 px and 32 px versions of a tool's picture, normal or under the pointer.
-wxBitmapBundle ToolImage(Tool tool, bool hot);
+// How a tool's picture is drawn: as it is, under the pointer, or disabled.
+enum class Look { Normal, Hot, Disabled };
+
+// 16 px and 32 px versions of a tool's picture.
+wxBitmapBundle ToolImage(Tool tool, Look look = Look::Normal);
 
 // The program's icon at 16, 32 and 48 px.
 wxIconBundle AppIcons();

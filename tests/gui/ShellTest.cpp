@@ -1047,3 +1047,26 @@ TEST_F(MainFrameTest, AWindowMadeTinyAsksTheToolkitForNoNegativeSizes)
     g_log_remove_handler("Gtk", handler);
     EXPECT_EQ(criticals, std::vector<std::string>{});
 }
+
+TEST_F(MainFrameTest, ADisabledToolLooksDimmerThanAnEnabledOne)
+{
+    // How much light a picture gives: each pixel's brightness times its opacity.
+    auto light = [](const wxBitmap& bitmap) {
+        const wxImage image = bitmap.ConvertToImage();
+        double sum = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                const double alpha = image.HasAlpha() ? image.GetAlpha(x, y) / 255.0 : 1.0;
+                sum += alpha * (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3.0;
+            }
+        return sum;
+    };
+    for (int id : {ID_GO_BACK, ID_GO_FORWARD, ID_GO_REFRESH, ID_GO_STOP, ID_APP_ABOUT}) {
+        const wxAuiToolBarItem* tool = m_frame->GetStandardToolBar()->FindTool(id);
+        ASSERT_NE(tool, nullptr);
+        const double enabled = light(tool->GetBitmapBundle().GetBitmap(wxSize(16, 16)));
+        const double disabled = light(tool->GetDisabledBitmapBundle().GetBitmap(wxSize(16, 16)));
+        EXPECT_GT(enabled, 0) << id;
+        EXPECT_LT(disabled, enabled * 0.6) << id;
+    }
+}
