@@ -27,6 +27,7 @@ constexpr Slot kShopLabel{145, 30};
 constexpr Slot kKeywords{177, 114};
 constexpr Slot kSearch{296, 50};
 constexpr int kBandPadding = 3; // pixels above and below the tallest control
+constexpr int kMinGap = 2;      // dialog units between two controls, at the least
 } // namespace
 
 CVendrakeView::CVendrakeView(wxWindow* parent)
@@ -68,19 +69,29 @@ void CVendrakeView::NameForScreenReaders(wxStaticText* label, wxWindow* control)
     atk_object_add_relationship(naming, ATK_RELATION_LABEL_FOR, named);
 }
 
+std::vector<wxWindow*> CVendrakeView::GetBandControls() const
+{
+    return {m_pSiteLabel, m_cmbSite, m_pShopLabel, m_pKeywords, m_pSearch};
+}
+
 void CVendrakeView::LayOutBand()
 {
-    wxWindow* controls[] = {m_pSiteLabel, m_cmbSite, m_pShopLabel, m_pKeywords, m_pSearch};
+    const std::vector<wxWindow*> controls = GetBandControls();
     const Slot slots[] = {kSiteLabel, kSiteList, kShopLabel, kKeywords, kSearch};
     int tallest = 0;
     for (wxWindow* control : controls)
         tallest = std::max(tallest, control->GetBestSize().y);
     m_bandHeight = std::max(kMinBandHeight, tallest + 2 * kBandPadding);
+    // Each control keeps its place unless the one before it needs more room, as a label
+    // in another language may: then it moves right rather than cover its neighbour.
+    const int gap = ConvertDialogToPixels(wxSize(kMinGap, 0)).x;
+    int free = 0;
     for (size_t i = 0; i < std::size(controls); ++i) {
-        const wxPoint x = ConvertDialogToPixels(wxPoint(slots[i].x, 0));
-        const wxSize width = ConvertDialogToPixels(wxSize(slots[i].width, 0));
+        const int x = std::max(ConvertDialogToPixels(wxPoint(slots[i].x, 0)).x, free);
+        const int width = std::max(ConvertDialogToPixels(wxSize(slots[i].width, 0)).x, controls[i]->GetBestSize().x);
         const int height = controls[i]->GetBestSize().y;
-        controls[i]->SetSize(x.x, (m_bandHeight - height) / 2, std::max(width.x, controls[i]->GetBestSize().x), height);
+        controls[i]->SetSize(x, (m_bandHeight - height) / 2, width, height);
+        free = x + width + gap;
     }
 }
 
@@ -105,6 +116,9 @@ void CVendrakeView::OnInitialUpdate()
             m_cmbSite->SetClientData(static_cast<unsigned>(position), reinterpret_cast<void*>(static_cast<intptr_t>(i)));
     }
     m_cmbSite->SetSelection(0);
+    // The list is as wide as its longest name needs, which depends on the language.
+    m_cmbSite->InvalidateBestSize();
+    LayOutBand();
 }
 
 void CVendrakeView::OnSearch()

@@ -6,6 +6,8 @@
 
 #include <wx/panel.h>
 
+#include <vector>
+
 class CBrowserSheet;
 class wxButton;
 class wxChoice;
@@ -38,6 +40,8 @@ public:
     wxChoice* GetSiteList() const { return m_cmbSite; }
     wxTextCtrl* GetKeywordBox() const { return m_pKeywords; }
     wxButton* GetSearchButton() const { return m_pSearch; }
+    // The band's controls from left to right, labels included.
+    std::vector<wxWindow*> GetBandControls() const;
     int GetBandHeight() const { return m_bandHeight; }
 
     // The search core's view of the form.

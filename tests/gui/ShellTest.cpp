@@ -1009,6 +1009,12 @@ TEST_F(MainFrameTest, InGermanTheWindowSpeaksGermanAndSearchesTheSameAddresses)
     EXPECT_EQ(m_frame->GetMenuBar()->GetMenuLabel(0), "&Datei");
     EXPECT_EQ(View()->GetSiteList()->GetString(0), "Vereinigte Staaten");
     EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "Bereit");
+    // The longer labels are whole, and push the controls after them to the right.
+    const std::vector<wxWindow*> band = View()->GetBandControls();
+    for (size_t i = 0; i + 1 < band.size(); ++i) {
+        EXPECT_GE(band[i]->GetSize().x, band[i]->GetBestSize().x) << i;
+        EXPECT_LT(band[i]->GetRect().GetRight(), band[i + 1]->GetRect().GetLeft()) << i;
+    }
     {
         MessageBoxAnswerer answerer;
         PressEnter();
