@@ -2,6 +2,7 @@
 
 #include "CSiteGate.h"
 #include "CrashTriage.h"
+#include "Resources.h"
 #include "Translate.h"
 #include "Translatable.h"
 #include "EventLog.h"
@@ -11,6 +12,9 @@
 #include <webkit2/webkit2.h>
 #include <wx/nativewin.h>
 #include <wx/window.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -464,13 +468,24 @@ void CExplorer1::ShowErrorPage(const std::string& uri, const std::string& reason
     DisarmCommitWatchdog();
     m_strFailed = uri;
     m_bShowsError = true;
-    const std::string html =
-        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + Escaped(vendrake::Tr(N_("Page not loaded"))) + "</title>"
-        "<style>body{background:#333;color:#ccc;font:15px sans-serif;margin:2em}"
-        "h1{font-size:1.3em;color:#cccc00}code{color:#39f;word-break:break-all}</style></head>"
-        "<body><h1>" + Escaped(vendrake::Tr(N_("This page could not be loaded"))) + "</h1><p><code>" + Escaped(uri) +
-        "</code></p><p>" + Escaped(reason) + "</p><p>" + Escaped(vendrake::Tr(N_("Press Refresh to try again."))) +
-        "</p></body></html>";
+    const auto page = vendrake::res::Find(vendrake::res::kErrorPage);
+    std::string html(page.begin(), page.end());
+    const std::pair<std::string, std::string> fields[] = {
+        {"{title}", vendrake::Tr(N_("Page not loaded"))},
+        {"{heading}", vendrake::Tr(N_("This page could not be loaded"))},
+        {"{address}", uri},
+        {"{reason}", reason},
+        {"{retry}", vendrake::Tr(N_("Press Refresh to try again."))},
+    };
+    // Each field where the template has it, filled from the last to the first, so that
+    // a text put in (an address may hold "{reason}") is never taken for a field.
+    std::vector<std::pair<size_t, size_t>> places; // where, which field
+    for (size_t i = 0; i < std::size(fields); ++i)
+        if (const size_t at = html.find(fields[i].first); at != std::string::npos)
+            places.emplace_back(at, i);
+    std::sort(places.rbegin(), places.rend());
+    for (const auto& [at, i] : places)
+        html.replace(at, fields[i].first.size(), Escaped(fields[i].second));
     webkit_web_view_load_alternate_html(m_pView, html.c_str(), uri.c_str(), nullptr);
 }
 

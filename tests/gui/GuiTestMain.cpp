@@ -2,6 +2,7 @@
 // every web view. Needs a display (the test command runs it under Xvfb).
 
 #include "EventLog.h"
+#include "CVendrakeApp.h"
 #include "GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,9 @@ int main(int argc, char** argv)
     guitest::InstallFakeBrowser(data, std::string(config) + "/opened-links.txt");
     // Before the toolkit starts, so the web engine sees the proxy from the beginning.
     guitest::FakeWeb::Get().Attach();
+    // A failed toolkit assertion is a line on standard error, never a dialog that would
+    // hold the run until the test's time is up.
+    vendrake::LogToolkitAssertions();
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "cannot start the toolkit (is there a display?)\n");
         return 1;

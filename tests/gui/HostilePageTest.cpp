@@ -268,8 +268,9 @@ void HostilePageTest::ExpectDialogShownInFront()
                          *static_cast<bool*>(shown) = true;
                          return FALSE;
                      }), &shown);
+    // Shown means unanswered: a program that answered the dialog itself would have
+    // stopped the signal before this handler.
     ASSERT_TRUE(WaitUntil([&] { return shown; }, 20s)) << "no dialog";
-    Pump(300ms);
     EXPECT_EQ(Title(tab).rfind("Result ", 0), 0u) << "the page did not wait for an answer";
     // The person answers it with Enter.
     wxWindow* browser = Page(tab)->m_browser.GetWindow();
