@@ -54,11 +54,10 @@ const CKeyRouter::Key* CKeyRouter::Match(const GdkEventKey* event, GtkWidget* fo
     // The modifiers that made the key what it is (Shift for "+" on most layouts) are
     // not part of the shortcut; Shift+Tab arrives as ISO_Left_Tab.
     GdkModifierType consumed{};
-    guint keyval = event->keyval;
     gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gdk_window_get_display(event->window)),
                                         event->hardware_keycode, GdkModifierType(event->state), event->group,
-                                        &keyval, nullptr, nullptr, &consumed);
-    keyval = gdk_keyval_to_lower(event->keyval == GDK_KEY_ISO_Left_Tab ? GDK_KEY_Tab : event->keyval);
+                                        nullptr, nullptr, nullptr, &consumed);
+    const guint keyval = gdk_keyval_to_lower(event->keyval == GDK_KEY_ISO_Left_Tab ? GDK_KEY_Tab : event->keyval);
     const auto unconsumed = GdkModifierType(all & ~consumed);
     // Exactly the modifiers held first, so Ctrl+Shift+Tab is not taken for Ctrl+Tab.
     for (const GdkModifierType mods : {all, unconsumed}) {

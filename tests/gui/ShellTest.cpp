@@ -222,6 +222,22 @@ protected:
         }, 5s);
     }
 
+    // Searches for `keywords` and follows the first tab's "next" link, so that tab has a
+    // page to go back to; `next` is where the link led.
+    bool SearchAndFollowNext(const std::string& keywords, std::string& next)
+    {
+        Type(keywords.c_str());
+        PressEnter();
+        const auto urls = SearchUrls("ebay.com", keywords);
+        if (!WaitForPages(urls))
+            return false;
+        guitest::RunScript(ViewOf(0), "document.getElementById('next').click(); 0");
+        if (!WaitUntil([&] { return guitest::CurrentUri(ViewOf(0)) != urls[0] && !guitest::IsLoading(ViewOf(0)); }))
+            return false;
+        next = guitest::CurrentUri(ViewOf(0));
+        return true;
+    }
+
     bool ToolEnabled(int id)
     {
         // The toolbar refreshes its command states when the program is idle.
@@ -634,8 +650,12 @@ protected:
     void FocusWhereTheParamSays()
     {
         if (std::string(GetParam()) == "keywords") {
-            View()->GetKeywordBox()->SetFocus();
-            ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == View()->GetKeywordBox(); }, 3s));
+            // A click into the keyword box, as a person gives it the focus back.
+            wxTextCtrl* box = View()->GetKeywordBox();
+            wxUIActionSimulator sim;
+            sim.MouseMove(box->ClientToScreen(wxPoint(box->GetSize().x / 2, box->GetSize().y / 2)));
+            sim.MouseClick();
+            ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == box; }, 3s));
             return;
         }
         ASSERT_TRUE(ClickIntoPage(0));
@@ -653,13 +673,9 @@ protected:
 
 TEST_P(BrowserKeysTest, GoBackForwardRefreshStopAndSwitchTabs)
 {
-    Type("chair");
-    PressEnter();
     const auto urls = SearchUrls("ebay.com", "chair");
-    ASSERT_TRUE(WaitForPages(urls));
-    guitest::RunScript(ViewOf(0), "document.getElementById('next').click(); 0");
-    ASSERT_TRUE(WaitUntil([&] { return guitest::CurrentUri(ViewOf(0)) != urls[0] && !guitest::IsLoading(ViewOf(0)); }));
-    const std::string next = guitest::CurrentUri(ViewOf(0));
+    std::string next;
+    ASSERT_TRUE(SearchAndFollowNext("chair", next));
     FocusWhereTheParamSays();
 
     struct Step {
@@ -711,13 +727,9 @@ INSTANTIATE_TEST_SUITE_P(From, BrowserKeysTest, testing::Values("keywords", "pag
 
 TEST_F(MainFrameTest, TheMouseBackAndForwardButtonsOverAPageGoBackAndForward)
 {
-    Type("sofa");
-    PressEnter();
     const auto urls = SearchUrls("ebay.com", "sofa");
-    ASSERT_TRUE(WaitForPages(urls));
-    guitest::RunScript(ViewOf(0), "document.getElementById('next').click(); 0");
-    ASSERT_TRUE(WaitUntil([&] { return guitest::CurrentUri(ViewOf(0)) != urls[0] && !guitest::IsLoading(ViewOf(0)); }));
-    const std::string next = guitest::CurrentUri(ViewOf(0));
+    std::string next;
+    ASSERT_TRUE(SearchAndFollowNext("sofa", next));
     wxWindow* browser = Sheet()->GetResultPage(0)->m_browser.GetWindow();
     wxUIActionSimulator sim;
     sim.MouseMove(browser->ClientToScreen(wxPoint(browser->GetSize().x - 40, browser->GetSize().y - 40)));
