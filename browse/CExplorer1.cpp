@@ -10,6 +10,8 @@
 #include <wx/nativewin.h>
 #include <wx/window.h>
 
+#include <utility>
+
 namespace {
 
 std::string Scheme(const std::string& uri)
@@ -112,6 +114,7 @@ struct CExplorer1::Signals {
         self->m_bUncommitted = false;
         self->m_bUnfinished = false;
         self->m_bProgramNavigation = false;
+        self->m_bLoadFailed = true;
         CrashTriage::Get().Settled(*self);
         if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
@@ -126,12 +129,20 @@ struct CExplorer1::Signals {
         const char* uri = webkit_web_view_get_uri(view);
         if (event == WEBKIT_LOAD_COMMITTED && uri && !(self->m_bShowsError && self->m_strFailed == uri))
             self->m_strLastAddress = uri;
+        if (event == WEBKIT_LOAD_COMMITTED) {
+            // The view's address is already that of a load asked for since, if there is
+            // one; the page's main resource is the page that committed.
+            WebKitWebResource* page = webkit_web_view_get_main_resource(view);
+            const char* committed = page ? webkit_web_resource_get_uri(page) : nullptr;
+            self->m_strCommitted = committed ? committed : "";
+        }
         if (event == WEBKIT_LOAD_STARTED) {
             self->ArmStallTimer();
             self->m_gate->Release(self, true);
             // Our own error page cannot end the process; only a page's load is suspect.
             self->m_bUncommitted = !self->m_bShowsError;
             self->m_bUnfinished = !self->m_bShowsError;
+            self->m_bLoadFailed = false;
         }
         if (event == WEBKIT_LOAD_COMMITTED) {
             self->DisarmCommitWatchdog();
@@ -145,8 +156,10 @@ struct CExplorer1::Signals {
         if (event == WEBKIT_LOAD_FINISHED) {
             self->m_bUnfinished = false;
             self->DisarmStallTimer();
-            if (self->m_events.loadFinished)
-                self->m_events.loadFinished(uri ? uri : "");
+            // What finished is the page last committed; a load that failed loaded nothing.
+            const bool failed = std::exchange(self->m_bLoadFailed, false);
+            if (!failed && self->m_events.loadFinished)
+                self->m_events.loadFinished(self->m_strCommitted);
         }
     }
 

@@ -135,6 +135,7 @@ private:
     Events m_events;
     std::string m_strLocalAllowed;       // a local address the program itself is loading
     std::string m_strLastAddress;        // the last address the view was sent to or reached
+    std::string m_strCommitted;          // the address of the page last committed
     std::string m_strFailed;
     bool m_bShowsError = false;
     std::deque<std::chrono::steady_clock::time_point> m_crashReloads;
@@ -145,6 +146,7 @@ private:
     std::string m_strStopReason;         // why the program ended the web process for this page
     bool m_bUncommitted = false;         // a load has started and not yet committed
     bool m_bUnfinished = false;          // a load has started and not yet finished or failed
+    bool m_bLoadFailed = false;          // the load under way has failed (it finishes next)
     bool m_bProgramNavigation = false;   // the program itself sent the view somewhere
     bool m_bPrintOffered = false;        // the page in view has had its print dialog
     bool m_bDownloadRefused = false;     // a download of the page in view was refused
