@@ -1,6 +1,7 @@
 #include "CExplorer1.h"
 
 #include "CSiteGate.h"
+#include "DefaultBrowser.h"
 #include "CrashTriage.h"
 #include "EventLog.h"
 #include "TextUtil.h"
@@ -32,8 +33,7 @@ std::string Escaped(const std::string& text)
 
 std::chrono::milliseconds g_stallTimeout = std::chrono::seconds(45);
 
-// Addresses and names from pages are cut to these lengths in the status bar and the log.
-constexpr size_t kShownAddress = 80;
+// Addresses and names from pages are cut to this length in the log.
 constexpr size_t kLoggedAddress = 200;
 
 // The key under which a web view keeps its CExplorer1.
@@ -247,11 +247,7 @@ struct CExplorer1::Signals {
             return FALSE;
         GSimpleAction* action = g_simple_action_new("open-link-in-browser", nullptr);
         g_signal_connect_data(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer uri) {
-                                  GError* error = nullptr;
-                                  if (!g_app_info_launch_default_for_uri(static_cast<const char*>(uri), nullptr, &error)) {
-                                      vendrake::eventlog::Write(std::string("cannot open the browser: ") + error->message);
-                                      g_error_free(error);
-                                  }
+                                  vendrake::OpenInDefaultBrowser(static_cast<const char*>(uri));
                               }),
                               g_strdup(link), +[](gpointer uri, GClosure*) { g_free(uri); }, GConnectFlags(0));
         webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
@@ -468,6 +464,7 @@ void CExplorer1::ShowErrorPage(const std::string& uri, const std::string& reason
     DisarmStallTimer();
     DisarmCommitWatchdog();
     m_strFailed = uri;
+    m_strFailReason = reason;
     m_bShowsError = true;
     const std::string html =
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Page not loaded</title>"

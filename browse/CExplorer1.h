@@ -8,6 +8,7 @@
 #include "NoticeLimiter.h"
 
 #include <chrono>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -54,6 +55,9 @@ public:
     static constexpr int kMaxRefusals = 10;
     static constexpr std::chrono::seconds kRefusalWindow{5};
 
+    // Addresses and names from pages are cut to this length where the window shows them.
+    static constexpr std::size_t kShownAddress = 80;
+
     // A page whose announced size is larger than this is not loaded.
     static constexpr unsigned long long kMaxPageBytes = 64ull << 20;
 
@@ -94,6 +98,8 @@ public:
     // True while the view shows an error page of ours in place of `FailedAddress()`.
     bool ShowsErrorPage() const { return m_bShowsError; }
     const std::string& FailedAddress() const { return m_strFailed; }
+    // Why the error page was shown, as it says ("" when the engine gave no reason).
+    const std::string& FailReason() const { return m_strFailReason; }
 
     // A load that makes no progress for this long is given up with an error page.
     static void SetStallTimeout(std::chrono::milliseconds timeout);
@@ -137,6 +143,7 @@ private:
     std::string m_strLastAddress;        // the last address the view was sent to or reached
     std::string m_strCommitted;          // the address of the page last committed
     std::string m_strFailed;
+    std::string m_strFailReason;
     bool m_bShowsError = false;
     std::deque<std::chrono::steady_clock::time_point> m_crashReloads;
     unsigned m_stallTimer = 0;
