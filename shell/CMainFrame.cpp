@@ -2,6 +2,8 @@
 
 #include "BrowseEvents.h"
 #include "CAboutDlg.h"
+#include "CBrowserBasePg.h"
+#include "DefaultBrowser.h"
 #include "CVendrakeDoc.h"
 #include "CBrowserSheet.h"
 #include "CEditCommands.h"
@@ -14,8 +16,10 @@
 #include "Zoom.h"
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 #include <wx/aui/auibar.h>
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
 #include <wx/config.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
@@ -230,6 +234,33 @@ void CMainFrame::BindCommands()
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(GetStatusBar()->IsShown()); },
          ID_VIEW_STATUS_BAR);
 
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        std::string error;
+        const std::string address = FrontPageAddress();
+        if (!address.empty() && !vendrake::OpenInDefaultBrowser(address, &error))
+            SetStatusText(wxString::FromUTF8("Cannot open the browser: " + error), PaneMessage);
+    }, ID_VIEW_OPEN_IN_BROWSER);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        const std::string address = FrontPageAddress();
+        wxClipboardLocker clipboard;
+        if (address.empty() || !clipboard)
+            return;
+        wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(address)));
+        SetStatusText(kAddressCopied, PaneMessage);
+    }, ID_EDIT_COPY_ADDRESS);
+    // Only a page of the web has an address worth taking elsewhere; the start page's is
+    // the program's own.
+    for (int id : {ID_VIEW_OPEN_IN_BROWSER, ID_EDIT_COPY_ADDRESS})
+        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!FrontPageAddress().empty()); }, id);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnClearSearchHistory(); }, ID_EDIT_CLEAR_HISTORY);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_searches.HasHistory()); },
+         ID_EDIT_CLEAR_HISTORY);
+    Bind(EVT_VENDRAKE_SEARCHED, [this](wxCommandEvent& event) {
+        m_searches.Searched(size_t(event.GetInt()), event.GetString().utf8_string());
+        m_pView->OfferKeywords(m_searches.Completions());
+    });
+
     Bind(wxEVT_TEXT_MAXLEN, [this](wxCommandEvent&) {
         SetStatusText(wxString::Format(kKeywordsTooLong, CVendrakeView::kMaxKeywordLength), PaneMessage);
     }, IDC_KEYWORDS);
@@ -297,6 +328,32 @@ void CMainFrame::OnAppAbout()
     dialog.ShowModal();
 }
 
+void CMainFrame::OnClearSearchHistory()
+{
+    wxMessageDialog question(this, kClearHistoryQuestion, "Vendrake", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    // Alt+L: Alt+C is Cancel's.
+    question.SetYesNoLabels("C&lear", wxID_CANCEL);
+    if (question.ShowModal() != wxID_YES)
+        return;
+    m_searches.ClearHistory();
+    m_pView->OfferKeywords({});
+    // Gone from the settings file at once, not only when the window closes.
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        SaveWorkspace(*config);
+}
+
+std::string CMainFrame::FrontPageAddress() const
+{
+    const CBrowserBasePg* page = m_pView->GetSheet()->GetActivePage();
+    const char* uri = page ? webkit_web_view_get_uri(page->m_browser.GetWebView()) : nullptr;
+    return uri && CExplorer1::IsWebAddress(uri) ? uri : "";
+}
+
+void CMainFrame::ShowStartSite()
+{
+    m_pView->SelectSite(m_searches.StartSite());
+}
+
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
     if (wxConfigBase* config = wxConfigBase::Get(false))
@@ -336,6 +393,8 @@ void CMainFrame::LoadWorkspace(wxConfigBase& config)
     }
     GetStatusBar()->Show(config.ReadBool(group + "StatusBar", true));
     m_pView->GetSheet()->SetZoom(int(config.Read(group + "Zoom", long(vendrake::zoom::kDefault))));
+    m_searches.Load(config);
+    m_pView->OfferKeywords(m_searches.Completions());
     m_mgr.Update();
     SendSizeEvent();
 }
@@ -377,5 +436,6 @@ void CMainFrame::SaveWorkspace(wxConfigBase& config) const
     config.Write(group + "Layout", const_cast<wxAuiManager&>(m_mgr).SavePerspective());
     config.Write(group + "StatusBar", GetStatusBar()->IsShown());
     config.Write(group + "Zoom", long(m_pView->GetSheet()->GetZoom()));
+    m_searches.Save(config);
     config.Flush();
 }

@@ -3,10 +3,13 @@
 // its lock-key panes, and the search form filling the rest. Its placement and bar layout
 // are kept in the per-user settings between runs.
 
+#include "CSearchMemory.h"
+
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 
 #include <memory>
+#include <string>
 
 class CEditCommands;
 class CKeyRouter;
@@ -26,9 +29,14 @@ public:
     wxAuiToolBar* GetStandardToolBar() const { return m_wndToolBar; }
     wxAuiManager& GetAuiManager() { return m_mgr; }
 
-    // Window placement and bar layout, from and to the settings.
+    // Window placement, bar layout and what the search form remembers, from and to the
+    // settings.
     void LoadWorkspace(wxConfigBase& config);
     void SaveWorkspace(wxConfigBase& config) const;
+
+    // Shows the site of the last search in the site list (see CSearchMemory::StartSite).
+    void ShowStartSite();
+    const CSearchMemory& GetSearchMemory() const { return m_searches; }
 
     // Shows "<document title> - Vendrake" in the caption.
     void UpdateTitle();
@@ -40,6 +48,11 @@ public:
     static constexpr const char* kIdleMessage = "Ready";
     // Said when typing or a paste would make the keywords longer than the box takes.
     static constexpr const char* kKeywordsTooLong = "The keywords can be at most %lu characters long; the text was not entered.";
+    // Edit, Clear Search History asks this first.
+    static constexpr const char* kClearHistoryQuestion =
+        "Clear the search history?\n\nThe keyword box will no longer offer the keywords of earlier searches.";
+    // Said once Edit, Copy Page Address has put the address on the clipboard.
+    static constexpr const char* kAddressCopied = "The address of the page is on the clipboard.";
 
 private:
     void CreateMenuBar();
@@ -53,6 +66,10 @@ private:
     void OnFileOpen();
     void OnFileSave();
     void OnAppAbout();
+    void OnClearSearchHistory();
+    // The address of the page in front, when it is one the web can have ("" on the
+    // start page).
+    std::string FrontPageAddress() const;
     void OnToolBarMotion(wxMouseEvent& event);
     void OnClose(wxCloseEvent& event);
 
@@ -64,4 +81,5 @@ private:
     unsigned long m_keymapHandler = 0;
     std::unique_ptr<CKeyRouter> m_keys;
     std::unique_ptr<CEditCommands> m_edit;
+    CSearchMemory m_searches;
 };

@@ -50,6 +50,7 @@ bool CVendrakeApp::OnInit()
         m_pMainFrame = nullptr;
         return false;
     }
+    m_pMainFrame->ShowStartSite();
 
     // A session that ends, or a `kill`, closes the window as a person would, so the
     // layout is saved and the web engine writes its cookies.

@@ -6,11 +6,19 @@
 
 #include <wx/panel.h>
 
+#include <cstddef>
+#include <string>
+
+// A search went out from the form: GetInt() is its site (the index in g_sites),
+// GetString() its keywords, trimmed. Handled by the main frame, which remembers them.
+wxDECLARE_EVENT(EVT_VENDRAKE_SEARCHED, wxCommandEvent);
+
 class CBrowserSheet;
 class wxButton;
 class wxChoice;
 class wxStaticText;
 class wxTextCtrl;
+class wxArrayString;
 class wxUpdateUIEvent;
 
 class CVendrakeView : public wxPanel, public vendrake::ISearchForm {
@@ -25,6 +33,11 @@ public:
     // Fills the site list with the sixteen sites, "United States" selected. Runs at
     // start-up and again on File New and File Open.
     void OnInitialUpdate();
+
+    // Shows `site` in the site list.
+    void SelectSite(std::size_t site);
+    // The keywords the box offers as the person types, newest first.
+    void OfferKeywords(const wxArrayString& keywords);
 
     void OnSearch();
     void OnGoBack();

@@ -30,6 +30,10 @@ constexpr Command kCommands[] = {
      "Select the whole text or page", "Select All"},
     {ID_EDIT_FIND,       "edit-find",       "&Find...",            "<Primary>f",
      "Find text in the page in front", "Find"},
+    {ID_EDIT_COPY_ADDRESS, "copy-page-address", "Copy Page A&ddress", nullptr,
+     "Copy the address of the page in front", "Copy Page Address"},
+    {ID_EDIT_CLEAR_HISTORY, "clear-search-history", "Clear Search &History...", nullptr,
+     "Forget the keywords of earlier searches", "Clear Search History"},
     {ID_FIND_NEXT,       "find-next",       nullptr,               "F3",
      "Find the next match", "Find Next"},
     {ID_FIND_PREVIOUS,   "find-previous",   nullptr,               "<Shift>F3",
@@ -54,6 +58,8 @@ constexpr Command kCommands[] = {
      "Show the pages smaller", "Zoom Out"},
     {ID_VIEW_ZOOM_RESET, "zoom-reset",      "&Normal Size",        "<Primary>0 <Primary>KP_0",
      "Show the pages at their normal size", "Normal Size"},
+    {ID_VIEW_OPEN_IN_BROWSER, "open-in-browser", "Open Page in &Browser", "<Primary><Shift>o",
+     "Open the page in front in your default web browser", "Open in Browser"},
     {ID_NEXT_TAB,        "next-tab",        nullptr,               "<Primary>Tab <Primary>Page_Down",
      "Show the next tab", "Next Tab"},
     {ID_PREV_TAB,        "previous-tab",    nullptr,               "<Primary><Shift>Tab <Primary>Page_Up",
@@ -74,10 +80,10 @@ constexpr Command kCommands[] = {
 
 constexpr int kFileMenu[] = {ID_FILE_PRINT, 0, ID_APP_EXIT};
 constexpr int kEditMenu[] = {ID_EDIT_UNDO,  0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
-                             ID_EDIT_SELECT_ALL, 0, ID_EDIT_FIND};
+                             ID_EDIT_SELECT_ALL, 0, ID_EDIT_FIND, 0, ID_EDIT_COPY_ADDRESS, ID_EDIT_CLEAR_HISTORY};
 constexpr int kViewMenu[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0,           ID_GO_BACK,       ID_GO_FORWARD,
                              ID_GO_REFRESH,   ID_GO_STOP,         0,           ID_VIEW_ZOOM_IN,  ID_VIEW_ZOOM_OUT,
-                             ID_VIEW_ZOOM_RESET};
+                             ID_VIEW_ZOOM_RESET, 0, ID_VIEW_OPEN_IN_BROWSER};
 constexpr int kHelpMenu[] = {ID_APP_ABOUT};
 constexpr Menu kMenuBar[] = {
     {"&File", kFileMenu},
