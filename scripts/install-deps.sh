@@ -11,7 +11,7 @@ packages=(
   glib-networking fonts-dejavu-core at-spi2-core bubblewrap xdg-dbus-proxy
 )
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev xvfb imagemagick python3 x11-utils xdotool desktop-file-utils appstream groff-base man-db dpkg-dev file lintian clang libclang-rt-14-dev)
+  packages+=(libgtest-dev xvfb imagemagick python3 x11-utils xdotool dbus-daemon desktop-file-utils appstream groff-base man-db dpkg-dev file lintian clang libclang-rt-14-dev)
   shift
 fi
 packages+=("$@")

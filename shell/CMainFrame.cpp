@@ -3,6 +3,7 @@
 #include "BrowseEvents.h"
 #include "CAboutDlg.h"
 #include "CBrowserBasePg.h"
+#include "CommandLine.h"
 #include "DefaultBrowser.h"
 #include "CVendrakeDoc.h"
 #include "CBrowserSheet.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -352,6 +354,35 @@ std::string CMainFrame::FrontPageAddress() const
 void CMainFrame::ShowStartSite()
 {
     m_pView->SelectSite(m_searches.StartSite());
+}
+
+void CMainFrame::FollowCommandLine(const vendrake::CommandLine& line)
+{
+    if (line.site)
+        m_pView->SelectSite(*line.site);
+    if (line.keywords) {
+        m_pView->SearchFor(*line.keywords);
+    } else if (line.site || line.newSearch) {
+        wxCommandEvent ready(wxEVT_MENU, ID_FOCUS_KEYWORDS);
+        ProcessWindowEvent(ready);
+    }
+}
+
+void CMainFrame::Present(const std::string& startupId)
+{
+    GtkWindow* window = GTK_WINDOW(GetHandle());
+    guint32 time = GDK_CURRENT_TIME;
+    if (!startupId.empty()) {
+        // The id ends in "_TIME" and the time of the click that started the other copy;
+        // a window manager lets a window come to the front for that click.
+        const size_t at = startupId.rfind("_TIME");
+        if (at != std::string::npos)
+            time = guint32(std::strtoul(startupId.c_str() + at + 5, nullptr, 10));
+        gtk_window_set_startup_id(window, startupId.c_str());
+    }
+    if (IsIconized())
+        Iconize(false);
+    gtk_window_present_with_time(window, time);
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event)

@@ -11,6 +11,10 @@
 #include <memory>
 #include <string>
 
+namespace vendrake {
+struct CommandLine;
+}
+
 class CEditCommands;
 class CKeyRouter;
 class CVendrakeDoc;
@@ -36,6 +40,12 @@ public:
 
     // Shows the site of the last search in the site list (see CSearchMemory::StartSite).
     void ShowStartSite();
+    // Carries out a command line's site and keywords: shows the site and searches the
+    // keywords; without keywords, the keyword box is made ready for them.
+    void FollowCommandLine(const vendrake::CommandLine& line);
+    // Brings the window to the front for a request from another start. `startupId` is
+    // the desktop's startup notification id of that start, "" when it had none.
+    void Present(const std::string& startupId);
     const CSearchMemory& GetSearchMemory() const { return m_searches; }
 
     // Shows "<document title> - Vendrake" in the caption.

@@ -116,6 +116,17 @@ void CVendrakeView::OfferKeywords(const wxArrayString& keywords)
         m_pKeywords->AutoComplete(keywords);
 }
 
+void CVendrakeView::SearchFor(const std::string& keywords)
+{
+    // Keywords from a command line may be in another encoding: what is not UTF-8 shows
+    // as a replacement character. Set as GTK sets a text, so that the box does not offer
+    // back the keywords it was just given.
+    gchar* text = g_utf8_make_valid(keywords.c_str(), gssize(keywords.size()));
+    gtk_entry_set_text(GTK_ENTRY(m_pKeywords->GetHandle()), text);
+    g_free(text);
+    OnSearch();
+}
+
 void CVendrakeView::OnSearch()
 {
     bool searched = false;

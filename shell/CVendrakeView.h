@@ -38,6 +38,8 @@ public:
     void SelectSite(std::size_t site);
     // The keywords the box offers as the person types, newest first.
     void OfferKeywords(const wxArrayString& keywords);
+    // Puts `keywords` in the box and searches them, as typing them and Enter would.
+    void SearchFor(const std::string& keywords);
 
     void OnSearch();
     void OnGoBack();
