@@ -14,11 +14,11 @@
 wxDECLARE_EVENT(EVT_VENDRAKE_SEARCHED, wxCommandEvent);
 
 class CBrowserSheet;
+class wxArrayString;
 class wxButton;
 class wxChoice;
 class wxStaticText;
 class wxTextCtrl;
-class wxArrayString;
 class wxUpdateUIEvent;
 
 class CVendrakeView : public wxPanel, public vendrake::ISearchForm {
