@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ struct Keywords {
     std::string text;
     bool rememberable;
 };
+
+void PrintTo(const Keywords& keywords, std::ostream* out)
+{
+    *out << keywords.name;
+}
 
 class RememberableTest : public testing::TestWithParam<Keywords> {};
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace vendrake {
@@ -22,6 +23,11 @@ struct LocaleCase {
     const char* locale;
     std::optional<std::string> country;
 };
+
+void PrintTo(const LocaleCase& c, std::ostream* out)
+{
+    *out << '"' << c.locale << '"';
+}
 
 class SiteForLocaleTest : public testing::TestWithParam<LocaleCase> {};
 
