@@ -4,6 +4,9 @@
 #include "CFindBar.h"
 #include "EventLog.h"
 #include "ServicePages.h"
+#include "TextUtil.h"
+#include "Translatable.h"
+#include "Translate.h"
 #include "Zoom.h"
 
 #include <gtk/gtk.h>
@@ -37,6 +40,9 @@ void InsetPageArea(GtkWidget* notebook)
     gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(provider);
 }
+// The pictures a tab can show beside its title, in the order of the notebook's images.
+enum TabImage { kBusyImage, kFailedImage };
+
 // A small blue ring beside the title of a tab whose page is loading.
 wxBitmapBundle BusyMark()
 {
@@ -55,6 +61,34 @@ wxBitmapBundle BusyMark()
         }
     return wxBitmapBundle::FromImage(image);
 }
+
+// A red disc with a white "!" beside the title of a tab whose page failed to load.
+wxBitmapBundle FailedMark()
+{
+    const int size = 12;
+    wxImage image(size, size);
+    image.InitAlpha();
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double dx = x + 0.5 - size / 2.0, dy = y + 0.5 - size / 2.0;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            const bool bar = std::abs(dx) < 1 && dy > -4 && dy < 1;
+            const bool dot = std::abs(dx) < 1 && dy > 2 && dy < 4;
+            if (bar || dot)
+                image.SetRGB(x, y, 0xFF, 0xFF, 0xFF);
+            else
+                image.SetRGB(x, y, 0xE5, 0x45, 0x3B);
+            image.SetAlpha(x, y, static_cast<unsigned char>(std::clamp(size / 2.0 - r, 0.0, 1.0) * 255));
+        }
+    return wxBitmapBundle::FromImage(image);
+}
+
+// What the tooltip of a failed tab says: the reason the error page gives, and where.
+std::string FailureTip(const CExplorer1& browser)
+{
+    const std::string reason = browser.FailReason().empty() ? vendrake::Tr(N_("The page could not be loaded.")) : browser.FailReason();
+    return reason + "\n" + vendrake::Abbreviate(browser.FailedAddress(), CExplorer1::kShownAddress);
+}
 } // namespace
 
 CBrowserSheet::CBrowserSheet()
@@ -69,6 +103,7 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
     InsetPageArea(GetHandle());
     wxWithImages::Images images;
     images.push_back(BusyMark());
+    images.push_back(FailedMark());
     SetImages(images);
     Bind(EVT_VENDRAKE_PAGE_LOADING, &CBrowserSheet::OnPageLoading, this);
     Bind(EVT_VENDRAKE_STOP_UNRESPONSIVE, &CBrowserSheet::OnStopUnresponsive, this);
@@ -200,10 +235,40 @@ void CBrowserSheet::Search(std::string domain, std::string keywords)
 
 void CBrowserSheet::OnPageLoading(wxCommandEvent& event)
 {
-    // The tab's title stays as it is; the mark beside it tells which pages are coming.
-    for (size_t i = 0; i < m_pages.size(); ++i)
-        if (m_pages[i] == event.GetEventObject())
-            SetPageImage(i, event.GetInt() ? 0 : wxWithImages::NO_IMAGE);
+    // The tab's title stays as it is; the mark beside it tells which pages are coming,
+    // and which could not be loaded. The next load takes that mark away.
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        if (m_pages[i] != event.GetEventObject())
+            continue;
+        const CExplorer1& browser = m_pages[i]->m_browser;
+        const bool failed = !event.GetInt() && browser.ShowsErrorPage();
+        int image = wxWithImages::NO_IMAGE;
+        if (event.GetInt())
+            image = kBusyImage;
+        else if (failed)
+            image = kFailedImage;
+        SetPageImage(i, image);
+        SetTabTip(i, failed ? FailureTip(browser) : std::string());
+    }
+}
+
+void CBrowserSheet::SetTabTip(size_t index, const std::string& text)
+{
+    // The toolkit has no tooltips for tabs; GTK has them on the tab's own label.
+    GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(GetHandle()), m_pages[index]->GetHandle());
+    if (label)
+        gtk_widget_set_tooltip_text(label, text.empty() ? nullptr : text.c_str());
+}
+
+std::string CBrowserSheet::GetTabTip(size_t index) const
+{
+    if (index >= m_pages.size())
+        return {};
+    GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(GetHandle()), m_pages[index]->GetHandle());
+    gchar* text = label ? gtk_widget_get_tooltip_text(label) : nullptr;
+    const std::string tip = text ? text : "";
+    g_free(text);
+    return tip;
 }
 
 void CBrowserSheet::OnStopUnresponsive(wxCommandEvent&)
@@ -270,7 +335,12 @@ void CBrowserSheet::OnPageChanged(wxBookCtrlEvent& event)
 
 bool CBrowserSheet::IsPageBusy(size_t index) const
 {
-    return index < m_pages.size() && GetPageImage(index) == 0;
+    return index < m_pages.size() && GetPageImage(index) == kBusyImage;
+}
+
+bool CBrowserSheet::IsPageFailed(size_t index) const
+{
+    return index < m_pages.size() && GetPageImage(index) == kFailedImage;
 }
 
 void CBrowserSheet::OnActiveBrowser(void (CExplorer1::*command)())

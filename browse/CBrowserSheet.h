@@ -51,6 +51,10 @@ public:
     void PrintActivePage();
     // Whether the tab at `index` shows its busy mark.
     bool IsPageBusy(size_t index) const;
+    // Whether the tab at `index` shows the mark of a page that failed to load; its
+    // tooltip then says why (GetTabTip), until the page loads again.
+    bool IsPageFailed(size_t index) const;
+    std::string GetTabTip(size_t index) const;
     CBrowserBasePg* GetResultPage(size_t index) const;
     // The mark a tab gets in front of its title while a dismissed dialog is unseen.
     static constexpr const char* kDialogMark = "! ";
@@ -70,6 +74,7 @@ private:
     void OnDialogDismissed(wxCommandEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
     void OnActiveBrowser(void (CExplorer1::*command)());
+    void SetTabTip(size_t index, const std::string& text);
 
     std::vector<CBrowserBasePg*> m_pages; // tab order; the windows belong to the notebook
     std::vector<std::string> m_dismissed; // per tab: the message of an unseen dismissed dialog

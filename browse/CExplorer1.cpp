@@ -1,6 +1,7 @@
 #include "CExplorer1.h"
 
 #include "CSiteGate.h"
+#include "DefaultBrowser.h"
 #include "CrashTriage.h"
 #include "Resources.h"
 #include "Translate.h"
@@ -14,6 +15,7 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,8 +38,7 @@ std::string Escaped(const std::string& text)
 
 std::chrono::milliseconds g_stallTimeout = std::chrono::seconds(45);
 
-// Addresses and names from pages are cut to these lengths in the status bar and the log.
-constexpr size_t kShownAddress = 80;
+// Addresses and names from pages are cut to this length in the log.
 constexpr size_t kLoggedAddress = 200;
 
 // The key under which a web view keeps its CExplorer1.
@@ -124,6 +125,7 @@ struct CExplorer1::Signals {
         self->m_bUncommitted = false;
         self->m_bUnfinished = false;
         self->m_bProgramNavigation = false;
+        self->m_bLoadFailed = true;
         CrashTriage::Get().Settled(*self);
         if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
@@ -138,12 +140,20 @@ struct CExplorer1::Signals {
         const char* uri = webkit_web_view_get_uri(view);
         if (event == WEBKIT_LOAD_COMMITTED && uri && !(self->m_bShowsError && self->m_strFailed == uri))
             self->m_strLastAddress = uri;
+        if (event == WEBKIT_LOAD_COMMITTED) {
+            // The view's address is already that of a load asked for since, if there is
+            // one; the page's main resource is the page that committed.
+            WebKitWebResource* page = webkit_web_view_get_main_resource(view);
+            const char* committed = page ? webkit_web_resource_get_uri(page) : nullptr;
+            self->m_strCommitted = committed ? committed : "";
+        }
         if (event == WEBKIT_LOAD_STARTED) {
             self->ArmStallTimer();
             self->m_gate->Release(self, true);
             // Our own error page cannot end the process; only a page's load is suspect.
             self->m_bUncommitted = !self->m_bShowsError;
             self->m_bUnfinished = !self->m_bShowsError;
+            self->m_bLoadFailed = false;
         }
         if (event == WEBKIT_LOAD_COMMITTED) {
             self->DisarmCommitWatchdog();
@@ -157,8 +167,10 @@ struct CExplorer1::Signals {
         if (event == WEBKIT_LOAD_FINISHED) {
             self->m_bUnfinished = false;
             self->DisarmStallTimer();
-            if (self->m_events.loadFinished)
-                self->m_events.loadFinished(uri ? uri : "");
+            // What finished is the page last committed; a load that failed loaded nothing.
+            const bool failed = std::exchange(self->m_bLoadFailed, false);
+            if (!failed && self->m_events.loadFinished)
+                self->m_events.loadFinished(self->m_strCommitted);
         }
     }
 
@@ -246,11 +258,7 @@ struct CExplorer1::Signals {
             return FALSE;
         GSimpleAction* action = g_simple_action_new("open-link-in-browser", nullptr);
         g_signal_connect_data(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer uri) {
-                                  GError* error = nullptr;
-                                  if (!g_app_info_launch_default_for_uri(static_cast<const char*>(uri), nullptr, &error)) {
-                                      vendrake::eventlog::Write(std::string("cannot open the browser: ") + error->message);
-                                      g_error_free(error);
-                                  }
+                                  vendrake::OpenInDefaultBrowser(static_cast<const char*>(uri));
                               }),
                               g_strdup(link), +[](gpointer uri, GClosure*) { g_free(uri); }, GConnectFlags(0));
         webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
@@ -467,6 +475,7 @@ void CExplorer1::ShowErrorPage(const std::string& uri, const std::string& reason
     DisarmStallTimer();
     DisarmCommitWatchdog();
     m_strFailed = uri;
+    m_strFailReason = reason;
     m_bShowsError = true;
     const auto page = vendrake::res::Find(vendrake::res::kErrorPage);
     std::string html(page.begin(), page.end());

@@ -8,6 +8,7 @@
 #include "NoticeLimiter.h"
 
 #include <chrono>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -54,6 +55,9 @@ public:
     static constexpr int kMaxRefusals = 10;
     static constexpr std::chrono::seconds kRefusalWindow{5};
 
+    // Addresses and names from pages are cut to this length where the window shows them.
+    static constexpr std::size_t kShownAddress = 80;
+
     // A page whose announced size is larger than this is not loaded.
     static constexpr unsigned long long kMaxPageBytes = 64ull << 20;
 
@@ -94,6 +98,8 @@ public:
     // True while the view shows an error page of ours in place of `FailedAddress()`.
     bool ShowsErrorPage() const { return m_bShowsError; }
     const std::string& FailedAddress() const { return m_strFailed; }
+    // Why the error page was shown, as it says ("" when the engine gave no reason).
+    const std::string& FailReason() const { return m_strFailReason; }
 
     // A load that makes no progress for this long is given up with an error page.
     static void SetStallTimeout(std::chrono::milliseconds timeout);
@@ -135,7 +141,9 @@ private:
     Events m_events;
     std::string m_strLocalAllowed;       // a local address the program itself is loading
     std::string m_strLastAddress;        // the last address the view was sent to or reached
+    std::string m_strCommitted;          // the address of the page last committed
     std::string m_strFailed;
+    std::string m_strFailReason;
     bool m_bShowsError = false;
     std::deque<std::chrono::steady_clock::time_point> m_crashReloads;
     unsigned m_stallTimer = 0;
@@ -145,6 +153,7 @@ private:
     std::string m_strStopReason;         // why the program ended the web process for this page
     bool m_bUncommitted = false;         // a load has started and not yet committed
     bool m_bUnfinished = false;          // a load has started and not yet finished or failed
+    bool m_bLoadFailed = false;          // the load under way has failed (it finishes next)
     bool m_bProgramNavigation = false;   // the program itself sent the view somewhere
     bool m_bPrintOffered = false;        // the page in view has had its print dialog
     bool m_bDownloadRefused = false;     // a download of the page in view was refused

@@ -1,5 +1,10 @@
 #include "CommandLine.h"
 
+#include "SiteChoice.h"
+#include "SiteTable.h"
+#include "TextUtil.h"
+
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -19,6 +24,8 @@ enum class Switch {
     Unregister,
     Embedding,
     Automation,
+    Site,
+    NewSearch,
     Unknown,
 };
 
@@ -43,26 +50,9 @@ constexpr std::array kCaseFreeSwitches = {
     NamedSwitch{"unregserverperuser", Switch::Unregister},
     NamedSwitch{"embedding", Switch::Embedding},
     NamedSwitch{"automation", Switch::Automation},
+    NamedSwitch{"site", Switch::Site},
+    NamedSwitch{"new-search", Switch::NewSearch},
 };
-
-// ASCII only: the locale must not decide whether "-HELP" is "--help" (a Turkish locale
-// would not fold "I" to "i").
-bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view lower)
-{
-    if (text.size() != lower.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != lower[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 
 Switch Classify(std::string_view name)
 {
@@ -135,6 +125,14 @@ CommandLine Fail(std::string message)
     return line;
 }
 
+// `problem`, then on the lines below it the sites to choose from.
+CommandLine FailWithSites(const std::string& problem)
+{
+    std::string list = SiteList();
+    list.pop_back(); // the last line's end is the message's
+    return Fail(problem + "\n" + list);
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args)
@@ -177,7 +175,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             break;
         }
 
-        switch (Classify(SwitchName(arg))) {
+        // Only --site takes its value after "=" as well; on any other switch a value
+        // makes it unknown.
+        const std::string_view name = SwitchName(arg);
+        const std::size_t equals = name.find('=');
+        const Switch which = Classify(name.substr(0, equals));
+        if (equals != std::string_view::npos && which != Switch::Site) {
+            return Fail("vendrake: unknown option '" + arg + "'; try 'vendrake --help'");
+        }
+
+        switch (which) {
         case Switch::Help: help = true; break;
         case Switch::Version: version = true; break;
         case Switch::Verbose: line.verbose = true; break;
@@ -188,6 +195,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         case Switch::Unregister: unregister = true; break;
         case Switch::Embedding: line.embedding = true; break;
         case Switch::Automation: line.automation = true; break;
+        case Switch::NewSearch: line.newSearch = true; break;
+        case Switch::Site: {
+            // The code is taken as it stands, even when it begins with "-".
+            if (equals == std::string_view::npos && i + 1 == args.size()) {
+                return FailWithSites("vendrake: option '" + arg +
+                                     "' needs a site code; give one of these, or the site's domain:");
+            }
+            const std::string_view code = equals == std::string_view::npos ? std::string_view(args[++i])
+                                                                            : name.substr(equals + 1);
+            line.site = FindSite(code);
+            if (!line.site) {
+                return FailWithSites("vendrake: unknown site '" + std::string(code) +
+                                     "'; give one of these codes, or the site's domain:");
+            }
+            break;
+        }
         case Switch::Unknown:
             // Refused even beside --help: a mistyped switch should be seen, not skipped.
             return Fail("vendrake: unknown option '" + arg + "'; try 'vendrake --help'");
@@ -238,7 +261,33 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
     } else {
         line.action = CommandLine::Action::Run;
     }
+    // After --site the arguments are the keywords, not a file.
+    if (line.action == CommandLine::Action::Run && line.site) {
+        line.path.clear();
+        if (!positional.empty()) {
+            std::string keywords;
+            for (const std::string& word : positional) {
+                keywords += (keywords.empty() ? "" : " ") + word;
+            }
+            line.keywords = keywords;
+        }
+    } else {
+        line.site.reset();
+    }
     return line;
+}
+
+std::string SiteList()
+{
+    auto column = [](std::string text, std::size_t width) {
+        text.resize(std::max(width, text.size()), ' ');
+        return text;
+    };
+    std::string list;
+    for (const SiteInfo& site : g_sites) {
+        list += "  " + column(site.pszSiteCode, 6) + column(site.pszCountry, 19) + site.pszDomain + "\n";
+    }
+    return list;
 }
 
 std::string UsageText()
@@ -251,6 +300,13 @@ std::string UsageText()
            "  --help                        show this help and exit\n"
            "  --version                     show the version and exit\n"
            "  --verbose                     log timestamped lifecycle events to stderr\n"
+           "  --site CODE [KEYWORDS...]     open the window on the site CODE (its code or\n"
+           "                                its domain, listed below) and search KEYWORDS\n"
+           "                                there at once\n"
+           "  --new-search                  open the window ready for new keywords\n"
+           "\n"
+           "While Vendrake runs, a second start hands its file, site and keywords to the\n"
+           "running window, which comes to the front, and ends.\n"
            "\n"
            "Switches begin with \"-\" or \"--\"; an argument that begins with \"/\" is a file,\n"
            "and \"--\" ends the switches. GTK options such as --display=DISPLAY go to GTK.\n"
@@ -268,6 +324,8 @@ std::string UsageText()
            "  -Automation                   accepted; changes nothing\n"
            "  -dde                          not supported on Linux: say so and exit\n"
            "The names p, pt and dde are case-sensitive, the others are not.\n"
+           "\n"
+           "Sites for --site (code, country, domain):\n" + SiteList() +
            "\n"
            "Files:\n"
            "  $XDG_CONFIG_HOME/" + folder + "/Vendrake.conf  the settings\n"

@@ -4,6 +4,8 @@
 
 #include "ProgramInfo.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,12 +31,21 @@ struct CommandLine {
     bool embedding = false;   // "Embedding": Unregister shows no message
     bool automation = false;  // "Automation": accepted, changes nothing else
     bool verbose = false;     // "--verbose": log lifecycle events to standard error
-    std::string error;        // Action::Error: one line naming the fault
+    // "--site CODE [KEYWORDS...]": the site to show (its index in g_sites), and with
+    // Action::Run the keywords to search there at once (the arguments after the code,
+    // joined by spaces), if any were given. A print or register action ignores both.
+    std::optional<std::size_t> site;
+    std::optional<std::string> keywords;
+    bool newSearch = false;   // "--new-search": the keyword box ready for new keywords
+    std::string error;        // Action::Error: what is wrong (one line, then perhaps a list)
     std::vector<std::string> toolkitArgs; // options the GUI toolkit takes itself
 };
 
 // Parses the arguments after the program name.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The sites, one a line: code, country and domain; for a command line that names none.
+std::string SiteList();
 
 // The usage text that --help prints.
 std::string UsageText();

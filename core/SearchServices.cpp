@@ -36,26 +36,6 @@ std::string EncodedListingAddress()
     return Concat({kEncodedScheme, hosts::kListingScript, kEncodedListingPath});
 }
 
-char ToLowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Capital letters A to Z equal their small letters; every other byte compares by its
-// value, so letters outside ASCII must match exactly.
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ToLowerAscii(a[i]) != ToLowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 std::string_view FindPlacementCode(std::string_view domain)

@@ -98,6 +98,32 @@ std::string TrimKeywords(std::string_view text)
     return std::string(text.substr(begin, end - begin));
 }
 
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Utf8Element element = DecodeAt(text, pos);
+        if (!element.valid) {
+            return false;
+        }
+        pos += element.length;
+    }
+    return true;
+}
+
 std::string PercentEncode(std::string_view text)
 {
     static constexpr char kHexDigits[] = "0123456789ABCDEF";

@@ -14,6 +14,13 @@ bool IsTrimSpace(char32_t c);
 // are not valid UTF-8, are kept as they are.
 std::string TrimKeywords(std::string_view text);
 
+// Whether `a` and `b` are the same text but for the case of ASCII letters. Only ASCII
+// folds: the locale must not decide it (a Turkish locale would not fold "I" to "i").
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// True when `text` is well-formed UTF-8 throughout.
+bool IsValidUtf8(std::string_view text);
+
 // Percent-encodes every byte except the unreserved A-Z a-z 0-9 - . _ ~ as "%XX"
 // with upper-case hex digits.
 std::string PercentEncode(std::string_view text);

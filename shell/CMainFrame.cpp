@@ -2,6 +2,9 @@
 
 #include "BrowseEvents.h"
 #include "CAboutDlg.h"
+#include "CBrowserBasePg.h"
+#include "CommandLine.h"
+#include "DefaultBrowser.h"
 #include "CVendrakeDoc.h"
 #include "CBrowserSheet.h"
 #include "CEditCommands.h"
@@ -14,8 +17,10 @@
 #include "Zoom.h"
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 #include <wx/aui/auibar.h>
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
 #include <wx/config.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
@@ -26,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -248,6 +254,33 @@ void CMainFrame::BindCommands()
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(GetStatusBar()->IsShown()); },
          ID_VIEW_STATUS_BAR);
 
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        std::string error;
+        const std::string address = FrontPageAddress();
+        if (!address.empty() && !vendrake::OpenInDefaultBrowser(address, &error))
+            ShowNotice(wxString::Format(_("Cannot open the browser: %s"), wxString::FromUTF8(error)));
+    }, ID_VIEW_OPEN_IN_BROWSER);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        const std::string address = FrontPageAddress();
+        wxClipboardLocker clipboard;
+        if (address.empty() || !clipboard)
+            return;
+        wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(address)));
+        ShowNotice(wxGetTranslation(kAddressCopied));
+    }, ID_EDIT_COPY_ADDRESS);
+    // Only a page of the web has an address worth taking elsewhere; the start page's is
+    // the program's own.
+    for (int id : {ID_VIEW_OPEN_IN_BROWSER, ID_EDIT_COPY_ADDRESS})
+        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!FrontPageAddress().empty()); }, id);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnClearSearchHistory(); }, ID_EDIT_CLEAR_HISTORY);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_searches.HasHistory()); },
+         ID_EDIT_CLEAR_HISTORY);
+    Bind(EVT_VENDRAKE_SEARCHED, [this](wxCommandEvent& event) {
+        m_searches.Searched(size_t(event.GetInt()), event.GetString().utf8_string());
+        m_pView->OfferKeywords(m_searches.Completions());
+    });
+
     Bind(wxEVT_TEXT_MAXLEN, [this](wxCommandEvent&) {
         ShowNotice(wxString::Format(wxGetTranslation(kKeywordsTooLong), CVendrakeView::kMaxKeywordLength));
     }, IDC_KEYWORDS);
@@ -327,6 +360,61 @@ void CMainFrame::OnAppAbout()
     dialog.ShowModal();
 }
 
+void CMainFrame::OnClearSearchHistory()
+{
+    wxMessageDialog question(this, wxGetTranslation(kClearHistoryQuestion), "Vendrake", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    // Alt+L: Alt+C is Cancel's.
+    question.SetYesNoLabels(_("C&lear"), wxID_CANCEL);
+    if (question.ShowModal() != wxID_YES)
+        return;
+    m_searches.ClearHistory();
+    m_pView->OfferKeywords({});
+    // Gone from the settings file at once, not only when the window closes.
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        SaveWorkspace(*config);
+}
+
+std::string CMainFrame::FrontPageAddress() const
+{
+    const CBrowserBasePg* page = m_pView->GetSheet()->GetActivePage();
+    const char* uri = page ? webkit_web_view_get_uri(page->m_browser.GetWebView()) : nullptr;
+    return uri && CExplorer1::IsWebAddress(uri) ? uri : "";
+}
+
+void CMainFrame::ShowStartSite()
+{
+    m_pView->SelectSite(m_searches.StartSite());
+}
+
+void CMainFrame::FollowCommandLine(const vendrake::CommandLine& line)
+{
+    if (line.site)
+        m_pView->SelectSite(*line.site);
+    if (line.keywords) {
+        m_pView->SearchFor(*line.keywords);
+    } else if (line.site || line.newSearch) {
+        wxCommandEvent ready(wxEVT_MENU, ID_FOCUS_KEYWORDS);
+        ProcessWindowEvent(ready);
+    }
+}
+
+void CMainFrame::Present(const std::string& startupId)
+{
+    GtkWindow* window = GTK_WINDOW(GetHandle());
+    guint32 time = GDK_CURRENT_TIME;
+    if (!startupId.empty()) {
+        // The id ends in "_TIME" and the time of the click that started the other copy;
+        // a window manager lets a window come to the front for that click.
+        const size_t at = startupId.rfind("_TIME");
+        if (at != std::string::npos)
+            time = guint32(std::strtoul(startupId.c_str() + at + 5, nullptr, 10));
+        gtk_window_set_startup_id(window, startupId.c_str());
+    }
+    if (IsIconized())
+        Iconize(false);
+    gtk_window_present_with_time(window, time);
+}
+
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
     if (wxConfigBase* config = wxConfigBase::Get(false))
@@ -366,6 +454,8 @@ void CMainFrame::LoadWorkspace(wxConfigBase& config)
     }
     GetStatusBar()->Show(config.ReadBool(group + "StatusBar", true));
     m_pView->GetSheet()->SetZoom(int(config.Read(group + "Zoom", long(vendrake::zoom::kDefault))));
+    m_searches.Load(config);
+    m_pView->OfferKeywords(m_searches.Completions());
     m_mgr.Update();
     SendSizeEvent();
 }
@@ -407,5 +497,6 @@ void CMainFrame::SaveWorkspace(wxConfigBase& config) const
     config.Write(group + "Layout", const_cast<wxAuiManager&>(m_mgr).SavePerspective());
     config.Write(group + "StatusBar", GetStatusBar()->IsShown());
     config.Write(group + "Zoom", long(m_pView->GetSheet()->GetZoom()));
+    m_searches.Save(config);
     config.Flush();
 }

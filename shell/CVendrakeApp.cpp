@@ -2,6 +2,7 @@
 
 #include "CMainFrame.h"
 #include "CSignalShutdown.h"
+#include "CSingleInstance.h"
 #include "EventLog.h"
 #include "CVendrakeView.h"
 #include "Settings.h"
@@ -21,8 +22,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-CVendrakeApp::CVendrakeApp(vendrake::CommandLine commandLine)
+CVendrakeApp::CVendrakeApp(vendrake::CommandLine commandLine, std::unique_ptr<CSingleInstance> instance)
     : m_commandLine(std::move(commandLine))
+    , m_instance(std::move(instance))
 {
     SetAppName(vendrake::kProgramName);
     SetVendorName(vendrake::kVendorFolder);
@@ -55,6 +57,7 @@ bool CVendrakeApp::OnInit()
         m_pMainFrame = nullptr;
         return false;
     }
+    m_pMainFrame->ShowStartSite();
 
     // A session that ends, or a `kill`, closes the window as a person would, so the
     // layout is saved and the web engine writes its cookies.
@@ -64,11 +67,31 @@ bool CVendrakeApp::OnInit()
     m_pMainFrame->Show();
     m_pMainFrame->GetView()->GetKeywordBox()->SetFocus();
     vendrake::eventlog::Write("window shown");
+    m_pMainFrame->FollowCommandLine(m_commandLine);
+    if (m_instance)
+        m_instance->SetHandler([this](const vendrake::CommandLine& request, const std::string& startupId) {
+            // From the event loop, where the window is not in the middle of something.
+            CallAfter([this, request, startupId] { OnRequest(request, startupId); });
+        });
     return true;
+}
+
+void CVendrakeApp::OnRequest(const vendrake::CommandLine& request, const std::string& startupId)
+{
+    CMainFrame* frame = m_pMainFrame;
+    if (!frame || frame->IsBeingDeleted())
+        return;
+    // First to the front, so that anything the request brings up is seen.
+    frame->Present(startupId);
+    if (!request.path.empty())
+        frame->OpenDocument(wxString::FromUTF8(request.path));
+    frame->FollowCommandLine(request);
 }
 
 int CVendrakeApp::OnExit()
 {
+    // Later starts no longer find this copy.
+    m_instance.reset();
     m_shutdown.reset();
     delete wxConfigBase::Set(nullptr);
     return wxApp::OnExit();
@@ -199,7 +222,19 @@ int VendrakeMain(int argc, char** argv)
     int toolkitArgc = int(toolkitArgv.size());
     toolkitArgv.push_back(nullptr);
 
-    wxApp::SetInstance(new CVendrakeApp(commandLine));
+    // A copy that runs already takes the request, and this start ends.
+    auto instance = std::make_unique<CSingleInstance>();
+    if (instance->IsRemote()) {
+        std::string error;
+        if (!instance->Send(commandLine, error)) {
+            std::fprintf(stderr, "vendrake: %s\n", error.c_str());
+            return 1;
+        }
+        eventlog::Write("request handed to the running window");
+        return 0;
+    }
+
+    wxApp::SetInstance(new CVendrakeApp(commandLine, std::move(instance)));
     if (!wxEntryStart(toolkitArgc, toolkitArgv.data())) {
         std::fprintf(stderr, "vendrake: cannot open the display %s\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         return 1;

@@ -6,16 +6,21 @@
 #include "CommandLine.h"
 
 #include <wx/app.h>
+#include <wx/weakref.h>
 
 #include <memory>
+#include <string>
 
 class CMainFrame;
 class CSignalShutdown;
+class CSingleInstance;
 class wxFileConfig;
 
 class CVendrakeApp : public wxApp {
 public:
-    explicit CVendrakeApp(vendrake::CommandLine commandLine);
+    // `instance`, when given, is this copy's place on the session bus, through which
+    // later starts hand their requests to the window.
+    CVendrakeApp(vendrake::CommandLine commandLine, std::unique_ptr<CSingleInstance> instance = nullptr);
     ~CVendrakeApp() override;
 
     bool OnInit() override;
@@ -25,10 +30,15 @@ public:
     CVendrakeDoc& GetDocument() { return m_document; }
 
 private:
+    // A request from a later start: its file, site and keywords, in the window, which
+    // comes to the front.
+    void OnRequest(const vendrake::CommandLine& request, const std::string& startupId);
+
     vendrake::CommandLine m_commandLine;
     CVendrakeDoc m_document;
-    CMainFrame* m_pMainFrame = nullptr;
+    wxWeakRef<CMainFrame> m_pMainFrame; // null once the window is gone
     std::unique_ptr<CSignalShutdown> m_shutdown;
+    std::unique_ptr<CSingleInstance> m_instance;
 };
 
 namespace vendrake {

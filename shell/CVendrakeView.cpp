@@ -4,6 +4,7 @@
 #include "CBrowserSheet.h"
 #include "Ids.h"
 #include "SiteTable.h"
+#include "TextUtil.h"
 
 #include <gtk/gtk.h>
 #include <wx/button.h>
@@ -14,6 +15,8 @@
 
 #include <cstdint>
 #include <exception>
+
+wxDEFINE_EVENT(EVT_VENDRAKE_SEARCHED, wxCommandEvent);
 
 namespace {
 // The band's controls, in dialog units of the form's font: x and width.
@@ -52,8 +55,13 @@ CVendrakeView::CVendrakeView(wxWindow* parent)
     Bind(wxEVT_SIZE, &CVendrakeView::OnSize, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSearch(); }, IDC_SEARCH);
     // Enter in the keyword box searches at once, without waiting for the default
-    // button's press animation.
-    m_pKeywords->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnSearch(); });
+    // button's press animation. GTK's own "activate" is taken, as it also comes while the
+    // box offers earlier keywords, when the toolkit leaves Enter to the offer; the default
+    // button is then not pressed as well.
+    g_signal_connect(m_pKeywords->GetHandle(), "activate", G_CALLBACK(+[](GtkEntry* entry, CVendrakeView* self) {
+                         g_signal_stop_emission_by_name(entry, "activate");
+                         self->OnSearch();
+                     }), this);
     LayOutBand();
 }
 
@@ -121,15 +129,50 @@ void CVendrakeView::OnInitialUpdate()
     LayOutBand();
 }
 
+void CVendrakeView::SelectSite(std::size_t site)
+{
+    for (unsigned position = 0; position < m_cmbSite->GetCount(); ++position)
+        if (GetSiteItemData(int(position)) == long(site))
+            m_cmbSite->SetSelection(int(position));
+}
+
+void CVendrakeView::OfferKeywords(const wxArrayString& keywords)
+{
+    // A new completion each time: the old one takes along the offer it was about to make
+    // for the text typed before Enter, so the keywords just searched do not pop up.
+    m_pKeywords->AutoComplete(static_cast<wxTextCompleter*>(nullptr));
+    if (!keywords.empty())
+        m_pKeywords->AutoComplete(keywords);
+}
+
+void CVendrakeView::SearchFor(const std::string& keywords)
+{
+    // Keywords from a command line may be in another encoding: what is not UTF-8 shows
+    // as a replacement character. Set as GTK sets a text, so that the box does not offer
+    // back the keywords it was just given.
+    gchar* text = g_utf8_make_valid(keywords.c_str(), gssize(keywords.size()));
+    gtk_entry_set_text(GTK_ENTRY(m_pKeywords->GetHandle()), text);
+    g_free(text);
+    OnSearch();
+}
+
 void CVendrakeView::OnSearch()
 {
+    bool searched = false;
     try {
-        vendrake::RunSearchRequest(*this, *m_pSheet);
+        searched = vendrake::RunSearchRequest(*this, *m_pSheet);
     } catch (const std::exception& e) {
         // A page that cannot be sent to its results: the other pages keep what they
         // have, and the user is told instead of losing the program.
         ShowMessage(wxString::Format(_("The search could not be completed: %s"), wxString::FromUTF8(e.what())).utf8_string());
     }
+    if (!searched)
+        return;
+    wxCommandEvent event(EVT_VENDRAKE_SEARCHED, GetId());
+    event.SetEventObject(this);
+    event.SetInt(int(GetSiteItemData(GetSiteSelection())));
+    event.SetString(wxString::FromUTF8(vendrake::TrimKeywords(GetKeywordText())));
+    ProcessWindowEvent(event);
 }
 
 void CVendrakeView::OnGoBack() { m_pSheet->GoBack(); }

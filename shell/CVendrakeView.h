@@ -6,9 +6,16 @@
 
 #include <wx/panel.h>
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
+// A search went out from the form: GetInt() is its site (the index in g_sites),
+// GetString() its keywords, trimmed. Handled by the main frame, which remembers them.
+wxDECLARE_EVENT(EVT_VENDRAKE_SEARCHED, wxCommandEvent);
+
 class CBrowserSheet;
+class wxArrayString;
 class wxButton;
 class wxChoice;
 class wxStaticText;
@@ -27,6 +34,13 @@ public:
     // Fills the site list with the sixteen sites, "United States" selected. Runs at
     // start-up and again on File New and File Open.
     void OnInitialUpdate();
+
+    // Shows `site` in the site list.
+    void SelectSite(std::size_t site);
+    // The keywords the box offers as the person types, newest first.
+    void OfferKeywords(const wxArrayString& keywords);
+    // Puts `keywords` in the box and searches them, as typing them and Enter would.
+    void SearchFor(const std::string& keywords);
 
     void OnSearch();
     void OnGoBack();

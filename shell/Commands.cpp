@@ -32,6 +32,10 @@ constexpr Command kCommands[] = {
      wxTRANSLATE("Select the whole text or page"), wxTRANSLATE("Select All")},
     {ID_EDIT_FIND,       "edit-find",       wxTRANSLATE("&Find..."),            "<Primary>f",
      wxTRANSLATE("Find text in the page in front"), wxTRANSLATE("Find")},
+    {ID_EDIT_COPY_ADDRESS, "copy-page-address", wxTRANSLATE("Copy Page A&ddress"), nullptr,
+     wxTRANSLATE("Copy the address of the page in front"), wxTRANSLATE("Copy Page Address")},
+    {ID_EDIT_CLEAR_HISTORY, "clear-search-history", wxTRANSLATE("Clear Search &History..."), nullptr,
+     wxTRANSLATE("Forget the keywords of earlier searches"), wxTRANSLATE("Clear Search History")},
     {ID_FIND_NEXT,       "find-next",       nullptr,               "F3",
      wxTRANSLATE("Find the next match"), wxTRANSLATE("Find Next")},
     {ID_FIND_PREVIOUS,   "find-previous",   nullptr,               "<Shift>F3",
@@ -56,6 +60,8 @@ constexpr Command kCommands[] = {
      wxTRANSLATE("Show the pages smaller"), wxTRANSLATE("Zoom Out")},
     {ID_VIEW_ZOOM_RESET, "zoom-reset",      wxTRANSLATE("&Normal Size"),        "<Primary>0 <Primary>KP_0",
      wxTRANSLATE("Show the pages at their normal size"), wxTRANSLATE("Normal Size")},
+    {ID_VIEW_OPEN_IN_BROWSER, "open-in-browser", wxTRANSLATE("Open Page in &Browser"), "<Primary><Shift>o",
+     wxTRANSLATE("Open the page in front in your default web browser"), wxTRANSLATE("Open in Browser")},
     {ID_NEXT_TAB,        "next-tab",        nullptr,               "<Primary>Tab <Primary>Page_Down",
      wxTRANSLATE("Show the next tab"), wxTRANSLATE("Next Tab")},
     {ID_PREV_TAB,        "previous-tab",    nullptr,               "<Primary><Shift>Tab <Primary>Page_Up",
@@ -76,10 +82,10 @@ constexpr Command kCommands[] = {
 
 constexpr int kFileMenu[] = {ID_FILE_PRINT, 0, ID_APP_EXIT};
 constexpr int kEditMenu[] = {ID_EDIT_UNDO,  0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
-                             ID_EDIT_SELECT_ALL, 0, ID_EDIT_FIND};
+                             ID_EDIT_SELECT_ALL, 0, ID_EDIT_FIND, 0, ID_EDIT_COPY_ADDRESS, ID_EDIT_CLEAR_HISTORY};
 constexpr int kViewMenu[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0,           ID_GO_BACK,       ID_GO_FORWARD,
                              ID_GO_REFRESH,   ID_GO_STOP,         0,           ID_VIEW_ZOOM_IN,  ID_VIEW_ZOOM_OUT,
-                             ID_VIEW_ZOOM_RESET};
+                             ID_VIEW_ZOOM_RESET, 0, ID_VIEW_OPEN_IN_BROWSER};
 constexpr int kHelpMenu[] = {ID_APP_ABOUT};
 constexpr Menu kMenuBar[] = {
     {wxTRANSLATE("&File"), kFileMenu},

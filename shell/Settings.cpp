@@ -38,6 +38,8 @@ SettingsFile::SettingsFile(const std::string& path, wxInputStream& text)
     : wxFileConfig(text, wxConvUTF8)
     , m_path(path)
 {
+    // Values are read as they were written: a "$HOME" typed as keywords stays that text.
+    SetExpandEnvVars(false);
 }
 
 bool SettingsFile::Flush(bool)

@@ -99,6 +99,8 @@ class HelpAndVersionTest(CliTestCase):
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertTrue(result.stdout.startswith("Usage: vendrake"), result.stdout)
                 self.assertIn("--version", result.stdout)
+                self.assertIn("--site CODE", result.stdout)
+                self.assertIn("UK    United Kingdom", result.stdout)
                 self.assertEqual(result.stderr, "")
                 self.assertEqual(box.state(), before)
 
@@ -166,6 +168,38 @@ class RefusedCommandLineTest(CliTestCase):
                 result = box.run(*args)
                 self.assertUsageError(result)
                 self.assertEqual(box.state(), before)
+
+
+class SiteTest(CliTestCase):
+    # The sites' codes, in the order of the site list.
+    CODES = ["US", "AU", "AT", "BENL", "BEFR", "CA", "FR", "DE", "IN", "IT", "IE", "NL", "SG", "ES",
+             "CH", "UK"]
+
+    def test_an_unknown_or_missing_site_is_refused_with_the_list_of_codes(self):
+        for args, named in ((["--site", "GB", "tea"], "'GB'"), (["--SITE=atlantis"], "'atlantis'"),
+                            (["lamp", "--site"], "'--site'"), (["--site", "UK", "--site", "XX"], "'XX'")):
+            with self.subTest(args=args):
+                box = self.sandbox()
+                box.write_settings()
+                before = box.state()
+                result = box.run(*args)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertEqual(result.stdout, "")
+                first, *rows = result.stderr.splitlines()
+                self.assertTrue(first.startswith("vendrake: "), first)
+                self.assertIn(named, first)
+                self.assertEqual([row.split()[0] for row in rows], self.CODES, result.stderr)
+                self.assertIn("ebay.co.uk", result.stderr)
+                self.assertEqual(box.state(), before)
+
+    def test_a_known_site_by_code_or_domain_starts_as_any_start_does(self):
+        # Without a display that is the one-line refusal, not a usage error.
+        expected = self.sandbox().run().stderr
+        for args in (["--site", "uk", "red", "bike"], ["--site=ebay.de"], ["--new-search"]):
+            with self.subTest(args=args):
+                result = self.sandbox().run(*args)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stderr, expected)
 
 
 class NoDisplayTest(CliTestCase):

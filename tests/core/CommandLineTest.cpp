@@ -1,8 +1,10 @@
 #include "CommandLine.h"
+#include "SiteTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -37,6 +39,9 @@ struct ParseCase {
     std::string printer = {};
     std::string driver = {};
     std::string port = {};
+    std::optional<std::size_t> site = {};
+    std::optional<std::string> keywords = {};
+    bool newSearch = false;
 };
 
 void PrintTo(const ParseCase& c, std::ostream* out)
@@ -47,6 +52,18 @@ void PrintTo(const ParseCase& c, std::ostream* out)
 std::string Unknown(const std::string& typed)
 {
     return "vendrake: unknown option '" + typed + "'; try 'vendrake --help'";
+}
+
+// The sites, one a line, as an error lists them below its first line.
+std::string Sites()
+{
+    const std::string list = SiteList();
+    return list.substr(0, list.size() - 1);
+}
+
+std::string UnknownSite(const std::string& typed)
+{
+    return "vendrake: unknown site '" + typed + "'; give one of these codes, or the site's domain:\n" + Sites();
 }
 
 const std::string kPrintNeedsFile = "vendrake: -p needs a file to print";
@@ -72,6 +89,9 @@ TEST_P(ParseCommandLineTest, GivesTheExpectedLine)
     EXPECT_EQ(line.automation, c.automation);
     EXPECT_EQ(line.verbose, c.verbose);
     EXPECT_EQ(line.toolkitArgs, c.toolkitArgs);
+    EXPECT_EQ(line.site, c.site);
+    EXPECT_EQ(line.keywords, c.keywords);
+    EXPECT_EQ(line.newSearch, c.newSearch);
 }
 
 // Where paths and switches part.
@@ -267,6 +287,72 @@ const ParseCase kToolkitCases[] = {
 INSTANTIATE_TEST_SUITE_P(Toolkit, ParseCommandLineTest, ::testing::ValuesIn(kToolkitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A site to search at once, and the keywords after it.
+constexpr std::size_t kUs = 0, kGermany = 7, kUk = 15;
+const ParseCase kSiteCases[] = {
+    {.name = "CodeAndKeywordsJoined",
+     .args = {"--site", "UK", "red", "bike"},
+     .site = kUk,
+     .keywords = "red bike"},
+    {.name = "CodeInAnyCaseAfterEquals", .args = {"-SITE=de", "lamp"}, .site = kGermany, .keywords = "lamp"},
+    {.name = "DomainInsteadOfCode", .args = {"--site", "EBAY.co.uk"}, .site = kUk},
+    {.name = "OneQuotedArgumentKeepsItsSpaces",
+     .args = {"--site", "US", "  two  words "},
+     .site = kUs,
+     .keywords = "  two  words "},
+    {.name = "KeywordsAreNotAFile", .args = {"notes.txt", "--site", "us"}, .site = kUs, .keywords = "notes.txt"},
+    {.name = "SwitchesAmongKeywordsStillCount",
+     .args = {"--site", "US", "lamp", "--verbose", "shade"},
+     .verbose = true,
+     .site = kUs,
+     .keywords = "lamp shade"},
+    {.name = "DoubleDashLetsKeywordsBeginWithADash",
+     .args = {"--site", "DE", "--", "-5%", "gloves"},
+     .site = kGermany,
+     .keywords = "-5% gloves"},
+    {.name = "TheLastSiteCounts", .args = {"--site", "UK", "--site", "DE"}, .site = kGermany},
+    {.name = "UnknownCodeIsRefused", .args = {"--site", "GB", "tea"}, .action = Action::Error, .error = UnknownSite("GB")},
+    {.name = "CodeOfAnotherSiteWithASuffixIsRefused",
+     .args = {"--site=USA"},
+     .action = Action::Error,
+     .error = UnknownSite("USA")},
+    {.name = "EmptyCodeIsRefused", .args = {"--site="}, .action = Action::Error, .error = UnknownSite("")},
+    {.name = "ASwitchIsNoCode",
+     .args = {"--site", "--verbose"},
+     .action = Action::Error,
+     .error = UnknownSite("--verbose")},
+    {.name = "CodeMissing",
+     .args = {"lamp", "--site"},
+     .action = Action::Error,
+     .error = "vendrake: option '--site' needs a site code; give one of these, or the site's domain:\n" + Sites()},
+    // A wrong code is seen, not skipped, as a mistyped switch is.
+    {.name = "UnknownCodeBeatsHelp", .args = {"--help", "--site", "XX"}, .action = Action::Error, .error = UnknownSite("XX")},
+    {.name = "HelpBeatsAGoodSite", .args = {"--site", "UK", "--help"}, .action = Action::Help, .site = kUk},
+    // An action that outranks the ordinary run takes the arguments as it always has.
+    {.name = "PrintOutranksSite", .args = {"--site", "UK", "-p", "f"}, .action = Action::Print, .path = "f"},
+    {.name = "NewSearch", .args = {"--New-Search"}, .newSearch = true},
+    {.name = "NewSearchWithAFile", .args = {"--new-search", "f"}, .path = "f", .newSearch = true},
+    {.name = "ValueOnNewSearchIsUnknown",
+     .args = {"--new-search=yes"},
+     .action = Action::Error,
+     .error = Unknown("--new-search=yes")},
+};
+INSTANTIATE_TEST_SUITE_P(Sites, ParseCommandLineTest, ::testing::ValuesIn(kSiteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SiteListTest, NamesEachSiteOnALineOfItsOwnInColumns)
+{
+    std::istringstream lines(SiteList());
+    std::string line;
+    for (const SiteInfo& site : g_sites) {
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_TRUE(line.starts_with("  " + std::string(site.pszSiteCode) + " ")) << line;
+        EXPECT_EQ(line.find(site.pszCountry), 8u) << line;
+        EXPECT_TRUE(line.ends_with(std::string(" ") + site.pszDomain)) << line;
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << line;
+}
+
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -316,13 +402,14 @@ TEST(UsageTextTest, ListsExactlySwitchesTheParserKnows)
             listed.push_back(group->back());
         }
     }
-    EXPECT_EQ(ours, (std::vector<std::string>{"--help", "--version", "--verbose"}));
+    EXPECT_EQ(ours, (std::vector<std::string>{"--help", "--version", "--verbose", "--site", "--new-search"}));
     EXPECT_EQ(compatibility, (std::vector<std::string>{"-p", "-pt", "-Register", "-Unregister", "-Embedding",
                                                        "-Automation", "-dde"}));
 
     for (const std::string& option : listed) {
-        // Enough positional arguments for any switch that wants some.
-        const CommandLine line = ParseCommandLine({option, "f", "printer", "driver", "port"});
+        // Enough positional arguments for any switch that wants some; the first is also a
+        // site's code.
+        const CommandLine line = ParseCommandLine({option, "US", "printer", "driver", "port"});
         EXPECT_NE(line.action, Action::Error) << option << ": " << line.error;
     }
 }

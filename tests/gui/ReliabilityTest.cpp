@@ -295,12 +295,24 @@ TEST_F(FaultTest, NetworkFaultsStayInTheirTabsAndTheNextSearchWorks)
         // A page with content; a drip is still coming, its first pieces already shown.
         return Text(i).find("http://fault") != std::string::npos && !Page(i)->m_browser.ShowsErrorPage();
     };
-    for (size_t i = 0; i < 9; ++i)
+    for (size_t i = 0; i < 9; ++i) {
         EXPECT_TRUE(WaitUntil([&] { return settled(i); }, 60s)) << faults[i].mode << ": " << Text(i);
+        // The tab says so too, and its tooltip why; a page still dripping in is busy.
+        EXPECT_EQ(m_sheet->IsPageFailed(i), faults[i].error) << faults[i].mode;
+        if (faults[i].error)
+            EXPECT_EQ(m_sheet->GetTabTip(i), Page(i)->m_browser.FailReason() + "\n" + Page(i)->m_browser.FailedAddress())
+                << faults[i].mode;
+        else
+            EXPECT_EQ(m_sheet->GetTabTip(i), "") << faults[i].mode;
+    }
     EXPECT_TRUE(ticker.KeptRunning()) << ticker.Report();
 
     CExplorer1::SetStallTimeout(45s);
     EXPECT_TRUE(AllAt(Search("lamp")));
+    for (size_t i = 0; i < 9; ++i) {
+        EXPECT_FALSE(m_sheet->IsPageFailed(i)) << "the next load takes the mark away: " << faults[i].mode;
+        EXPECT_EQ(m_sheet->GetTabTip(i), "") << faults[i].mode;
+    }
 }
 
 } // namespace

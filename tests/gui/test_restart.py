@@ -1,12 +1,13 @@
 """Vendrake across a restart, run as a person runs it: the real executable under its own
 Xvfb, keywords typed with xdotool, the window closed by a termination signal. The loopback
-fake web sets a cookie on the first run; the second run must send it back."""
+fake web sets a cookie on the first run; the second run must send it back. The second run
+starts on the site of the first run's last search and offers its keywords again."""
 
 import os
 import signal
 import unittest
 
-from vendrake_session import Session
+from vendrake_session import Session, wait_for
 
 
 class RestartTest(unittest.TestCase):
@@ -31,6 +32,41 @@ class RestartTest(unittest.TestCase):
         second = self.run_and_search(session, "blue bike")
         self.assertIn("vendrake_test=1", second[0]["headers"].get("cookie", ""))
         self.assertFalse(os.path.exists(os.path.join(session.home, ".vendrake")))
+
+
+
+class SearchMemoryAcrossARestartTest(unittest.TestCase):
+    def searched(self, session, host, keywords):
+        wait_for(lambda: any(r["host"] == host and keywords in r["url"] for r in session.requests_made()),
+                 30, "a search for %s on %s" % (keywords, host))
+
+    def test_the_last_site_and_earlier_keywords_are_there_after_a_restart(self):
+        session = Session(self)
+        # A person in the United Kingdom who reads English: their prices say where they shop.
+        env = {"LC_ALL": None, "LANG": "en_US.UTF-8", "LC_MONETARY": "en_GB.UTF-8"}
+        run = session.run(env_changes=env)
+        run.main_window()
+        session.xdotool("type", "--delay", "30", "red bike")
+        session.xdotool("key", "Return")
+        self.searched(session, "deals.ebay.co.uk", "red%20bike")
+        # The site before it in the list, chosen with the keys and searched from there.
+        session.xdotool("key", "Tab", "Up", "Return")
+        self.searched(session, "deals.ebay.ch", "red%20bike")
+        session.xdotool("key", "ctrl+l")
+        session.xdotool("type", "--delay", "30", "blue lamp")
+        session.xdotool("key", "Return")
+        self.searched(session, "deals.ebay.ch", "blue%20lamp")
+        self.assertEqual(run.end(signal.SIGTERM), 0, run.stderr())
+
+        run = session.run(env_changes=env)
+        run.main_window()
+        session.xdotool("type", "--delay", "30", "re")
+        # The box offers "red bike" in a window of its own; Down and Enter take it, and
+        # Enter searches it, on the site of the last search.
+        run.wait_for_window(r"^com\.orrimax\.Vendrake$")
+        session.xdotool("key", "Down", "Return", "Return")
+        self.searched(session, "deals.ebay.ch", "Query=red%20bike&")
+        self.assertEqual(run.end(signal.SIGTERM), 0, run.stderr())
 
 
 if __name__ == "__main__":

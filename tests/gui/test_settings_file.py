@@ -142,6 +142,20 @@ class SavingTest(unittest.TestCase):
                 self.assertIn("not saved", warnings[1])
                 self.assertEqual(snapshot(session.config), before, "left as it was, no file behind")
 
+    def test_when_the_settings_cannot_be_saved_the_searches_are_kept_nowhere(self):
+        session = Session(self)
+        os.makedirs(os.path.join(session.settings_path, "inside"))
+        run = session.run()
+        run.main_window()
+        session.xdotool("type", "--delay", "30", "secret lamp")
+        session.xdotool("key", "Return")
+        run.wait_for_log("page loaded: Regular Search")
+        self.assertEqual(run.end(signal.SIGTERM), 0, run.stderr())
+        self.assertIn("not saved", run.warnings()[-1])
+        for folder in ("home", "config", "work"):
+            for name, content in (snapshot(os.path.join(session.root, folder)) or {}).items():
+                self.assertNotIn(b"secret lamp", content if isinstance(content, bytes) else b"", name)
+
 
 class NoHomeTest(unittest.TestCase):
     def test_without_a_home_nothing_is_read_or_written_anywhere(self):

@@ -42,12 +42,12 @@ def wait_for(predicate, timeout, what):
 class Run:
     """One run of the program; its standard error goes to a file the test can read."""
 
-    def __init__(self, session, args, env, wrapper=()):
+    def __init__(self, session, args, env, wrapper=(), cwd=None):
         self.session = session
         self.log = os.path.join(session.root, "stderr-%d.log" % len(session.runs))
         with open(self.log, "wb") as out:
             self.proc = session.start([*wrapper, EXE, "--verbose", *args], env=env, stderr=out,
-                                      cwd=session.work)
+                                      cwd=cwd or session.work)
         self.env = env
         self.wrapped = bool(wrapper)
 
@@ -114,7 +114,9 @@ class Session(vendrake_world.Folders):
 
     SCREEN = (1280, 1024)
 
-    def __init__(self, test, web_args=()):
+    def __init__(self, test, web_args=(), bus=False):
+        """With `bus`, the runs share a session bus of their own, where the first run that
+        is still running takes the requests of later ones."""
         super().__init__(prefix="vendrake-session-")
         test.addCleanup(self.cleanup)
         self.runs = []
@@ -126,6 +128,10 @@ class Session(vendrake_world.Folders):
         _, port = vendrake_world.start_fakeweb(self.start, self.requests, args=web_args)
         self.env = vendrake_world.program_env(os.environ, display, xauthority, port)
         self.env.update(self.folder_env())
+        if bus:
+            _, address = vendrake_world.start_session_bus(self.start, self.root)
+            # GTK's accessibility bridge would look for a service this bus does not start.
+            self.env.update(DBUS_SESSION_BUS_ADDRESS=address, NO_AT_BRIDGE="1")
 
     def start(self, args, **kwargs):
         return self._procs.start(args, **kwargs)
@@ -137,19 +143,33 @@ class Session(vendrake_world.Folders):
         with open(self.requests) as f:
             return [json.loads(line) for line in f if line.strip()]
 
-    def run(self, *args, env_changes=None, wrapper=()):
+    def run(self, *args, env_changes=None, wrapper=(), cwd=None):
         env = dict(self.env)
         for key, value in (env_changes or {}).items():
             if value is None:
                 env.pop(key, None)
             else:
                 env[key] = value
-        run = Run(self, args, env, wrapper)
+        run = Run(self, args, env, wrapper, cwd)
         self.runs.append(run)
         return run
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=30)
+
+    def stacking(self):
+        """The ids of the windows on the screen that are mapped, the top one first, as
+        xdotool writes them."""
+        out = subprocess.run(["xwininfo", "-root", "-children"], env=self.env, capture_output=True,
+                             text=True, check=True, timeout=30).stdout
+        ids = [int(w, 16) for w in re.findall(r"^\s+(0x[0-9a-f]+) ", out, re.M)]
+        mapped = []
+        for window in ids:
+            state = subprocess.run(["xwininfo", "-id", hex(window)], env=self.env, capture_output=True,
+                                   text=True, timeout=30).stdout
+            if "Map State: IsViewable" in state:
+                mapped.append(str(window))
+        return mapped
 
 
 def crash_marks(text):

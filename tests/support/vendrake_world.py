@@ -1,7 +1,8 @@
 """The world the program runs in for the tests, the scripts and the benchmark, all on this
 machine: an Xvfb of its own, the loopback fake web as its network, and private folders.
 
-As a module: start_xvfb, start_fakeweb, Processes, Folders, program_env, snapshot.
+As a module: start_xvfb, start_fakeweb, start_session_bus, Processes, Folders, program_env,
+snapshot.
 
 As a command it runs one command in such a world and removes the world afterwards:
 
@@ -10,7 +11,8 @@ As a command it runs one command in such a world and removes the world afterward
 
 COMMAND gets DISPLAY and XAUTHORITY; http_proxy names the fake web, whose port and request
 log are also in VENDRAKE_FAKEWEB_PORT and VENDRAKE_FAKEWEB_LOG; HOME, TMPDIR and the XDG
-config, data and cache folders are in a temporary folder. Its exit status is passed on.
+config, data and cache folders are in a temporary folder; the session bus is out of reach.
+Its exit status is passed on.
 """
 
 import argparse
@@ -135,6 +137,43 @@ def start_xvfb(start, folder, screen="1280x1024x24", timeout=20):
     return proc, ":" + number, xauthority
 
 
+# A session bus of the test's own: it listens only on a socket in the test's folder, lets
+# every client own any name, and starts no services (no .service files are read).
+_SESSION_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%s</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def start_session_bus(start, folder, timeout=20):
+    """Starts a D-Bus session bus (dbus-daemon) through `start`, with its socket and
+    configuration in `folder`. Returns (process, address)."""
+    config = os.path.join(folder, "session-bus.conf")
+    with open(config, "w") as f:
+        f.write(_SESSION_BUS_CONFIG % folder)
+    read_fd, write_fd = os.pipe()
+    try:
+        proc = start(["dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile",
+                      "--print-address=%d" % write_fd],
+                     pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    finally:
+        os.close(write_fd)
+    with os.fdopen(read_fd, "rb", buffering=0) as pipe:
+        address = read_line(pipe, timeout, "the session bus's address")
+    if not address.startswith("unix:"):
+        raise RuntimeError("dbus-daemon gave %r for its address" % address)
+    return proc, address
+
+
 def start_fakeweb(start, log, idle=300, args=(), results=False, timeout=20):
     """Starts the fake web (tests/fakeweb/fakeweb.py) on 127.0.0.1 through `start`,
     recording every request in `log`; it stops by itself when the process that started
@@ -200,7 +239,11 @@ def program_env(base, display, xauthority, port):
     env.update(DISPLAY=display, XAUTHORITY=xauthority, GDK_BACKEND="x11",
                http_proxy="http://127.0.0.1:%d" % port,
                # GTK keeps its settings in memory, not in a dconf it cannot reach.
-               GSETTINGS_BACKEND="memory")
+               GSETTINGS_BACKEND="memory",
+               # An address no client connects to: the program never reaches the session
+               # bus of the person running the tests (where a Vendrake of theirs would take
+               # its requests), and GLib does not start a bus of its own either.
+               DBUS_SESSION_BUS_ADDRESS="disabled:")
     return env
 
 

@@ -1,0 +1,269 @@
+#pragma once
+// The main window as the program holds it, its settings and its nine start pages loaded,
+// and what the tests of it share: typing, waiting for the nine pages, answering boxes.
+
+#include "CBrowserBasePg.h"
+#include "CBrowserSheet.h"
+#include "CMainFrame.h"
+#include "CVendrakeDoc.h"
+#include "CVendrakeView.h"
+#include "GuiTestSupport.h"
+#include "SearchServices.h"
+#include "Settings.h"
+#include "WebContext.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+#include <wx/app.h>
+#include <wx/aui/auibar.h>
+#include <wx/config.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace guitest {
+
+using namespace std::chrono_literals;
+
+// The text of every message box that came up, each answered with a real key press:
+// Enter, or the key given.
+class MessageBoxAnswerer {
+public:
+    explicit MessageBoxAnswerer(int key = WXK_RETURN, int modifiers = wxMOD_NONE)
+        : m_key(key)
+        , m_modifiers(modifiers)
+    {
+        m_source = g_timeout_add(50, &MessageBoxAnswerer::Tick, this);
+    }
+    ~MessageBoxAnswerer() { g_source_remove(m_source); }
+    const std::vector<std::string>& Seen() const { return m_seen; }
+    bool ClosedByKey() const { return !m_forced; }
+
+private:
+    static gboolean Tick(gpointer data)
+    {
+        auto* self = static_cast<MessageBoxAnswerer*>(data);
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w; w = w->next) {
+            GtkWidget* widget = GTK_WIDGET(w->data);
+            if (!GTK_IS_MESSAGE_DIALOG(widget) || !gtk_widget_get_mapped(widget))
+                continue;
+            if (widget != self->m_answered) {
+                gchar* text = nullptr;
+                g_object_get(widget, "text", &text, nullptr);
+                self->m_seen.push_back(text ? text : "");
+                g_free(text);
+                self->m_answered = widget;
+                self->m_tries = 0;
+            }
+            // A person presses the key; should it not arrive, the box is closed
+            // directly so that a test can never hang on it.
+            if (++self->m_tries < 20) {
+                gtk_window_present(GTK_WINDOW(widget));
+                wxUIActionSimulator().Char(self->m_key, self->m_modifiers);
+            } else {
+                gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_OK);
+                self->m_forced = true;
+            }
+        }
+        g_list_free(windows);
+        return G_SOURCE_CONTINUE;
+    }
+
+    int m_key;
+    int m_modifiers;
+    guint m_source = 0;
+    int m_tries = 0;
+    bool m_forced = false;
+    GtkWidget* m_answered = nullptr;
+    std::vector<std::string> m_seen;
+};
+
+class MainFrameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Every test starts as a first run on the site list's first site: no search
+        // remembered, and a locale that names no site.
+        setenv("LC_ALL", kNoSiteLocale, 1);
+        std::string warning;
+        wxConfigBase::Set(vendrake::settings::Open(warning).release());
+        wxConfigBase::Get()->DeleteGroup("/Search");
+        StartFrame();
+    }
+    void TearDown() override
+    {
+        CloseFrame();
+        delete wxConfigBase::Set(nullptr);
+    }
+
+    void StartFrame()
+    {
+        m_doc = std::make_unique<CVendrakeDoc>();
+        m_frame = new CMainFrame(*m_doc);
+        m_frame->LoadWorkspace(*wxConfigBase::Get());
+        m_doc->OnNewDocument();
+        m_frame->UpdateTitle();
+        View()->OnInitialUpdate();
+        m_frame->ShowStartSite();
+        m_frame->Show();
+        m_frame->Raise();
+
+        const std::string start = vendrake::StartPageAddress();
+        ASSERT_TRUE(WaitUntil([&] {
+            for (size_t i = 0; i < 9; ++i)
+                if (guitest::CurrentUri(ViewOf(i)) != start || guitest::IsLoading(ViewOf(i)))
+                    return false;
+            return true;
+        }));
+        View()->GetKeywordBox()->SetFocus();
+        ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == View()->GetKeywordBox(); }, 5s));
+        FakeWeb::Get().Clear();
+    }
+
+    void CloseFrame()
+    {
+        if (!m_frame)
+            return;
+        m_frame->Close(true); // stores the workspace, as a person's close does
+        m_frame = nullptr;
+        guitest::Pump(100ms);
+        m_doc.reset();
+    }
+
+    static constexpr const char* kNoSiteLocale = "C.UTF-8";
+
+    CVendrakeView* View() const { return m_frame->GetView(); }
+    CBrowserSheet* Sheet() const { return View()->GetSheet(); }
+    WebKitWebView* ViewOf(size_t i) const { return Sheet()->GetResultPage(i)->m_browser.GetWebView(); }
+
+    void Type(const char* text)
+    {
+        wxUIActionSimulator sim;
+        sim.Text(text);
+        guitest::Pump(50ms);
+    }
+    void PressEnter()
+    {
+        wxUIActionSimulator().Char(WXK_RETURN);
+        guitest::Pump(50ms);
+    }
+
+    std::vector<std::string> SearchUrls(const std::string& domain, const std::string& keywords) const
+    {
+        std::vector<std::string> urls;
+        for (const auto& service : vendrake::g_services)
+            urls.push_back(service.rule(domain, keywords));
+        return urls;
+    }
+
+    bool WaitForPages(const std::vector<std::string>& urls)
+    {
+        return WaitUntil([&] {
+            for (size_t i = 0; i < urls.size(); ++i)
+                if (guitest::CurrentUri(ViewOf(i)) != urls[i] || guitest::IsLoading(ViewOf(i)))
+                    return false;
+            return true;
+        });
+    }
+
+    // Every address that reached the fake web, as often as it came.
+    std::multiset<std::string> ReceivedUrls() const
+    {
+        std::multiset<std::string> urls;
+        for (const auto& r : FakeWeb::Get().Requests())
+            urls.insert(r.url);
+        return urls;
+    }
+
+    // Where the link with `id` in tab `tab` stands on the screen, asked of the page itself.
+    bool LinkOnScreen(size_t tab, const std::string& id, wxPoint& where)
+    {
+        const std::string box = guitest::RunScript(
+            ViewOf(tab), "(() => { const r = document.getElementById('" + id + "').getBoundingClientRect();"
+                         " return Math.round(r.left + 10) + ',' + Math.round(r.top + r.height / 2); })()");
+        const size_t comma = box.find(',');
+        if (comma == std::string::npos)
+            return false;
+        wxWindow* browser = Sheet()->GetResultPage(tab)->m_browser.GetWindow();
+        where = browser->ClientToScreen(wxPoint(std::stoi(box.substr(0, comma)), std::stoi(box.substr(comma + 1))));
+        return true;
+    }
+
+    // Whether the keyboard focus is in `window` or one of the widgets GTK made it of.
+    bool FocusInside(wxWindow* window) const
+    {
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(m_frame->GetHandle()));
+        return focus && (focus == window->GetHandle() || gtk_widget_is_ancestor(focus, window->GetHandle()));
+    }
+    std::string FocusName() const
+    {
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(m_frame->GetHandle()));
+        return focus ? G_OBJECT_TYPE_NAME(focus) : "nothing";
+    }
+
+    // Clicks tab `tab`'s page where it has no link, and waits until the page has seen the
+    // click: the engine hands it over later than the view takes the focus.
+    bool ClickIntoPage(size_t tab)
+    {
+        guitest::RunScript(ViewOf(tab), "window.clicked = false; addEventListener('mouseup', () => window.clicked = true); 0");
+        wxWindow* browser = Sheet()->GetResultPage(tab)->m_browser.GetWindow();
+        wxUIActionSimulator sim;
+        sim.MouseMove(browser->ClientToScreen(wxPoint(browser->GetSize().x - 40, browser->GetSize().y - 40)));
+        sim.MouseClick();
+        return WaitUntil([&] {
+            return gtk_widget_has_focus(GTK_WIDGET(ViewOf(tab))) && guitest::RunScript(ViewOf(tab), "window.clicked") == "true";
+        }, 5s);
+    }
+
+    // Searches for `keywords` and follows the first tab's "next" link, so that tab has a
+    // page to go back to; `next` is where the link led.
+    bool SearchAndFollowNext(const std::string& keywords, std::string& next)
+    {
+        Type(keywords.c_str());
+        PressEnter();
+        const auto urls = SearchUrls("ebay.com", keywords);
+        if (!WaitForPages(urls))
+            return false;
+        guitest::RunScript(ViewOf(0), "document.getElementById('next').click(); 0");
+        if (!WaitUntil([&] { return guitest::CurrentUri(ViewOf(0)) != urls[0] && !guitest::IsLoading(ViewOf(0)); }))
+            return false;
+        next = guitest::CurrentUri(ViewOf(0));
+        return true;
+    }
+
+    // Whether the command is enabled now, as its menu item would show it.
+    bool CommandEnabled(int id)
+    {
+        wxUpdateUIEvent update(id);
+        update.SetEventObject(m_frame);
+        m_frame->ProcessWindowEvent(update);
+        return update.GetEnabled();
+    }
+
+    static wxString ClipboardText()
+    {
+        gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+        const wxString value = text ? wxString::FromUTF8(text) : wxString();
+        g_free(text);
+        return value;
+    }
+
+    bool ToolEnabled(int id)
+    {
+        // The toolbar refreshes its command states when the program is idle.
+        wxTheApp->ProcessIdle();
+        return m_frame->GetStandardToolBar()->GetToolEnabled(id);
+    }
+
+    std::unique_ptr<CVendrakeDoc> m_doc;
+    CMainFrame* m_frame = nullptr;
+};
+
+} // namespace guitest

@@ -1,0 +1,139 @@
+// The page in front taken elsewhere (to the default browser, to the clipboard), and the
+// mark of a tab whose page failed, with its tooltip, as a person meets them.
+
+#include "CMainFrame.h"
+#include "Ids.h"
+#include "MainFrameFixture.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using guitest::FakeWeb;
+using guitest::MainFrameTest;
+using guitest::WaitUntil;
+
+// The addresses handed to the browser since `from` were handed over.
+std::vector<std::string> OpenedSince(size_t from)
+{
+    const auto links = guitest::OpenedInBrowser();
+    return from < links.size() ? std::vector<std::string>(links.begin() + long(from), links.end())
+                               : std::vector<std::string>{};
+}
+
+TEST_F(MainFrameTest, OpenPageInBrowserAndCopyPageAddressTakeThePageInFrontButNoStartPage)
+{
+    for (int id : {ID_VIEW_OPEN_IN_BROWSER, ID_EDIT_COPY_ADDRESS})
+        EXPECT_FALSE(CommandEnabled(id)) << "the start page's address is the program's own";
+    Type("rug");
+    PressEnter();
+    const auto urls = SearchUrls("ebay.com", "rug");
+    ASSERT_TRUE(WaitForPages(urls));
+    for (int id : {ID_VIEW_OPEN_IN_BROWSER, ID_EDIT_COPY_ADDRESS})
+        EXPECT_TRUE(CommandEnabled(id));
+
+    const size_t opened = guitest::OpenedInBrowser().size();
+    wxUIActionSimulator sim;
+    sim.Char('o', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_TRUE(WaitUntil([&] { return OpenedSince(opened) == std::vector<std::string>{urls[0]}; }, 10s));
+
+    // The second tab in front, then from the menus by their letters.
+    sim.Char('2', wxMOD_ALT);
+    ASSERT_TRUE(WaitUntil([&] { return Sheet()->GetSelection() == 1; }, 3s));
+    sim.Char('e', wxMOD_ALT);
+    sim.Char('d');
+    EXPECT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == CMainFrame::kAddressCopied; }, 5s))
+        << m_frame->GetStatusBar()->GetStatusText(0);
+    EXPECT_EQ(ClipboardText(), urls[1]);
+    sim.Char('v', wxMOD_ALT);
+    sim.Char('b');
+    EXPECT_TRUE(WaitUntil([&] { return OpenedSince(opened) == std::vector<std::string>{urls[0], urls[1]}; }, 10s));
+
+    // Back on its start page, the tab has nothing to hand over.
+    sim.Char(WXK_LEFT, wxMOD_ALT);
+    ASSERT_TRUE(WaitUntil([&] { return guitest::CurrentUri(ViewOf(1)) == vendrake::StartPageAddress(); }, 5s));
+    for (int id : {ID_VIEW_OPEN_IN_BROWSER, ID_EDIT_COPY_ADDRESS})
+        EXPECT_FALSE(CommandEnabled(id));
+}
+
+// Gives a host of the fake web its default pages back at the end of the test, however
+// it ends.
+class HostMode {
+public:
+    HostMode(std::string host, const std::string& mode) : m_host(std::move(host)) { FakeWeb::Get().SetHostMode(m_host, mode); }
+    ~HostMode() { FakeWeb::Get().SetHostMode(m_host, ""); }
+    void End() { FakeWeb::Get().SetHostMode(m_host, ""); }
+
+private:
+    std::string m_host;
+};
+
+// The text of the tooltip on the screen now, "" when none is shown.
+std::string ShownTooltip()
+{
+    std::string text;
+    guitest::ForEachWidget([&](GtkWidget* widget) {
+        GtkWidget* top = gtk_widget_get_toplevel(widget);
+        if (GTK_IS_LABEL(widget) && gtk_widget_get_mapped(widget) &&
+            G_OBJECT_TYPE_NAME(top) == std::string("GtkTooltipWindow"))
+            text = gtk_label_get_text(GTK_LABEL(widget));
+    });
+    return text;
+}
+
+TEST_F(MainFrameTest, ATabWhosePageFailedIsMarkedAndSaysWhyUntilItsPageLoads)
+{
+    HostMode deals("deals.ebay.com", "reset");
+    Type("lamp");
+    PressEnter();
+    const auto urls = SearchUrls("ebay.com", "lamp");
+    CBrowserBasePg* failing = Sheet()->GetResultPage(1);
+    ASSERT_TRUE(WaitUntil([&] { return Sheet()->IsPageFailed(1); }));
+    for (size_t i = 0; i < 9; ++i) {
+        if (i == 1)
+            continue;
+        EXPECT_TRUE(WaitUntil([&] { return guitest::CurrentUri(ViewOf(i)) == urls[i] && !guitest::IsLoading(ViewOf(i)); }));
+        EXPECT_FALSE(Sheet()->IsPageFailed(i)) << i;
+        EXPECT_EQ(Sheet()->GetTabTip(i), "") << i;
+    }
+    ASSERT_TRUE(failing->m_browser.ShowsErrorPage());
+    const std::string tip = Sheet()->GetTabTip(1);
+    EXPECT_FALSE(failing->m_browser.FailReason().empty());
+    EXPECT_EQ(tip.rfind(failing->m_browser.FailReason() + "\n", 0), 0u) << tip;
+    EXPECT_NE(tip.find("http://deals.ebay.com/"), std::string::npos) << tip;
+
+    // The pointer over the tab brings the tooltip up.
+    GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(Sheet()->GetHandle()), failing->GetHandle());
+    ASSERT_TRUE(label);
+    int x = 0, y = 0, left = 0, top = 0;
+    GtkWidget* toplevel = gtk_widget_get_toplevel(label);
+    gtk_widget_translate_coordinates(label, toplevel, gtk_widget_get_allocated_width(label) / 2,
+                                     gtk_widget_get_allocated_height(label) / 2, &x, &y);
+    gdk_window_get_origin(gtk_widget_get_window(toplevel), &left, &top);
+    wxUIActionSimulator sim;
+    sim.MouseMove(left + x, top + y);
+    guitest::Pump(50ms);
+    sim.MouseMove(left + x + 2, top + y);
+    EXPECT_TRUE(WaitUntil([&] { return ShownTooltip() == tip; }, 5s)) << ShownTooltip();
+
+    // The site answers again: Refresh on that tab loads the page, and the mark goes.
+    deals.End();
+    sim.Char('2', wxMOD_ALT);
+    ASSERT_TRUE(WaitUntil([&] { return Sheet()->GetSelection() == 1; }, 3s));
+    sim.Char(WXK_F5);
+    EXPECT_TRUE(WaitUntil([&] {
+        return guitest::CurrentUri(ViewOf(1)) == urls[1] && !guitest::IsLoading(ViewOf(1)) &&
+               !failing->m_browser.ShowsErrorPage();
+    }));
+    EXPECT_FALSE(Sheet()->IsPageFailed(1));
+    EXPECT_EQ(Sheet()->GetTabTip(1), "");
+}
+
+} // namespace
