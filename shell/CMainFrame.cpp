@@ -14,6 +14,7 @@
 #include "Commands.h"
 #include "Ids.h"
 #include "Images.h"
+#include "MessageIcons.h"
 #include "Zoom.h"
 
 #include <gtk/gtk.h>
@@ -74,6 +75,7 @@ CMainFrame::CMainFrame(CVendrakeDoc& document)
     , m_document(document)
 {
     SetIcons(vendrake::images::AppIcons());
+    vendrake::ShowMessageIcons();
     m_mgr.SetManagedWindow(this);
 
     CreateMenuBar();

@@ -12,6 +12,7 @@
 #include "GuiTestSupport.h"
 #include "Ids.h"
 #include "MainFrameFixture.h"
+#include "ProgramInfo.h"
 #include "SearchServices.h"
 #include "Settings.h"
 #include "SiteTable.h"
@@ -98,6 +99,7 @@ TEST_F(MainFrameTest, BlankKeywordsAreRefusedWithAMessageAndTheFocusBack)
     sim.MouseClick();
     ASSERT_TRUE(WaitUntil([&] { return !answerer.Seen().empty(); }, 10s));
     EXPECT_EQ(answerer.Seen(), std::vector<std::string>{"Please enter search keywords."});
+    EXPECT_EQ(answerer.Icons(), std::vector<std::string>{"dialog-warning"});
     EXPECT_TRUE(answerer.ClosedByKey());
     EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == View()->GetKeywordBox(); }, 5s));
     // The refusal came before any load was asked for: every view still shows its start
@@ -813,7 +815,7 @@ TEST_F(MainFrameTest, InGermanTheWindowSpeaksGermanAndSearchesTheSameAddresses)
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix(program.GetPath() + "/../../locale");
     auto* german = new wxTranslations;
     german->SetLanguage("de");
-    ASSERT_TRUE(german->AddCatalog("vendrake"));
+    ASSERT_TRUE(german->AddCatalog(vendrake::kTextDomain));
     // The test's own texts are the English originals, without a catalogue.
     ASSERT_EQ(wxTranslations::Get(), nullptr);
     wxTranslations::Set(german);
@@ -822,6 +824,7 @@ TEST_F(MainFrameTest, InGermanTheWindowSpeaksGermanAndSearchesTheSameAddresses)
     EXPECT_EQ(m_frame->GetMenuBar()->GetMenuLabel(0), "&Datei");
     EXPECT_EQ(View()->GetSiteList()->GetString(0), "Vereinigte Staaten");
     EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "Bereit");
+    EXPECT_NE(guitest::RunScript(ViewOf(0), "document.body.innerText").find("Geben Sie zum Start"), std::string::npos);
     // The longer labels are whole, and push the controls after them to the right.
     const std::vector<wxWindow*> band = View()->GetBandControls();
     for (size_t i = 0; i + 1 < band.size(); ++i) {
