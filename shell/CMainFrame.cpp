@@ -10,6 +10,8 @@
 #include "CEditCommands.h"
 #include "CFindBar.h"
 #include "CKeyRouter.h"
+#include "CStandardBar.h"
+#include "CStatusBar.h"
 #include "CVendrakeView.h"
 #include "Commands.h"
 #include "Ids.h"
@@ -18,7 +20,6 @@
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
-#include <wx/aui/auibar.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/config.h>
@@ -131,34 +132,24 @@ void CMainFrame::CreateMenuBar()
 
 void CMainFrame::CreateToolBar()
 {
-    m_wndToolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                    wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
+    m_wndToolBar = new CStandardBar(this);
     m_wndToolBar->SetName(kToolBarPane);
-    for (int id : commands::ToolBar()) {
-        if (!id) {
-            m_wndToolBar->AddSeparator();
-            continue;
-        }
-        const commands::Command& command = *commands::Find(id);
-        const wxString tooltip = wxGetTranslation(command.tooltip);
-        using vendrake::images::Look;
-        using vendrake::images::ToolImage;
-        wxAuiToolBarItem* item = m_wndToolBar->AddTool(id, tooltip, ToolImage(*command.picture),
-                                                       ToolImage(*command.picture, Look::Disabled), wxITEM_NORMAL,
-                                                       tooltip, wxGetTranslation(command.prompt), nullptr);
-        item->SetHoverBitmap(ToolImage(*command.picture, Look::Hot));
-    }
-    m_wndToolBar->Realize();
-    // wxAUI shows tooltips but not the long help: the status-bar prompt is ours.
-    m_wndToolBar->Bind(wxEVT_MOTION, &CMainFrame::OnToolBarMotion, this);
-    m_wndToolBar->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+    // The prompt goes to this window's status bar also while the toolbar floats in a
+    // window of its own. The tool is -1 when the pointer leaves it.
+    m_wndToolBar->Bind(wxEVT_TOOL_ENTER, [this](wxCommandEvent& event) {
+        const wxToolBarToolBase* tool = m_wndToolBar->FindById(event.GetSelection());
+        m_noticeTimer.Stop();
+        SetStatusText(tool ? tool->GetLongHelp() : wxGetTranslation(kIdleMessage), PaneMessage);
+    });
+    // Docked at a side, the bar stands upright; wxAUI says where a pane went only by
+    // giving it a new size.
+    m_wndToolBar->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
-        m_hoverTool = -1;
-        SetStatusText(wxGetTranslation(kIdleMessage), PaneMessage);
+        CallAfter(&CMainFrame::FitToolBarToDock);
     });
     m_mgr.AddPane(m_wndToolBar, wxAuiPaneInfo()
                                     .Name(kToolBarPane)
-                                    .Caption(_("Standard"))
+                                    .Caption(wxGetTranslation(CStandardBar::kCaption))
                                     .ToolbarPane()
                                     .Top()
                                     .Row(0)
@@ -167,6 +158,23 @@ void CMainFrame::CreateToolBar()
                                     .TopDockable()
                                     .BottomDockable()
                                     .Floatable());
+}
+
+void CMainFrame::FitToolBarToDock()
+{
+    wxAuiPaneInfo& pane = m_mgr.GetPane(kToolBarPane);
+    const bool side = pane.dock_direction == wxAUI_DOCK_LEFT || pane.dock_direction == wxAUI_DOCK_RIGHT;
+    if (!m_wndToolBar->SetVertical(!pane.IsFloating() && side))
+        return;
+    pane.BestSize(m_wndToolBar->GetBestSize());
+    m_mgr.Update();
+}
+
+wxStatusBar* CMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name)
+{
+    auto* bar = new CStatusBar(this, id, style, name);
+    bar->SetFieldsCount(number);
+    return bar;
 }
 
 void CMainFrame::CreateStatusBarPanes()
@@ -286,27 +294,31 @@ void CMainFrame::BindCommands()
     }, IDC_KEYWORDS);
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    // A floating toolbar restored with the layout is shown before this window, which
+    // would then cover it.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            RaiseFloatingPanes();
+    });
     // A hovered link's address, as browsers show it; leaving the link gives the pane back.
     Bind(EVT_VENDRAKE_STATUS, [this](wxCommandEvent& event) {
         if (event.GetInt() == 1) {
             ShowNotice(event.GetString());
             return;
         }
+        if (event.GetString().empty()) {
+            // Only what the link put there: the engine says the pointer left the page
+            // late, when it may already be on a tool whose prompt is showing.
+            if (!m_shownLink.empty() && GetStatusBar()->GetStatusText(PaneMessage) == m_shownLink)
+                SetStatusText(wxGetTranslation(kIdleMessage), PaneMessage);
+            m_shownLink.clear();
+            return;
+        }
         m_noticeTimer.Stop();
-        SetStatusText(event.GetString().empty() ? wxGetTranslation(kIdleMessage) : event.GetString(), PaneMessage);
+        m_shownLink = event.GetString();
+        SetStatusText(m_shownLink, PaneMessage);
     });
-}
-
-void CMainFrame::OnToolBarMotion(wxMouseEvent& event)
-{
-    event.Skip();
-    wxAuiToolBarItem* item = m_wndToolBar->FindToolByPosition(event.GetX(), event.GetY());
-    const int id = item && item->GetKind() != wxITEM_SEPARATOR ? item->GetId() : -1;
-    if (id == m_hoverTool)
-        return;
-    m_hoverTool = id;
-    m_noticeTimer.Stop();
-    SetStatusText(id == -1 ? wxGetTranslation(kIdleMessage) : item->GetLongHelp(), PaneMessage);
 }
 
 void CMainFrame::ShowNotice(const wxString& text)
@@ -478,6 +490,14 @@ void CMainFrame::PlaceFloatingPanesOnScreen()
         pos.x = std::max(area.x, std::min(pos.x, area.GetRight() + 1 - size.x));
         pos.y = std::max(area.y, std::min(pos.y, area.GetBottom() + 1 - size.y));
     }
+}
+
+void CMainFrame::RaiseFloatingPanes()
+{
+    wxAuiPaneInfoArray& panes = m_mgr.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+        if (panes[i].IsFloating() && panes[i].IsShown() && panes[i].frame)
+            panes[i].frame->Raise();
 }
 
 void CMainFrame::SaveWorkspace(wxConfigBase& config) const
