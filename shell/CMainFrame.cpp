@@ -295,10 +295,11 @@ void CMainFrame::BindCommands()
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     // A floating toolbar restored with the layout is shown before this window, which
-    // would then cover it.
-    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+    // covers it when it comes to the front (as giving the keyword box the focus brings
+    // it): the toolbar is put back in front of it each time.
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
         event.Skip();
-        if (event.IsShown())
+        if (event.GetActive())
             RaiseFloatingPanes();
     });
     // A hovered link's address, as browsers show it; leaving the link gives the pane back.
@@ -492,12 +493,15 @@ void CMainFrame::PlaceFloatingPanesOnScreen()
     }
 }
 
+// Restacked only: the toolkit's Raise() would also give the pane the keyboard focus.
 void CMainFrame::RaiseFloatingPanes()
 {
     wxAuiPaneInfoArray& panes = m_mgr.GetAllPanes();
-    for (size_t i = 0; i < panes.GetCount(); ++i)
-        if (panes[i].IsFloating() && panes[i].IsShown() && panes[i].frame)
-            panes[i].frame->Raise();
+    for (size_t i = 0; i < panes.GetCount(); ++i) {
+        wxWindow* frame = panes[i].frame;
+        if (panes[i].IsFloating() && frame && frame->IsShown() && gtk_widget_get_window(frame->GetHandle()))
+            gdk_window_raise(gtk_widget_get_window(frame->GetHandle()));
+    }
 }
 
 void CMainFrame::SaveWorkspace(wxConfigBase& config) const
