@@ -295,6 +295,12 @@ TEST_F(MainFrameTest, AToolbarDockedLeftIsFoundThereAfterARestart)
     EXPECT_EQ(m_frame->GetAuiManager().GetPane("Standard").dock_direction, wxAUI_DOCK_LEFT);
     EXPECT_TRUE(m_frame->GetAuiManager().GetPane("Standard").IsShown());
     EXPECT_FALSE(m_frame->GetStatusBar()->IsShown());
+    // At the side it stands upright, its tools one under another.
+    CStandardBar* bar = m_frame->GetStandardToolBar();
+    EXPECT_TRUE(WaitUntil([&] {
+        const wxRect about = bar->GetToolScreenRect(ID_APP_ABOUT), back = bar->GetToolScreenRect(ID_GO_BACK);
+        return !about.IsEmpty() && about.x == back.x && about.y > back.GetBottom();
+    }, 5s)) << bar->GetSize().x << "x" << bar->GetSize().y;
 
     // Back to the default for the tests that follow.
     m_frame->GetAuiManager().GetPane("Standard").Top();
