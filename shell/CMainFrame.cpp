@@ -68,6 +68,41 @@ void ShowPictureInMenu(wxMenuItem* item)
     G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
+// At scale 2 and more wx draws a menu item's picture itself, dimmed only when the whole
+// window is disabled, not the item (its picture provider looks at the window the menu bar
+// belongs to). A disabled item shows the picture's own disabled look instead, at every
+// scale.
+gboolean DrawDisabledPicture(GtkWidget* image, cairo_t* cr, const wxBitmapBundle* disabled)
+{
+    if (gtk_widget_is_sensitive(image))
+        return FALSE;
+    const int scale = gtk_widget_get_scale_factor(image);
+    const wxBitmap bitmap = disabled->GetBitmap(disabled->GetDefaultSize() * scale);
+    cairo_save(cr);
+    cairo_translate(cr, (gtk_widget_get_allocated_width(image) - bitmap.GetWidth() / scale) / 2,
+                    (gtk_widget_get_allocated_height(image) - bitmap.GetHeight() / scale) / 2);
+    cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+    gdk_cairo_set_source_pixbuf(cr, bitmap.GetPixbuf(), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return TRUE;
+}
+
+// The item's picture widget exists once the menu bar is the window's.
+void DimPictureWhenDisabled(wxMenuItem* item, const wxBitmapBundle& disabled)
+{
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkWidget* image = GTK_IS_IMAGE_MENU_ITEM(item->GetMenuItem())
+                           ? gtk_image_menu_item_get_image(GTK_IMAGE_MENU_ITEM(item->GetMenuItem()))
+                           : nullptr;
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    if (!image)
+        return;
+    g_signal_connect_data(image, "draw", G_CALLBACK(DrawDisabledPicture), new wxBitmapBundle(disabled),
+                          +[](gpointer bundle, GClosure*) { delete static_cast<wxBitmapBundle*>(bundle); },
+                          GConnectFlags(0));
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(CVendrakeDoc& document)
@@ -128,6 +163,10 @@ void CMainFrame::CreateMenuBar()
         }
     }
     SetMenuBar(bar);
+    for (const commands::Command& command : commands::All())
+        if (command.picture && bar->FindItem(command.id))
+            DimPictureWhenDisabled(bar->FindItem(command.id),
+                                   vendrake::images::ToolImage(*command.picture, vendrake::images::Look::Disabled));
 }
 
 void CMainFrame::CreateToolBar()

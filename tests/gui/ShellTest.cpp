@@ -12,6 +12,7 @@
 #include "Commands.h"
 #include "GuiTestSupport.h"
 #include "Ids.h"
+#include "Images.h"
 #include "MainFrameFixture.h"
 #include "SearchServices.h"
 #include "Resources.h"
@@ -962,4 +963,51 @@ TEST_F(MainFrameTest, ToolsDrawThePictureMadeForTheScreensScale)
         EXPECT_GE(same, seen * 9 / 10) << same << " of " << seen << " pixels as made, at scale " << scale;
     }
     EXPECT_GE(compared, 3) << "Refresh, Stop and About are enabled at start";
+}
+
+// Run with GDK_SCALE=2 too (gui_tests_scale2), where wx draws menu pictures itself: the
+// picture of a disabled command is drawn dimmed there as at scale 1.
+TEST_F(MainFrameTest, MenuPicturesOfDisabledCommandsAreDimmedAtTheScreensScale)
+{
+    wxMenuItem* back = m_frame->GetMenuBar()->FindItem(ID_GO_BACK);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkWidget* image = gtk_image_menu_item_get_image(GTK_IMAGE_MENU_ITEM(back->GetMenuItem()));
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    ASSERT_NE(image, nullptr);
+    ASSERT_FALSE(CommandEnabled(ID_GO_BACK)) << "nowhere to go back to from the start page";
+    wxUIActionSimulator().Char('v', wxMOD_ALT);
+    ASSERT_TRUE(WaitUntil([&] { return gtk_widget_get_mapped(image) && !gtk_widget_is_sensitive(image); }, 5s));
+
+    // The light of the picture as drawn, each pixel's brightness times its opacity, against
+    // that of the enabled picture made for this scale.
+    const int scale = gtk_widget_get_scale_factor(image);
+    const int width = gtk_widget_get_allocated_width(image) * scale;
+    const int height = gtk_widget_get_allocated_height(image) * scale;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_set_device_scale(surface, scale, scale);
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(image, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    double drawn = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // Cairo keeps colours multiplied by their opacity already.
+            const auto pixel = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                                  y * cairo_image_surface_get_stride(surface) + x * 4);
+            drawn += ((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff)) / 3.0;
+        }
+    cairo_surface_destroy(surface);
+    const wxImage made = vendrake::images::ToolImage(vendrake::images::Tool::Back)
+                             .GetBitmap(wxSize(16 * scale, 16 * scale))
+                             .ConvertToImage();
+    double enabled = 0;
+    for (int y = 0; y < made.GetHeight(); ++y)
+        for (int x = 0; x < made.GetWidth(); ++x)
+            enabled += (made.HasAlpha() ? made.GetAlpha(x, y) / 255.0 : 1.0) *
+                       (made.GetRed(x, y) + made.GetGreen(x, y) + made.GetBlue(x, y)) / 3.0;
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return !gtk_widget_get_mapped(image); }, 5s));
+    EXPECT_GT(drawn, 0) << "the picture is drawn";
+    EXPECT_LT(drawn, enabled * 0.6) << "at scale " << scale;
 }
