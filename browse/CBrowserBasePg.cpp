@@ -37,7 +37,7 @@ bool CBrowserBasePg::Create(wxWindow* parent, const CExplorer1* related)
     m_pDescription = new wxStaticText(this, IDC_DESCRIPTION, m_strDescription,
                                       ConvertDialogToPixels(kDescriptionPos),
                                       ConvertDialogToPixels(kDescriptionSize),
-                                      wxST_NO_AUTORESIZE | wxALIGN_LEFT);
+                                      wxST_NO_AUTORESIZE | wxALIGN_LEFT | wxST_ELLIPSIZE_END);
     m_pDescription->SetForegroundColour(kDescriptionColour);
 
     // Shown above the browser while the web process does not answer.
@@ -119,6 +119,12 @@ void CBrowserBasePg::LayOutBrowser()
     // A page smaller than the browser's place (a window being made, or made tiny) gives
     // it no room rather than a size below zero.
     const int width = std::max(0, client.x - topLeft.x);
+    // A narrow window shortens the description with "..." rather than cutting a word.
+    if (m_pDescription) {
+        const wxRect designed(ConvertDialogToPixels(kDescriptionPos), ConvertDialogToPixels(kDescriptionSize));
+        m_pDescription->SetSize(designed.x, designed.y, std::clamp(client.x - 2 * designed.x, 0, designed.width),
+                                designed.height);
+    }
     if (m_pNotResponding && m_pNotResponding->IsShown()) {
         const int height = m_pNotResponding->GetBestSize().y;
         m_pNotResponding->SetSize(topLeft.x, topLeft.y, width, height);

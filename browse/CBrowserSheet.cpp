@@ -101,6 +101,9 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
     if (!wxNotebook::Create(parent, id))
         return false;
     InsetPageArea(GetHandle());
+    // In a narrow window some tabs hide behind the strip's arrows; a right click on the
+    // strip lists every page to go to.
+    gtk_notebook_popup_enable(GTK_NOTEBOOK(GetHandle()));
     wxWithImages::Images images;
     images.push_back(BusyMark());
     images.push_back(FailedMark());
@@ -125,6 +128,9 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
         if (!first)
             first = &page->m_browser;
         AddPage(page.get(), page->GetPageTitle());
+        // The tab strip's menu (a right click on it) names the page as its tab does.
+        gtk_notebook_set_menu_label_text(GTK_NOTEBOOK(GetHandle()), page->GetHandle(),
+                                         page->GetPageTitle().utf8_string().c_str());
         g_signal_connect(page->m_browser.GetWebView(), "button-press-event", G_CALLBACK(OnMouseButton), this);
         g_signal_connect(page->m_browser.GetWebView(), "scroll-event", G_CALLBACK(OnScroll), this);
         m_pages.push_back(page.release());

@@ -7,6 +7,7 @@
 #include "Translate.h"
 #include "Translatable.h"
 #include "EventLog.h"
+#include "PageTemplate.h"
 #include "TextUtil.h"
 #include "WebContext.h"
 
@@ -25,14 +26,6 @@ std::string Scheme(const std::string& uri)
     char* scheme = g_uri_parse_scheme(uri.c_str());
     std::string result = scheme ? scheme : "";
     g_free(scheme);
-    return result;
-}
-
-std::string Escaped(const std::string& text)
-{
-    char* escaped = g_markup_escape_text(text.c_str(), -1);
-    std::string result = escaped;
-    g_free(escaped);
     return result;
 }
 
@@ -479,22 +472,14 @@ void CExplorer1::ShowErrorPage(const std::string& uri, const std::string& reason
     m_bShowsError = true;
     const auto page = vendrake::res::Find(vendrake::res::kErrorPage);
     std::string html(page.begin(), page.end());
-    const std::pair<std::string, std::string> fields[] = {
+    const vendrake::PageField fields[] = {
         {"{title}", vendrake::Tr(N_("Page not loaded"))},
         {"{heading}", vendrake::Tr(N_("This page could not be loaded"))},
         {"{address}", uri},
         {"{reason}", reason},
         {"{retry}", vendrake::Tr(N_("Press Refresh to try again."))},
     };
-    // Each field where the template has it, filled from the last to the first, so that
-    // a text put in (an address may hold "{reason}") is never taken for a field.
-    std::vector<std::pair<size_t, size_t>> places; // where, which field
-    for (size_t i = 0; i < std::size(fields); ++i)
-        if (const size_t at = html.find(fields[i].first); at != std::string::npos)
-            places.emplace_back(at, i);
-    std::sort(places.rbegin(), places.rend());
-    for (const auto& [at, i] : places)
-        html.replace(at, fields[i].first.size(), Escaped(fields[i].second));
+    html = vendrake::FillTemplate(std::move(html), fields);
     webkit_web_view_load_alternate_html(m_pView, html.c_str(), uri.c_str(), nullptr);
 }
 

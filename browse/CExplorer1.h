@@ -100,6 +100,9 @@ public:
     const std::string& FailedAddress() const { return m_strFailed; }
     // Why the error page was shown, as it says ("" when the engine gave no reason).
     const std::string& FailReason() const { return m_strFailReason; }
+    // Whether a timer waits on the current load (its stall, or its start): a load that
+    // could be sent again or given up.
+    bool WatchesALoad() const { return m_stallTimer || m_commitWatchdog; }
 
     // A load that makes no progress for this long is given up with an error page.
     static void SetStallTimeout(std::chrono::milliseconds timeout);

@@ -20,6 +20,10 @@ class CrashTriage {
 public:
     static CrashTriage& Get();
 
+    // Whether a decision or a trial load is still to come: while it is, a tab may yet
+    // load again after a crash.
+    bool Busy() const { return m_idle || m_trial || !m_suspects.empty() || !m_losses.empty(); }
+
     // `view` lost its web process. `loading`: it had a load not yet committed.
     // `knownCause`: the program ended the process for this view itself.
     void Report(CExplorer1& view, bool loading, bool knownCause);

@@ -1,8 +1,11 @@
 #include "WebContext.h"
 
 #include "EventLog.h"
+#include "PageTemplate.h"
 #include "ProgramInfo.h"
 #include "Resources.h"
+#include "Translatable.h"
+#include "Translate.h"
 
 #include <webkit2/webkit2.h>
 #include <wx/stdpaths.h>
@@ -65,8 +68,13 @@ void ServeResource(WebKitURISchemeRequest* request, gpointer)
 
     const std::string html = std::to_string(IDR_HTML_START);
     if (rest == html || rest == std::to_string(kTypeHtml) + "/" + html) {
-        auto page = res::Find(res::kStartPage);
-        return Answer(request, g_bytes_new_static(page.data(), page.size()), "text/html");
+        const auto page = res::Find(res::kStartPage);
+        const PageField fields[] = {
+            {"{prompt}", Tr(N_("To start, enter your keywords in the input box above and click the Search button"))},
+        };
+        std::string html = FillTemplate(std::string(page.begin(), page.end()), fields);
+        const size_t size = html.size();
+        return Answer(request, g_bytes_new_take(g_strndup(html.data(), size), size), "text/html");
     }
     if (rest == std::to_string(kTypeBitmap) + "/" + std::to_string(IDB_START_PICTURE))
         return Answer(request, BitmapFileFromDib(res::Find(res::kStartPicture)), "image/bmp");

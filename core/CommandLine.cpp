@@ -3,6 +3,7 @@
 #include "SiteChoice.h"
 #include "SiteTable.h"
 #include "TextUtil.h"
+#include "Translatable.h"
 
 #include <algorithm>
 #include <array>
@@ -290,52 +291,49 @@ std::string SiteList()
     return list;
 }
 
-std::string UsageText()
+std::string UsageText(Translate tr)
 {
     const std::string folder = kVendorFolder;
-    return "Usage: vendrake [OPTION...] [FILE]\n"
-           "Search sixteen eBay sites in nine services at once.\n"
-           "\n"
-           "  FILE                          open FILE as the document\n"
-           "  --help                        show this help and exit\n"
-           "  --version                     show the version and exit\n"
-           "  --verbose                     log timestamped lifecycle events to stderr\n"
-           "  --site CODE [KEYWORDS...]     open the window on the site CODE (its code or\n"
-           "                                its domain, listed below) and search KEYWORDS\n"
-           "                                there at once\n"
-           "  --new-search                  open the window ready for new keywords\n"
-           "\n"
-           "While Vendrake runs, a second start hands its file, site and keywords to the\n"
-           "running window, which comes to the front, and ends.\n"
-           "\n"
-           "Switches begin with \"-\" or \"--\"; an argument that begins with \"/\" is a file,\n"
-           "and \"--\" ends the switches. GTK options such as --display=DISPLAY go to GTK.\n"
-           "\n"
-           "Compatibility switches, kept so that older command lines still work:\n"
-           "  -p FILE                       open FILE without a window and exit (nothing is\n"
-           "                                printed)\n"
-           "  -pt FILE PRINTER DRIVER PORT  the same; the printer, driver and port go unused\n"
-           "  -Register                     nothing to register: exit (also -Regserver,\n"
-           "                                -RegisterPerUser, -RegserverPerUser)\n"
-           "  -Unregister                   delete the settings file, say so and exit (also\n"
-           "                                -Unregserver, -UnregisterPerUser,\n"
-           "                                -UnregserverPerUser)\n"
-           "  -Embedding                    with -Unregister: say nothing\n"
-           "  -Automation                   accepted; changes nothing\n"
-           "  -dde                          not supported on Linux: say so and exit\n"
-           "The names p, pt and dde are case-sensitive, the others are not.\n"
-           "\n"
-           "Sites for --site (code, country, domain):\n" + SiteList() +
-           "\n"
-           "Files:\n"
-           "  $XDG_CONFIG_HOME/" + folder + "/Vendrake.conf  the settings\n"
-           "      (default ~/.config/" + folder + "/Vendrake.conf)\n"
-           "  $XDG_DATA_HOME/" + folder + "  cookies and site data\n"
-           "      (default ~/.local/share/" + folder + ")\n"
-           "  $XDG_CACHE_HOME/" + folder + "  the web cache\n"
-           "      (default ~/.cache/" + folder + ")\n"
-           "The web engine takes its proxy from http_proxy, https_proxy and no_proxy.\n"
-           "See vendrake(1) for more.\n";
+    return tr(N_("Usage: vendrake [OPTION...] [FILE]\n"
+                 "Search sixteen eBay sites in nine services at once.\n")) +
+           "\n" +
+           tr(N_("  FILE                          open FILE as the document\n"
+                 "  --help                        show this help and exit\n"
+                 "  --version                     show the version and exit\n"
+                 "  --verbose                     log timestamped lifecycle events to stderr\n"
+                 "  --site CODE [KEYWORDS...]     open the window on the site CODE (its code or\n"
+                 "                                its domain, listed below) and search KEYWORDS\n"
+                 "                                there at once\n"
+                 "  --new-search                  open the window ready for new keywords\n")) +
+           "\n" +
+           tr(N_("While Vendrake runs, a second start hands its file, site and keywords to the\n"
+                 "running window, which comes to the front, and ends.\n")) +
+           "\n" +
+           tr(N_("Switches begin with \"-\" or \"--\"; an argument that begins with \"/\" is a file,\n"
+                 "and \"--\" ends the switches. GTK options such as --display=DISPLAY go to GTK.\n")) +
+           "\n" +
+           tr(N_("Compatibility switches, kept so that older command lines still work:\n"
+                 "  -p FILE                       open FILE without a window and exit (nothing is\n"
+                 "                                printed)\n"
+                 "  -pt FILE PRINTER DRIVER PORT  the same; the printer, driver and port go unused\n"
+                 "  -Register                     nothing to register: exit (also -Regserver,\n"
+                 "                                -RegisterPerUser, -RegserverPerUser)\n"
+                 "  -Unregister                   delete the settings file, say so and exit (also\n"
+                 "                                -Unregserver, -UnregisterPerUser,\n"
+                 "                                -UnregserverPerUser)\n"
+                 "  -Embedding                    with -Unregister: say nothing\n"
+                 "  -Automation                   accepted; changes nothing\n"
+                 "  -dde                          not supported on Linux: say so and exit\n"
+                 "The names p, pt and dde are case-sensitive, the others are not.\n")) +
+           "\n" + tr(N_("Sites for --site (code, country, domain):\n")) + SiteList() + "\n" + tr(N_("Files:\n")) +
+           "  $XDG_CONFIG_HOME/" + folder + "/Vendrake.conf  " + tr(N_("the settings")) + "\n" +
+           "      (" + tr(N_("default")) + " ~/.config/" + folder + "/Vendrake.conf)\n" +
+           "  $XDG_DATA_HOME/" + folder + "  " + tr(N_("cookies and site data")) + "\n" +
+           "      (" + tr(N_("default")) + " ~/.local/share/" + folder + ")\n" +
+           "  $XDG_CACHE_HOME/" + folder + "  " + tr(N_("the web cache")) + "\n" +
+           "      (" + tr(N_("default")) + " ~/.cache/" + folder + ")\n" +
+           tr(N_("The web engine takes its proxy from http_proxy, https_proxy and no_proxy.\n"
+                 "See vendrake(1) for more.\n"));
 }
 
 } // namespace vendrake

@@ -47,7 +47,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 // The sites, one a line: code, country and domain; for a command line that names none.
 std::string SiteList();
 
-// The usage text that --help prints.
-std::string UsageText();
+// A text's translation; the English text itself where there is none.
+using Translate = std::string (*)(const char* text);
+inline std::string Untranslated(const char* text) { return text; }
+
+// What --help prints, each paragraph through `tr`.
+std::string UsageText(Translate tr = Untranslated);
 
 } // namespace vendrake

@@ -2,8 +2,9 @@
 # Starts Vendrake under its own Xvfb with the loopback fake web as its network (both from
 # tests/support/vendrake_world.py), takes a screenshot once the nine start pages have
 # loaded, types keywords and presses Enter as a person would, and takes a second one once
-# the nine result pages have loaded. Writes start.png and search.png into the folder given
-# (default: docs/). `GDK_SCALE=2 scripts/screenshot.sh DIR` takes them at scale 2.
+# the nine result pages have loaded, and a third with the window at 800 x 600. Writes
+# start.png, search.png and search-800x600.png into the folder given (default: docs/).
+# `GDK_SCALE=2 scripts/screenshot.sh DIR` takes them at scale 2.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$top/docs}")
@@ -41,5 +42,9 @@ xdotool type --delay 40 "red bike"
 xdotool key Return
 wait_for_nine "page loaded: "
 import -window "$window" "$out/search.png"
+# The same window made as small as an 800 x 600 screen allows.
+# --sync returns once the X server has the window at that size.
+xdotool windowsize --sync "$window" 800 600
+import -window "$window" "$out/search-800x600.png"
 kill "$program"
 echo "screenshots in $out"

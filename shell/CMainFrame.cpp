@@ -16,6 +16,7 @@
 #include "Commands.h"
 #include "Ids.h"
 #include "Images.h"
+#include "MessageIcons.h"
 #include "Zoom.h"
 
 #include <gtk/gtk.h>
@@ -37,6 +38,11 @@
 namespace {
 
 constexpr const char* kToolBarPane = "Standard";
+
+// The smallest the window can be made: the menus, the search band's controls and a strip
+// of page stay on it. (Smaller, the toolkit would be asked for sizes below its window
+// manager's frame.)
+const wxSize kMinimumSize(400, 300);
 
 enum StatusPane { PaneMessage, PaneCaps, PaneNum, PaneScroll, PaneCount };
 
@@ -110,6 +116,8 @@ CMainFrame::CMainFrame(CVendrakeDoc& document)
     , m_document(document)
 {
     SetIcons(vendrake::images::AppIcons());
+    SetMinSize(FromDIP(kMinimumSize));
+    vendrake::ShowMessageIcons();
     m_mgr.SetManagedWindow(this);
 
     CreateMenuBar();
@@ -405,6 +413,26 @@ void CMainFrame::OnFileSave()
     // that File Open opened.
     ShowNotice(_("Nothing to save."));
 }
+
+bool CMainFrame::Show(bool show)
+{
+    if (show && !IsShown())
+        vendrake::RealizeAtOwnSize(*this);
+    return wxFrame::Show(show);
+}
+
+namespace vendrake {
+
+void RealizeAtOwnSize(wxTopLevelWindow& window)
+{
+    if (gtk_widget_get_realized(window.GetHandle()))
+        return;
+    // The children get their sizes first, as a first showing would give them.
+    window.SendSizeEvent();
+    gtk_widget_realize(window.GetHandle());
+}
+
+} // namespace vendrake
 
 void CMainFrame::OnAppAbout()
 {

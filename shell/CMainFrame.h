@@ -31,6 +31,8 @@ public:
     explicit CMainFrame(CVendrakeDoc& document);
     ~CMainFrame() override;
 
+    bool Show(bool show = true) override;
+
     CVendrakeView* GetView() const { return m_pView; }
     CStandardBar* GetStandardToolBar() const { return m_wndToolBar; }
     wxAuiManager& GetAuiManager() { return m_mgr; }
@@ -106,3 +108,15 @@ private:
     std::unique_ptr<CEditCommands> m_edit;
     CSearchMemory m_searches;
 };
+
+namespace vendrake {
+
+// Realizes a window that has not been shown yet at the size it has, its children laid
+// out. On a window's first showing the toolkit otherwise realizes it at 2 x 1 pixels and
+// waits for the window manager to tell the size of its frame; until the answer comes, GTK
+// lays out the menu bar and the pages in those 2 x 1 pixels, each with a critical warning.
+// Realized beforehand, the window skips that wait, and its outer size includes the frame,
+// which the placement saved and restored follows alike.
+void RealizeAtOwnSize(wxTopLevelWindow& window);
+
+} // namespace vendrake

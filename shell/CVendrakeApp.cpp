@@ -18,6 +18,9 @@
 #include <wx/uilocale.h>
 
 #include <algorithm>
+#include <clocale>
+#include <filesystem>
+#include <libintl.h>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -99,18 +102,24 @@ int CVendrakeApp::OnExit()
 
 namespace vendrake {
 
+wxString CatalogDir()
+{
+    // Also asked before the toolkit starts (--help), so not through wxStandardPaths.
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path buildTree = program.parent_path().parent_path() / "locale";
+    return !error && std::filesystem::is_directory(buildTree, error) ? wxString(buildTree.string())
+                                                                      : wxString(kLocaleDir);
+}
+
 void UseTranslations()
 {
     // GTK has set the C locale from the environment already, for itself and the engine.
     wxUILocale::UseDefault();
-    const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
-    const wxString buildTree = program.GetPath() + "/../locale";
-    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(kLocaleDir);
-    if (wxDirExists(buildTree))
-        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(buildTree);
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(CatalogDir());
     auto* translations = new wxTranslations;
     wxTranslations::Set(translations);
-    translations->AddCatalog("vendrake");
+    translations->AddCatalog(kTextDomain);
 }
 
 void UseDarkTheme()
@@ -182,7 +191,11 @@ int VendrakeMain(int argc, char** argv)
     const CommandLine commandLine = ParseCommandLine(args);
     switch (commandLine.action) {
     case CommandLine::Action::Help:
-        std::fputs(UsageText().c_str(), stdout);
+        // Before the toolkit, so the catalogue is read the C library's way.
+        std::setlocale(LC_ALL, "");
+        bindtextdomain(kTextDomain, CatalogDir().fn_str());
+        bind_textdomain_codeset(kTextDomain, "UTF-8");
+        std::fputs(UsageText([](const char* text) { return std::string(dgettext(kTextDomain, text)); }).c_str(), stdout);
         return 0;
     case CommandLine::Action::Version:
         std::printf("%s\n", kVersionText);

@@ -50,6 +50,10 @@ int VendrakeMain(int argc, char** argv);
 // "An assertion failed!" dialog, whose Stop button would end the program.
 void LogToolkitAssertions();
 
+// The catalogues' folder: beside the program when it runs from the build tree, else
+// where the package installs them.
+wxString CatalogDir();
+
 // Shows the program's texts in the user's language, from the catalogues installed with
 // it or, run from the build tree, those beside it. Call after the toolkit has started.
 void UseTranslations();

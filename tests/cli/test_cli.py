@@ -104,6 +104,24 @@ class HelpAndVersionTest(CliTestCase):
                 self.assertEqual(result.stderr, "")
                 self.assertEqual(box.state(), before)
 
+    def test_help_speaks_the_users_language_and_still_fits_a_terminal(self):
+        # LANGUAGE picks the catalogue once the locale is not C; de_DE.UTF-8 is the locale
+        # the test set-up generates.
+        first_lines = {"": "Usage: vendrake", "de": "Aufruf: vendrake", "fr": "Usage : vendrake",
+                       "es": "Uso: vendrake", "it": "Uso: vendrake"}
+        for language, first in first_lines.items():
+            with self.subTest(language=language or "C"):
+                changes = {"LANG": "de_DE.UTF-8", "LC_ALL": None, "LANGUAGE": language} if language else \
+                    {"LANG": "C.UTF-8", "LC_ALL": None, "LANGUAGE": None}
+                result = self.sandbox().run("--help", env_changes=changes)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertTrue(result.stdout.startswith(first), result.stdout)
+                # The switches and the sites' codes are the same in every language.
+                for fixed in ("--site", "--new-search", "-Unregister", "UK    United Kingdom", "http_proxy"):
+                    self.assertIn(fixed, result.stdout)
+                for line in result.stdout.splitlines():
+                    self.assertLessEqual(len(line), 80, line)
+
     def test_version_prints_exactly_the_version(self):
         for args in (["--version"], ["-Version"]):
             with self.subTest(args=args):

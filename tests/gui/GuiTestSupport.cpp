@@ -250,6 +250,16 @@ void ForEachWidget(const std::function<void(GtkWidget*)>& visit)
     g_list_free(windows);
 }
 
+wxPoint ScreenCenter(GtkWidget* widget)
+{
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    int x = 0, y = 0, left = 0, topY = 0;
+    gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
+                                     gtk_widget_get_allocated_height(widget) / 2, &x, &y);
+    gdk_window_get_origin(gtk_widget_get_window(top), &left, &topY);
+    return wxPoint(left + x, topY + y);
+}
+
 std::string HostOf(const std::string& url)
 {
     GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);

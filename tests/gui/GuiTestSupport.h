@@ -3,6 +3,8 @@
 // http_proxy, waiting on the event loop, and running scripts in a view.
 
 #include <chrono>
+#include <wx/gdicmn.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,6 +62,8 @@ std::string HostOf(const std::string& url);
 
 // Calls `visit` on every widget of every top-level window, mapped or not.
 void ForEachWidget(const std::function<void(GtkWidget*)>& visit);
+// Where the middle of `widget` is on the screen, for the pointer to go to.
+wxPoint ScreenCenter(GtkWidget* widget);
 bool IsLoading(WebKitWebView* view);
 
 } // namespace guitest

@@ -43,6 +43,8 @@ public:
     }
     ~MessageBoxAnswerer() { g_source_remove(m_source); }
     const std::vector<std::string>& Seen() const { return m_seen; }
+    // The icon each box showed beside its text, by the theme's name; "" for none.
+    const std::vector<std::string>& Icons() const { return m_icons; }
     bool ClosedByKey() const { return !m_forced; }
 
 private:
@@ -59,6 +61,7 @@ private:
                 g_object_get(widget, "text", &text, nullptr);
                 self->m_seen.push_back(text ? text : "");
                 g_free(text);
+                self->m_icons.push_back(IconOf(GTK_MESSAGE_DIALOG(widget)));
                 self->m_answered = widget;
                 self->m_tries = 0;
             }
@@ -76,6 +79,18 @@ private:
         return G_SOURCE_CONTINUE;
     }
 
+    static std::string IconOf(GtkMessageDialog* box)
+    {
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        GtkWidget* image = gtk_message_dialog_get_image(box);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        if (!GTK_IS_IMAGE(image) || !gtk_widget_get_visible(image))
+            return "";
+        const gchar* name = nullptr;
+        gtk_image_get_icon_name(GTK_IMAGE(image), &name, nullptr);
+        return name ? name : "";
+    }
+
     int m_key;
     int m_modifiers;
     guint m_source = 0;
@@ -83,6 +98,7 @@ private:
     bool m_forced = false;
     GtkWidget* m_answered = nullptr;
     std::vector<std::string> m_seen;
+    std::vector<std::string> m_icons;
 };
 
 class MainFrameTest : public testing::Test {

@@ -72,6 +72,17 @@ bool KillWebProcesses()
 
 class FaultTest : public SheetTest {
 protected:
+    void SetUp() override
+    {
+        SheetTest::SetUp();
+        // What the tabs said in the status bar for the person to read (not link hovers).
+        m_frame->Bind(EVT_VENDRAKE_STATUS, [this](wxCommandEvent& e) {
+            if (e.GetInt())
+                m_notices.push_back(e.GetString().utf8_string());
+            e.Skip();
+        });
+    }
+
     static std::vector<std::string> Urls(const std::string& keywords)
     {
         std::vector<std::string> urls;
@@ -106,6 +117,8 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return LoadedAt(page, address); }));
         return address;
     }
+
+    std::vector<std::string> m_notices;
 };
 
 // Counts the ticks of a 50 ms timer on the UI thread: a window that stays responsive
@@ -234,6 +247,9 @@ TEST_P(NavigationPolicyTest, PagesMayOnlyGoToWebAddresses)
     if (const size_t at = script.find("RES"); at != std::string::npos)
         script.replace(at, 3, res);
     RunScript(ViewOf(page), script + "; 0");
+    // The engine refuses file:, res: and ftp: addresses from a web page itself and tells
+    // the program nothing, so there is no signal to wait for: the page is given time in
+    // which a navigation would have begun.
     Pump(1500ms);
     ASSERT_TRUE(WaitUntil([&] { return !IsLoading(ViewOf(page)); }));
     EXPECT_EQ(CurrentUri(ViewOf(page)).rfind("http://", 0), 0u) << CurrentUri(ViewOf(page));
@@ -256,16 +272,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FaultTest, ADownloadIsRefusedWithAMessage)
 {
-    std::vector<std::string> notices;
-    m_frame->Bind(EVT_VENDRAKE_STATUS, [&](wxCommandEvent& e) { notices.push_back(e.GetString().utf8_string()); });
     CBrowserBasePg* page = Page(3);
     for (const char* path : {"/file.bin?fake=download", "/page.html?fake=download"}) {
         // A page of its own each time: the refusal is said once per page.
         const std::string start = OpenResults(page);
-        notices.clear();
+        m_notices.clear();
         page->m_browser.Navigate2(FakeWeb::Get().Url("shop.example.test", path));
-        ASSERT_TRUE(WaitUntil([&] { return !notices.empty() && !IsLoading(ViewOf(page)); }, 10s)) << path;
-        EXPECT_NE(notices.back().find("Refused a download"), std::string::npos) << notices.back();
+        ASSERT_TRUE(WaitUntil([&] { return !m_notices.empty() && !IsLoading(ViewOf(page)); }, 10s)) << path;
+        EXPECT_NE(m_notices.back().find("Refused a download"), std::string::npos) << m_notices.back();
         EXPECT_EQ(CurrentUri(ViewOf(page)), start) << "the page stays as it was";
     }
 }

@@ -4,6 +4,7 @@
 
 #include "CBrowserBasePg.h"
 #include "CBrowserSheet.h"
+#include "CMainFrame.h"
 #include "GuiTestSupport.h"
 #include "WebContext.h"
 
@@ -35,6 +36,8 @@ protected:
         m_frame = new wxFrame(nullptr, wxID_ANY, "sheet test", wxDefaultPosition, wxSize(900, 700));
         m_sheet = new CBrowserSheet;
         ASSERT_TRUE(m_sheet->Create(m_frame));
+        // Realized before it is shown, as the main window is.
+        vendrake::RealizeAtOwnSize(*m_frame);
         m_frame->Show();
         m_sheet->Resize(wxRect(0, 0, 880, 640));
         const std::string start = vendrake::StartPageAddress();
@@ -101,12 +104,7 @@ protected:
             });
             if (!button)
                 return false;
-            GtkWidget* top = gtk_widget_get_toplevel(button);
-            int x = 0, y = 0, left = 0, topY = 0;
-            gtk_widget_translate_coordinates(button, top, gtk_widget_get_allocated_width(button) / 2,
-                                             gtk_widget_get_allocated_height(button) / 2, &x, &y);
-            gdk_window_get_origin(gtk_widget_get_window(top), &left, &topY);
-            const wxPoint now(left + x, topY + y);
+            const wxPoint now = ScreenCenter(button);
             const bool same = now == last && gtk_widget_get_allocated_height(button) > 1;
             last = now;
             where = now;

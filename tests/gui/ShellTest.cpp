@@ -14,6 +14,7 @@
 #include "Ids.h"
 #include "Images.h"
 #include "MainFrameFixture.h"
+#include "ProgramInfo.h"
 #include "SearchServices.h"
 #include "Resources.h"
 #include "Settings.h"
@@ -102,6 +103,7 @@ TEST_F(MainFrameTest, BlankKeywordsAreRefusedWithAMessageAndTheFocusBack)
     sim.MouseClick();
     ASSERT_TRUE(WaitUntil([&] { return !answerer.Seen().empty(); }, 10s));
     EXPECT_EQ(answerer.Seen(), std::vector<std::string>{"Please enter search keywords."});
+    EXPECT_EQ(answerer.Icons(), std::vector<std::string>{"dialog-warning"});
     EXPECT_TRUE(answerer.ClosedByKey());
     EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == View()->GetKeywordBox(); }, 5s));
     // The refusal came before any load was asked for: every view still shows its start
@@ -823,7 +825,7 @@ TEST_F(MainFrameTest, InGermanTheWindowSpeaksGermanAndSearchesTheSameAddresses)
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix(program.GetPath() + "/../../locale");
     auto* german = new wxTranslations;
     german->SetLanguage("de");
-    ASSERT_TRUE(german->AddCatalog("vendrake"));
+    ASSERT_TRUE(german->AddCatalog(vendrake::kTextDomain));
     // The test's own texts are the English originals, without a catalogue.
     ASSERT_EQ(wxTranslations::Get(), nullptr);
     wxTranslations::Set(german);
@@ -832,6 +834,7 @@ TEST_F(MainFrameTest, InGermanTheWindowSpeaksGermanAndSearchesTheSameAddresses)
     EXPECT_EQ(m_frame->GetMenuBar()->GetMenuLabel(0), "&Datei");
     EXPECT_EQ(View()->GetSiteList()->GetString(0), "Vereinigte Staaten");
     EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "Bereit");
+    EXPECT_NE(guitest::RunScript(ViewOf(0), "document.body.innerText").find("Geben Sie zum Start"), std::string::npos);
     // The longer labels are whole, and push the controls after them to the right.
     const std::vector<wxWindow*> band = View()->GetBandControls();
     for (size_t i = 0; i + 1 < band.size(); ++i) {
@@ -872,6 +875,9 @@ TEST_F(MainFrameTest, AWindowMadeTinyAsksTheToolkitForNoNegativeSizes)
         m_frame->SetSize(size);
         m_frame->SendSizeEvent();
         wxTheApp->ProcessIdle();
+        // No smaller than its minimum, which keeps the search band and a strip of page.
+        EXPECT_GE(m_frame->GetSize().x, 400) << size.x << "x" << size.y;
+        EXPECT_GE(m_frame->GetSize().y, 300) << size.x << "x" << size.y;
     }
     g_log_remove_handler("Gtk", handler);
     EXPECT_EQ(criticals, std::vector<std::string>{});
@@ -1010,4 +1016,45 @@ TEST_F(MainFrameTest, MenuPicturesOfDisabledCommandsAreDimmedAtTheScreensScale)
     EXPECT_TRUE(WaitUntil([&] { return !gtk_widget_get_mapped(image); }, 5s));
     EXPECT_GT(drawn, 0) << "the picture is drawn";
     EXPECT_LT(drawn, enabled * 0.6) << "at scale " << scale;
+}
+
+// At 800 x 600 some tabs hide behind the strip's arrows; a right click on the strip lists
+// all nine pages, and choosing one there, with the pointer, brings it to the front.
+TEST_F(MainFrameTest, InANarrowWindowTheTabStripsMenuReachesEveryPage)
+{
+    m_frame->SetSize(800, 600);
+    GtkNotebook* notebook = GTK_NOTEBOOK(Sheet()->GetHandle());
+    GtkWidget* last = gtk_notebook_get_tab_label(notebook, Sheet()->GetPage(8)->GetHandle());
+    ASSERT_TRUE(WaitUntil([&] { return !gtk_widget_get_child_visible(last); }, 5s)) << "all tabs fit at 800 x 600";
+
+    wxUIActionSimulator sim;
+    sim.MouseMove(guitest::ScreenCenter(gtk_notebook_get_tab_label(notebook, Sheet()->GetPage(0)->GetHandle())));
+    guitest::Pump(50ms);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    const std::string wanted = Sheet()->GetPageText(8).utf8_string();
+    GtkWidget* item = nullptr;
+    std::vector<std::string> offered;
+    ASSERT_TRUE(WaitUntil([&] {
+        offered.clear();
+        item = nullptr;
+        guitest::ForEachWidget([&](GtkWidget* widget) {
+            GtkWidget* menu = gtk_widget_get_parent(widget);
+            if (!GTK_IS_MENU_ITEM(widget) || !gtk_widget_is_drawable(widget) || !GTK_IS_MENU(menu) ||
+                gtk_menu_get_attach_widget(GTK_MENU(menu)) != GTK_WIDGET(notebook))
+                return;
+            const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(widget));
+            offered.push_back(label ? label : "");
+            if (offered.back() == wanted)
+                item = widget;
+        });
+        return offered.size() == 9 && item;
+    }, 5s)) << "the strip's menu did not list the nine pages";
+    for (size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(offered[i], Sheet()->GetPageText(i).utf8_string());
+
+    sim.MouseMove(guitest::ScreenCenter(item));
+    guitest::Pump(50ms);
+    sim.MouseClick();
+    EXPECT_TRUE(WaitUntil([&] { return Sheet()->GetSelection() == 8; }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return gtk_widget_get_child_visible(last); }, 5s)) << "its tab came into view";
 }

@@ -7,7 +7,7 @@ Processes, Folders, program_env, snapshot.
 As a command it runs one command in such a world and removes the world afterwards:
 
     python3 tests/support/vendrake_world.py [--screen WxHxD] [--results] [--web-arg ARG]...
-        -- COMMAND [ARG...]
+        [--window-manager] -- COMMAND [ARG...]
 
 COMMAND gets DISPLAY and XAUTHORITY; http_proxy names the fake web, whose port and request
 log are also in VENDRAKE_FAKEWEB_PORT and VENDRAKE_FAKEWEB_LOG; HOME, TMPDIR and the XDG
@@ -135,6 +135,26 @@ def start_xvfb(start, folder, screen="1280x1024x24", timeout=20):
     if not number.isdigit():
         raise RuntimeError("Xvfb gave %r for its display number" % number)
     return proc, ":" + number, xauthority
+
+
+def start_window_manager(start, display, xauthority, home, timeout=20):
+    """Starts openbox on `display` through `start` and returns it once it manages the
+    screen: once it has set the root window's _NET_SUPPORTING_WM_CHECK, as a window
+    manager does when it is ready. It keeps its files in `home`."""
+    env = dict(os.environ, DISPLAY=display, XAUTHORITY=xauthority, HOME=home,
+               XDG_CONFIG_HOME=os.path.join(home, ".config"))
+    proc = start(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                 stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if proc.poll() is not None:
+            raise RuntimeError("openbox ended with status %d" % proc.returncode)
+        check = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                               capture_output=True, text=True)
+        if "window id #" in check.stdout:
+            return proc
+        time.sleep(0.05)
+    raise RuntimeError("openbox did not take the screen within %d s" % timeout)
 
 
 # A session bus of the test's own: it listens only on a socket in the test's folder, lets
@@ -292,6 +312,8 @@ def main(argv=None):
                         help="the nine services' hosts answer with result pages")
     parser.add_argument("--web-arg", action="append", default=[], metavar="ARG",
                         help="an argument for the fake web (repeatable)")
+    parser.add_argument("--window-manager", action="store_true",
+                        help="run openbox on the display, as a desktop would")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args(argv)
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
@@ -305,6 +327,11 @@ def main(argv=None):
     procs = Processes()
     try:
         _, display, xauthority = start_xvfb(procs.start, folders.root, args.screen)
+        if args.window_manager:
+            # Its own home, so nothing it writes lands among the program's files.
+            wm_home = os.path.join(folders.root, "window-manager")
+            os.mkdir(wm_home)
+            start_window_manager(procs.start, display, xauthority, wm_home)
         log = os.path.join(folders.root, "requests.jsonl")
         _, port = start_fakeweb(procs.start, log, args=args.web_arg, results=args.results)
         tmp = os.path.join(folders.root, "tmp")
