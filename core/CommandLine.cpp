@@ -76,8 +76,8 @@ Switch Classify(std::string_view name)
 
 enum class ToolkitOption {
     None,
-    Single,     // the whole option is this one argument
-    ValueNext,  // the option's value is the next argument
+    Single,    // the whole option is this one argument
+    ValueNext, // the option's value is the next argument
 };
 
 // GTK takes these options out of the argument list itself when it starts, so they are
@@ -186,25 +186,47 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         }
 
         switch (which) {
-        case Switch::Help: help = true; break;
-        case Switch::Version: version = true; break;
-        case Switch::Verbose: line.verbose = true; break;
-        case Switch::Print: print = true; break;
-        case Switch::PrintTo: printTo = true; break;
-        case Switch::Dde: dde = true; break;
-        case Switch::Register: registerAll = true; break;
-        case Switch::Unregister: unregister = true; break;
-        case Switch::Embedding: line.embedding = true; break;
-        case Switch::Automation: line.automation = true; break;
-        case Switch::NewSearch: line.newSearch = true; break;
+        case Switch::Help:
+            help = true;
+            break;
+        case Switch::Version:
+            version = true;
+            break;
+        case Switch::Verbose:
+            line.verbose = true;
+            break;
+        case Switch::Print:
+            print = true;
+            break;
+        case Switch::PrintTo:
+            printTo = true;
+            break;
+        case Switch::Dde:
+            dde = true;
+            break;
+        case Switch::Register:
+            registerAll = true;
+            break;
+        case Switch::Unregister:
+            unregister = true;
+            break;
+        case Switch::Embedding:
+            line.embedding = true;
+            break;
+        case Switch::Automation:
+            line.automation = true;
+            break;
+        case Switch::NewSearch:
+            line.newSearch = true;
+            break;
         case Switch::Site: {
             // The code is taken as it stands, even when it begins with "-".
             if (equals == std::string_view::npos && i + 1 == args.size()) {
                 return FailWithSites("vendrake: option '" + arg +
                                      "' needs a site code; give one of these, or the site's domain:");
             }
-            const std::string_view code = equals == std::string_view::npos ? std::string_view(args[++i])
-                                                                            : name.substr(equals + 1);
+            const std::string_view code =
+                equals == std::string_view::npos ? std::string_view(args[++i]) : name.substr(equals + 1);
             line.site = FindSite(code);
             if (!line.site) {
                 return FailWithSites("vendrake: unknown site '" + std::string(code) +
@@ -240,8 +262,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
 
     // An incomplete print request makes the whole line wrong, even beside a switch that
     // outranks printing: a malformed line should not go on to delete the settings.
-    if (printTo && (line.path.empty() || line.printer.empty() || line.driver.empty() ||
-                    line.port.empty())) {
+    if (printTo && (line.path.empty() || line.printer.empty() || line.driver.empty() || line.port.empty())) {
         return Fail("vendrake: -pt needs a file, a printer, a driver and a port");
     }
     if (print && line.path.empty()) {
@@ -296,44 +317,43 @@ std::string UsageText(Translate tr)
     const std::string folder = kVendorFolder;
     return tr(N_("Usage: vendrake [OPTION...] [FILE]\n"
                  "Search sixteen eBay sites in nine services at once.\n")) +
-           "\n" +
-           tr(N_("  FILE                          open FILE as the document\n"
-                 "  --help                        show this help and exit\n"
-                 "  --version                     show the version and exit\n"
-                 "  --verbose                     log timestamped lifecycle events to stderr\n"
-                 "  --site CODE [KEYWORDS...]     open the window on the site CODE (its code or\n"
-                 "                                its domain, listed below) and search KEYWORDS\n"
-                 "                                there at once\n"
-                 "  --new-search                  open the window ready for new keywords\n")) +
-           "\n" +
-           tr(N_("While Vendrake runs, a second start hands its file, site and keywords to the\n"
-                 "running window, which comes to the front, and ends.\n")) +
-           "\n" +
-           tr(N_("Switches begin with \"-\" or \"--\"; an argument that begins with \"/\" is a file,\n"
-                 "and \"--\" ends the switches. GTK options such as --display=DISPLAY go to GTK.\n")) +
-           "\n" +
-           tr(N_("Compatibility switches, kept so that older command lines still work:\n"
-                 "  -p FILE                       open FILE without a window and exit (nothing is\n"
-                 "                                printed)\n"
-                 "  -pt FILE PRINTER DRIVER PORT  the same; the printer, driver and port go unused\n"
-                 "  -Register                     nothing to register: exit (also -Regserver,\n"
-                 "                                -RegisterPerUser, -RegserverPerUser)\n"
-                 "  -Unregister                   delete the settings file, say so and exit (also\n"
-                 "                                -Unregserver, -UnregisterPerUser,\n"
-                 "                                -UnregserverPerUser)\n"
-                 "  -Embedding                    with -Unregister: say nothing\n"
-                 "  -Automation                   accepted; changes nothing\n"
-                 "  -dde                          not supported on Linux: say so and exit\n"
-                 "The names p, pt and dde are case-sensitive, the others are not.\n")) +
-           "\n" + tr(N_("Sites for --site (code, country, domain):\n")) + SiteList() + "\n" + tr(N_("Files:\n")) +
-           "  $XDG_CONFIG_HOME/" + folder + "/Vendrake.conf  " + tr(N_("the settings")) + "\n" +
-           "      (" + tr(N_("default")) + " ~/.config/" + folder + "/Vendrake.conf)\n" +
-           "  $XDG_DATA_HOME/" + folder + "  " + tr(N_("cookies and site data")) + "\n" +
-           "      (" + tr(N_("default")) + " ~/.local/share/" + folder + ")\n" +
-           "  $XDG_CACHE_HOME/" + folder + "  " + tr(N_("the web cache")) + "\n" +
-           "      (" + tr(N_("default")) + " ~/.cache/" + folder + ")\n" +
-           tr(N_("The web engine takes its proxy from http_proxy, https_proxy and no_proxy.\n"
-                 "See vendrake(1) for more.\n"));
+        "\n" +
+        tr(N_("  FILE                          open FILE as the document\n"
+              "  --help                        show this help and exit\n"
+              "  --version                     show the version and exit\n"
+              "  --verbose                     log timestamped lifecycle events to stderr\n"
+              "  --site CODE [KEYWORDS...]     open the window on the site CODE (its code or\n"
+              "                                its domain, listed below) and search KEYWORDS\n"
+              "                                there at once\n"
+              "  --new-search                  open the window ready for new keywords\n")) +
+        "\n" +
+        tr(N_("While Vendrake runs, a second start hands its file, site and keywords to the\n"
+              "running window, which comes to the front, and ends.\n")) +
+        "\n" +
+        tr(N_("Switches begin with \"-\" or \"--\"; an argument that begins with \"/\" is a file,\n"
+              "and \"--\" ends the switches. GTK options such as --display=DISPLAY go to GTK.\n")) +
+        "\n" +
+        tr(N_("Compatibility switches, kept so that older command lines still work:\n"
+              "  -p FILE                       open FILE without a window and exit (nothing is\n"
+              "                                printed)\n"
+              "  -pt FILE PRINTER DRIVER PORT  the same; the printer, driver and port go unused\n"
+              "  -Register                     nothing to register: exit (also -Regserver,\n"
+              "                                -RegisterPerUser, -RegserverPerUser)\n"
+              "  -Unregister                   delete the settings file, say so and exit (also\n"
+              "                                -Unregserver, -UnregisterPerUser,\n"
+              "                                -UnregserverPerUser)\n"
+              "  -Embedding                    with -Unregister: say nothing\n"
+              "  -Automation                   accepted; changes nothing\n"
+              "  -dde                          not supported on Linux: say so and exit\n"
+              "The names p, pt and dde are case-sensitive, the others are not.\n")) +
+        "\n" + tr(N_("Sites for --site (code, country, domain):\n")) + SiteList() + "\n" + tr(N_("Files:\n")) +
+        "  $XDG_CONFIG_HOME/" + folder + "/Vendrake.conf  " + tr(N_("the settings")) + "\n" + "      (" +
+        tr(N_("default")) + " ~/.config/" + folder + "/Vendrake.conf)\n" + "  $XDG_DATA_HOME/" + folder + "  " +
+        tr(N_("cookies and site data")) + "\n" + "      (" + tr(N_("default")) + " ~/.local/share/" + folder + ")\n" +
+        "  $XDG_CACHE_HOME/" + folder + "  " + tr(N_("the web cache")) + "\n" + "      (" + tr(N_("default")) +
+        " ~/.cache/" + folder + ")\n" +
+        tr(N_("The web engine takes its proxy from http_proxy, https_proxy and no_proxy.\n"
+              "See vendrake(1) for more.\n"));
 }
 
 } // namespace vendrake

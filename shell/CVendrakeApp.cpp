@@ -109,7 +109,7 @@ wxString CatalogDir()
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     const std::filesystem::path buildTree = program.parent_path().parent_path() / "locale";
     return !error && std::filesystem::is_directory(buildTree, error) ? wxString(buildTree.string())
-                                                                      : wxString(kLocaleDir);
+                                                                     : wxString(kLocaleDir);
 }
 
 void UseTranslations()
@@ -160,8 +160,8 @@ int Unregister(const CommandLine& commandLine)
     const char* message = "The settings file (if there was one) has been deleted.";
     // The message goes in a box on a desktop, and to standard output without one.
     if (HasDisplay() && gtk_init_check(nullptr, nullptr)) {
-        GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s",
-                                                message);
+        GtkWidget* box =
+            gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s", message);
         gtk_window_set_title(GTK_WINDOW(box), "Vendrake");
         gtk_dialog_run(GTK_DIALOG(box));
         gtk_widget_destroy(box);
@@ -195,7 +195,8 @@ int VendrakeMain(int argc, char** argv)
         std::setlocale(LC_ALL, "");
         bindtextdomain(kTextDomain, CatalogDir().fn_str());
         bind_textdomain_codeset(kTextDomain, "UTF-8");
-        std::fputs(UsageText([](const char* text) { return std::string(dgettext(kTextDomain, text)); }).c_str(), stdout);
+        std::fputs(UsageText([](const char* text) { return std::string(dgettext(kTextDomain, text)); }).c_str(),
+                   stdout);
         return 0;
     case CommandLine::Action::Version:
         std::printf("%s\n", kVersionText);
@@ -249,7 +250,8 @@ int VendrakeMain(int argc, char** argv)
 
     wxApp::SetInstance(new CVendrakeApp(commandLine, std::move(instance)));
     if (!wxEntryStart(toolkitArgc, toolkitArgv.data())) {
-        std::fprintf(stderr, "vendrake: cannot open the display %s\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+        std::fprintf(stderr, "vendrake: cannot open the display %s\n",
+                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         return 1;
     }
     int status = 1;

@@ -45,8 +45,8 @@ gboolean OnShow(GSignalInvocationHint*, guint, const GValue* params, gpointer)
 
 void ShowMessageIcons()
 {
-    static const gulong hook = g_signal_add_emission_hook(g_signal_lookup("show", GTK_TYPE_WIDGET), 0, &OnShow,
-                                                          nullptr, nullptr);
+    static const gulong hook =
+        g_signal_add_emission_hook(g_signal_lookup("show", GTK_TYPE_WIDGET), 0, &OnShow, nullptr, nullptr);
     (void)hook;
 }
 

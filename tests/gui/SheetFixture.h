@@ -74,18 +74,20 @@ protected:
         CBrowserBasePg* offering = nullptr;
         int nudge = 0;
         auto nudged = std::chrono::steady_clock::now() - 1s;
-        WaitUntil([&] {
-            if (std::chrono::steady_clock::now() - nudged > 700ms) {
-                nudged = std::chrono::steady_clock::now();
-                sim.MouseMove(browser->ClientToScreen(wxPoint(200 + 7 * (++nudge % 9), 220)));
-                sim.MouseClick();
-                sim.Char('a');
-            }
-            for (size_t i = 0; i < 9 && !offering; ++i)
-                if (Page(i)->OffersToStop())
-                    offering = Page(i);
-            return offering != nullptr;
-        }, 40s);
+        WaitUntil(
+            [&] {
+                if (std::chrono::steady_clock::now() - nudged > 700ms) {
+                    nudged = std::chrono::steady_clock::now();
+                    sim.MouseMove(browser->ClientToScreen(wxPoint(200 + 7 * (++nudge % 9), 220)));
+                    sim.MouseClick();
+                    sim.Char('a');
+                }
+                for (size_t i = 0; i < 9 && !offering; ++i)
+                    if (Page(i)->OffersToStop())
+                        offering = Page(i);
+                return offering != nullptr;
+            },
+            40s);
         return offering;
     }
 
@@ -95,22 +97,24 @@ protected:
     {
         GtkWidget* button = nullptr;
         wxPoint where, last(-1, -1);
-        const bool steady = WaitUntil([&] {
-            button = nullptr;
-            ForEachWidget([&](GtkWidget* widget) {
-                const char* label = GTK_IS_BUTTON(widget) ? gtk_button_get_label(GTK_BUTTON(widget)) : nullptr;
-                if (!button && label && std::string(label) == "Stop the page" && gtk_widget_is_drawable(widget))
-                    button = widget;
-            });
-            if (!button)
-                return false;
-            const wxPoint now = ScreenCenter(button);
-            const bool same = now == last && gtk_widget_get_allocated_height(button) > 1;
-            last = now;
-            where = now;
-            Pump(150ms);
-            return same;
-        }, 10s);
+        const bool steady = WaitUntil(
+            [&] {
+                button = nullptr;
+                ForEachWidget([&](GtkWidget* widget) {
+                    const char* label = GTK_IS_BUTTON(widget) ? gtk_button_get_label(GTK_BUTTON(widget)) : nullptr;
+                    if (!button && label && std::string(label) == "Stop the page" && gtk_widget_is_drawable(widget))
+                        button = widget;
+                });
+                if (!button)
+                    return false;
+                const wxPoint now = ScreenCenter(button);
+                const bool same = now == last && gtk_widget_get_allocated_height(button) > 1;
+                last = now;
+                where = now;
+                Pump(150ms);
+                return same;
+            },
+            10s);
         if (!steady)
             return false;
         wxUIActionSimulator sim;
