@@ -4,6 +4,7 @@
 # loaded, types keywords and presses Enter as a person would, and takes a second one once
 # the nine result pages have loaded, and a third with the window at 800 x 600. Writes
 # start.png, search.png and search-800x600.png into the folder given (default: docs/).
+# `GDK_SCALE=2 scripts/screenshot.sh DIR` takes them at scale 2.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$top/docs}")
@@ -13,7 +14,10 @@ if [[ -z "${VENDRAKE_FAKEWEB_PORT:-}" ]]; then
   "$top/scripts/install-deps.sh" --test
   "$top/scripts/build.sh"
   # Runs this script again inside a world of its own, removed when it ends.
-  exec python3 "$top/tests/support/vendrake_world.py" --screen 1280x860x24 --results -- "$0" "$out"
+  # A screen as large in the window's own pixels at any GDK_SCALE.
+  scale=${GDK_SCALE:-1}
+  exec python3 "$top/tests/support/vendrake_world.py" --screen $((1280 * scale))x$((860 * scale))x24 --results \
+    -- "$0" "$out"
 fi
 
 log=$TMPDIR/vendrake.log

@@ -10,6 +10,8 @@
 #include "CEditCommands.h"
 #include "CFindBar.h"
 #include "CKeyRouter.h"
+#include "CStandardBar.h"
+#include "CStatusBar.h"
 #include "CVendrakeView.h"
 #include "Commands.h"
 #include "Ids.h"
@@ -19,7 +21,6 @@
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
-#include <wx/aui/auibar.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/config.h>
@@ -71,6 +72,41 @@ void ShowPictureInMenu(wxMenuItem* item)
     if (GTK_IS_IMAGE_MENU_ITEM(item->GetMenuItem()))
         gtk_image_menu_item_set_always_show_image(GTK_IMAGE_MENU_ITEM(item->GetMenuItem()), TRUE);
     G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+// At scale 2 and more wx draws a menu item's picture itself, dimmed only when the whole
+// window is disabled, not the item (its picture provider looks at the window the menu bar
+// belongs to). A disabled item shows the picture's own disabled look instead, at every
+// scale.
+gboolean DrawDisabledPicture(GtkWidget* image, cairo_t* cr, const wxBitmapBundle* disabled)
+{
+    if (gtk_widget_is_sensitive(image))
+        return FALSE;
+    const int scale = gtk_widget_get_scale_factor(image);
+    const wxBitmap bitmap = disabled->GetBitmap(disabled->GetDefaultSize() * scale);
+    cairo_save(cr);
+    cairo_translate(cr, (gtk_widget_get_allocated_width(image) - bitmap.GetWidth() / scale) / 2,
+                    (gtk_widget_get_allocated_height(image) - bitmap.GetHeight() / scale) / 2);
+    cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+    gdk_cairo_set_source_pixbuf(cr, bitmap.GetPixbuf(), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return TRUE;
+}
+
+// The item's picture widget exists once the menu bar is the window's.
+void DimPictureWhenDisabled(wxMenuItem* item, const wxBitmapBundle& disabled)
+{
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkWidget* image = GTK_IS_IMAGE_MENU_ITEM(item->GetMenuItem())
+        ? gtk_image_menu_item_get_image(GTK_IMAGE_MENU_ITEM(item->GetMenuItem()))
+        : nullptr;
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    if (!image)
+        return;
+    g_signal_connect_data(
+        image, "draw", G_CALLBACK(DrawDisabledPicture), new wxBitmapBundle(disabled),
+        +[](gpointer bundle, GClosure*) { delete static_cast<wxBitmapBundle*>(bundle); }, GConnectFlags(0));
 }
 
 } // namespace
@@ -135,39 +171,33 @@ void CMainFrame::CreateMenuBar()
         }
     }
     SetMenuBar(bar);
+    for (const commands::Command& command : commands::All())
+        if (command.picture && bar->FindItem(command.id))
+            DimPictureWhenDisabled(bar->FindItem(command.id),
+                                   vendrake::images::ToolImage(*command.picture, vendrake::images::Look::Disabled));
 }
 
 void CMainFrame::CreateToolBar()
 {
-    m_wndToolBar =
-        new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
+    m_wndToolBar = new CStandardBar(this);
     m_wndToolBar->SetName(kToolBarPane);
-    for (int id : commands::ToolBar()) {
-        if (!id) {
-            m_wndToolBar->AddSeparator();
-            continue;
-        }
-        const commands::Command& command = *commands::Find(id);
-        const wxString tooltip = wxGetTranslation(command.tooltip);
-        using vendrake::images::Look;
-        using vendrake::images::ToolImage;
-        wxAuiToolBarItem* item =
-            m_wndToolBar->AddTool(id, tooltip, ToolImage(*command.picture), ToolImage(*command.picture, Look::Disabled),
-                                  wxITEM_NORMAL, tooltip, wxGetTranslation(command.prompt), nullptr);
-        item->SetHoverBitmap(ToolImage(*command.picture, Look::Hot));
-    }
-    m_wndToolBar->Realize();
-    // wxAUI shows tooltips but not the long help: the status-bar prompt is ours.
-    m_wndToolBar->Bind(wxEVT_MOTION, &CMainFrame::OnToolBarMotion, this);
-    m_wndToolBar->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+    // The prompt goes to this window's status bar also while the toolbar floats in a
+    // window of its own. The tool is -1 when the pointer leaves it.
+    m_wndToolBar->Bind(wxEVT_TOOL_ENTER, [this](wxCommandEvent& event) {
+        const wxToolBarToolBase* tool = m_wndToolBar->FindById(event.GetSelection());
+        m_noticeTimer.Stop();
+        SetStatusText(tool ? tool->GetLongHelp() : wxGetTranslation(kIdleMessage), PaneMessage);
+    });
+    // Docked at a side, the bar stands upright; wxAUI says where a pane went only by
+    // giving it a new size.
+    m_wndToolBar->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
-        m_hoverTool = -1;
-        SetStatusText(wxGetTranslation(kIdleMessage), PaneMessage);
+        CallAfter(&CMainFrame::FitToolBarToDock);
     });
     m_mgr.AddPane(m_wndToolBar,
                   wxAuiPaneInfo()
                       .Name(kToolBarPane)
-                      .Caption(_("Standard"))
+                      .Caption(wxGetTranslation(CStandardBar::kCaption))
                       .ToolbarPane()
                       .Top()
                       .Row(0)
@@ -176,6 +206,23 @@ void CMainFrame::CreateToolBar()
                       .TopDockable()
                       .BottomDockable()
                       .Floatable());
+}
+
+void CMainFrame::FitToolBarToDock()
+{
+    wxAuiPaneInfo& pane = m_mgr.GetPane(kToolBarPane);
+    const bool side = pane.dock_direction == wxAUI_DOCK_LEFT || pane.dock_direction == wxAUI_DOCK_RIGHT;
+    if (!m_wndToolBar->SetVertical(!pane.IsFloating() && side))
+        return;
+    pane.BestSize(m_wndToolBar->GetBestSize());
+    m_mgr.Update();
+}
+
+wxStatusBar* CMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name)
+{
+    auto* bar = new CStatusBar(this, id, style, name);
+    bar->SetFieldsCount(number);
+    return bar;
 }
 
 void CMainFrame::CreateStatusBarPanes()
@@ -342,27 +389,32 @@ void CMainFrame::BindCommands()
         IDC_KEYWORDS);
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    // A floating toolbar restored with the layout is shown before this window, which
+    // covers it when it comes to the front (as giving the keyword box the focus brings
+    // it): the toolbar is put back in front of it each time.
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive())
+            RaiseFloatingPanes();
+    });
     // A hovered link's address, as browsers show it; leaving the link gives the pane back.
     Bind(EVT_VENDRAKE_STATUS, [this](wxCommandEvent& event) {
         if (event.GetInt() == 1) {
             ShowNotice(event.GetString());
             return;
         }
+        if (event.GetString().empty()) {
+            // Only what the link put there: the engine says the pointer left the page
+            // late, when it may already be on a tool whose prompt is showing.
+            if (!m_shownLink.empty() && GetStatusBar()->GetStatusText(PaneMessage) == m_shownLink)
+                SetStatusText(wxGetTranslation(kIdleMessage), PaneMessage);
+            m_shownLink.clear();
+            return;
+        }
         m_noticeTimer.Stop();
-        SetStatusText(event.GetString().empty() ? wxGetTranslation(kIdleMessage) : event.GetString(), PaneMessage);
+        m_shownLink = event.GetString();
+        SetStatusText(m_shownLink, PaneMessage);
     });
-}
-
-void CMainFrame::OnToolBarMotion(wxMouseEvent& event)
-{
-    event.Skip();
-    wxAuiToolBarItem* item = m_wndToolBar->FindToolByPosition(event.GetX(), event.GetY());
-    const int id = item && item->GetKind() != wxITEM_SEPARATOR ? item->GetId() : -1;
-    if (id == m_hoverTool)
-        return;
-    m_hoverTool = id;
-    m_noticeTimer.Stop();
-    SetStatusText(id == -1 ? wxGetTranslation(kIdleMessage) : item->GetLongHelp(), PaneMessage);
 }
 
 void CMainFrame::ShowNotice(const wxString& text)
@@ -554,6 +606,17 @@ void CMainFrame::PlaceFloatingPanesOnScreen()
         wxPoint& pos = pane.floating_pos;
         pos.x = std::max(area.x, std::min(pos.x, area.GetRight() + 1 - size.x));
         pos.y = std::max(area.y, std::min(pos.y, area.GetBottom() + 1 - size.y));
+    }
+}
+
+// Restacked only: the toolkit's Raise() would also give the pane the keyboard focus.
+void CMainFrame::RaiseFloatingPanes()
+{
+    wxAuiPaneInfoArray& panes = m_mgr.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i) {
+        wxWindow* frame = panes[i].frame;
+        if (panes[i].IsFloating() && frame && frame->IsShown() && gtk_widget_get_window(frame->GetHandle()))
+            gdk_window_raise(gtk_widget_get_window(frame->GetHandle()));
     }
 }
 

@@ -19,9 +19,9 @@ struct CommandLine;
 
 class CEditCommands;
 class CKeyRouter;
+class CStandardBar;
 class CVendrakeDoc;
 class CVendrakeView;
-class wxAuiToolBar;
 class wxConfigBase;
 class wxStatusBar;
 
@@ -34,7 +34,7 @@ public:
     bool Show(bool show = true) override;
 
     CVendrakeView* GetView() const { return m_pView; }
-    wxAuiToolBar* GetStandardToolBar() const { return m_wndToolBar; }
+    CStandardBar* GetStandardToolBar() const { return m_wndToolBar; }
     wxAuiManager& GetAuiManager() { return m_mgr; }
 
     // Window placement, bar layout and what the search form remembers, from and to the
@@ -74,6 +74,9 @@ public:
     // Said once Edit, Copy Page Address has put the address on the clipboard.
     static constexpr const char* kAddressCopied = wxTRANSLATE("The address of the page is on the clipboard.");
 
+protected:
+    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
+
 private:
     void CreateMenuBar();
     void CreateToolBar();
@@ -81,6 +84,8 @@ private:
     void BindCommands();
     void UpdateLockIndicators();
     void PlaceFloatingPanesOnScreen();
+    void FitToolBarToDock();
+    void RaiseFloatingPanes();
 
     void OnFileNew();
     void OnFileOpen();
@@ -90,16 +95,15 @@ private:
     // The address of the page in front, when it is one the web can have ("" on the
     // start page).
     std::string FrontPageAddress() const;
-    void OnToolBarMotion(wxMouseEvent& event);
     void OnClose(wxCloseEvent& event);
 
     CVendrakeDoc& m_document;
     wxAuiManager m_mgr;
-    wxAuiToolBar* m_wndToolBar = nullptr;
+    CStandardBar* m_wndToolBar = nullptr;
     CVendrakeView* m_pView = nullptr;
-    int m_hoverTool = -1;
     unsigned long m_keymapHandler = 0;
     wxTimer m_noticeTimer;
+    wxString m_shownLink; // the link address the status bar shows, if it does
     std::unique_ptr<CKeyRouter> m_keys;
     std::unique_ptr<CEditCommands> m_edit;
     CSearchMemory m_searches;

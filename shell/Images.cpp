@@ -49,9 +49,8 @@ wxBitmap Disabled(const wxBitmap& bitmap)
 
 wxBitmapBundle ToolImage(Tool tool, Look look)
 {
-    const bool hot = look == Look::Hot;
-    wxBitmap small = Cut(hot ? "toolbar16_hot.png" : "toolbar16.png", 16, tool);
-    wxBitmap large = Cut(hot ? "toolbar32_hot.png" : "toolbar32.png", 32, tool);
+    wxBitmap small = Cut("toolbar16.png", 16, tool);
+    wxBitmap large = Cut("toolbar32.png", 32, tool);
     if (look == Look::Disabled) {
         small = Disabled(small);
         large = Disabled(large);

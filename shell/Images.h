@@ -9,8 +9,8 @@ namespace vendrake::images {
 // The toolbar's pictures, in the order they stand in the image strips.
 enum class Tool { Back, Forward, Refresh, Stop, About };
 
-// How a tool's picture is drawn: as it is, under the pointer, or disabled.
-enum class Look { Normal, Hot, Disabled };
+// How a tool's picture is drawn: as it is, or disabled.
+enum class Look { Normal, Disabled };
 
 // 16 px and 32 px versions of a tool's picture.
 wxBitmapBundle ToolImage(Tool tool, Look look = Look::Normal);

@@ -2,7 +2,7 @@
 """Draws Vendrake's pictures and writes them under res/.
 
   res/start_picture.dib        start page picture (8-bit DIB without file header)
-  res/toolbar16.png, toolbar16_hot.png, toolbar32.png, toolbar32_hot.png
+  res/toolbar16.png, toolbar32.png
                                Back, Forward, Refresh, Stop, About side by side
   res/icons/vendrake-{16,32,48,256}.png and res/icons/vendrake.svg
                                the application icon
@@ -28,15 +28,6 @@ RES_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 def rgb(hex_text, alpha=1.0):
     v = int(hex_text.lstrip("#"), 16)
     return ((v >> 16 & 255) / 255.0, (v >> 8 & 255) / 255.0, (v & 255) / 255.0, alpha)
-
-
-def deepen(c, sat=1.2, val=0.86):
-    """A deeper version of colour c: more saturated and a little darker."""
-    r, g, b, a = c
-    mean = (r + g + b) / 3.0
-    r, g, b = (mean + (x - mean) * sat for x in (r, g, b))
-    r, g, b = (min(1.0, max(0.0, x * val)) for x in (r, g, b))
-    return (r, g, b, a)
 
 
 def mix(c1, c2, t):
@@ -547,11 +538,9 @@ TOOLBAR_COLOURS = {
 }
 
 
-def toolbar_layers(which, hot, outline_px, small):
+def toolbar_layers(which, outline_px, small):
     def paint(colour_name, shape, y0, y1):
         top, bottom, line = TOOLBAR_COLOURS[colour_name]
-        if hot:
-            top, bottom, line = deepen(top), deepen(bottom), deepen(line, 1.0, 0.85)
         return Layer(shape, vertical_gradient(top, bottom, y0, y1), line, outline_px)
 
     if which == "back":
@@ -580,15 +569,15 @@ ICON_BOX = (1.8, 14.2)
 TOOLBAR_ORDER = ("back", "forward", "refresh", "stop", "about")
 
 
-def make_toolbar(size, hot):
+def make_toolbar(size):
     scale = size / 16.0
     outline_px = 0.9 if size <= 16 else 1.4
     strip = [bytes(size * 4 * len(TOOLBAR_ORDER)) for _ in range(size)]
     for i, which in enumerate(TOOLBAR_ORDER):
-        layers = toolbar_layers(which, hot, outline_px, size <= 16)
+        layers = toolbar_layers(which, outline_px, size <= 16)
         rows = render(size, size, layers, scale=scale, samples=8)
         paste(strip, to_rgba_bytes(rows), i * size)
-    name = "toolbar%d%s.png" % (size, "_hot" if hot else "")
+    name = "toolbar%d.png" % size
     write(name, png_bytes(size * len(TOOLBAR_ORDER), size, strip))
 
 
@@ -693,8 +682,7 @@ def make_icon_svg():
 def main():
     make_start_picture()
     for size in (16, 32):
-        for hot in (False, True):
-            make_toolbar(size, hot)
+        make_toolbar(size)
     for size in (16, 32, 48, 256):
         make_icon_png(size)
     make_icon_svg()

@@ -5,6 +5,7 @@
 #include "CBrowserBasePg.h"
 #include "CBrowserSheet.h"
 #include "CMainFrame.h"
+#include "CStandardBar.h"
 #include "CVendrakeDoc.h"
 #include "CVendrakeView.h"
 #include "GuiTestSupport.h"
@@ -16,7 +17,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 #include <wx/app.h>
-#include <wx/aui/auibar.h>
 #include <wx/config.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>

@@ -5,15 +5,18 @@
 #include "CBrowserSheet.h"
 #include "CFindBar.h"
 #include "CMainFrame.h"
+#include "CStandardBar.h"
 #include "CVendrakeApp.h"
 #include "CVendrakeDoc.h"
 #include "CVendrakeView.h"
 #include "Commands.h"
 #include "GuiTestSupport.h"
 #include "Ids.h"
+#include "Images.h"
 #include "MainFrameFixture.h"
 #include "ProgramInfo.h"
 #include "SearchServices.h"
+#include "Resources.h"
 #include "Settings.h"
 #include "SiteTable.h"
 #include "WebContext.h"
@@ -21,13 +24,14 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
-#include <wx/aui/auibar.h>
+#include <wx/aui/framemanager.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/config.h>
 #include <wx/fileconf.h>
 #include <wx/menu.h>
+#include <wx/mstream.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
@@ -270,11 +274,11 @@ TEST(ToolkitAssertions, GoToStandardErrorInOneLineInsteadOfADialog)
 
 TEST_F(MainFrameTest, HoveringAToolShowsItsPromptInTheStatusBar)
 {
-    wxAuiToolBar* bar = m_frame->GetStandardToolBar();
-    const wxRect about = bar->GetToolRect(ID_APP_ABOUT);
+    CStandardBar* bar = m_frame->GetStandardToolBar();
+    const wxRect about = bar->GetToolScreenRect(ID_APP_ABOUT);
     ASSERT_FALSE(about.IsEmpty());
     wxUIActionSimulator sim;
-    sim.MouseMove(bar->ClientToScreen(about.GetPosition() + wxPoint(about.width / 2, about.height / 2)));
+    sim.MouseMove(about.GetPosition() + wxPoint(about.width / 2, about.height / 2));
     EXPECT_TRUE(WaitUntil(
         [&] {
             return m_frame->GetStatusBar()->GetStatusText(0) ==
@@ -303,6 +307,15 @@ TEST_F(MainFrameTest, AToolbarDockedLeftIsFoundThereAfterARestart)
     EXPECT_EQ(m_frame->GetAuiManager().GetPane("Standard").dock_direction, wxAUI_DOCK_LEFT);
     EXPECT_TRUE(m_frame->GetAuiManager().GetPane("Standard").IsShown());
     EXPECT_FALSE(m_frame->GetStatusBar()->IsShown());
+    // At the side it stands upright, its tools one under another.
+    CStandardBar* bar = m_frame->GetStandardToolBar();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const wxRect about = bar->GetToolScreenRect(ID_APP_ABOUT), back = bar->GetToolScreenRect(ID_GO_BACK);
+            return !about.IsEmpty() && about.x == back.x && about.y > back.GetBottom();
+        },
+        5s))
+        << bar->GetSize().x << "x" << bar->GetSize().y;
 
     // Back to the default for the tests that follow.
     m_frame->GetAuiManager().GetPane("Standard").Top();
@@ -927,13 +940,127 @@ TEST_F(MainFrameTest, ADisabledToolLooksDimmerThanAnEnabledOne)
         return sum;
     };
     for (int id : {ID_GO_BACK, ID_GO_FORWARD, ID_GO_REFRESH, ID_GO_STOP, ID_APP_ABOUT}) {
-        const wxAuiToolBarItem* tool = m_frame->GetStandardToolBar()->FindTool(id);
+        const wxToolBarToolBase* tool = m_frame->GetStandardToolBar()->FindById(id);
         ASSERT_NE(tool, nullptr);
-        const double enabled = light(tool->GetBitmapBundle().GetBitmap(wxSize(16, 16)));
+        const double enabled = light(tool->GetNormalBitmapBundle().GetBitmap(wxSize(16, 16)));
         const double disabled = light(tool->GetDisabledBitmapBundle().GetBitmap(wxSize(16, 16)));
         EXPECT_GT(enabled, 0) << id;
         EXPECT_LT(disabled, enabled * 0.6) << id;
     }
+}
+
+// Run with GDK_SCALE=2 too (ctest's gui_tests_scale2): there each tool must draw the
+// picture of the 32 px strip, not the 16 px one blown up. The tool's picture widget is
+// drawn as GTK draws it on the screen, at the screen's scale, and its pixels compared with
+// the strip's picture for that scale.
+TEST_F(MainFrameTest, ToolsDrawThePictureMadeForTheScreensScale)
+{
+    CStandardBar* bar = m_frame->GetStandardToolBar();
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(bar->GTKGetToolbar()));
+    ASSERT_TRUE(scale == 1 || scale == 2) << "pictures are made at 16 and 32 px";
+    const int size = 16 * scale;
+    const auto png = vendrake::res::Find(scale == 1 ? "toolbar16.png" : "toolbar32.png");
+    wxMemoryInputStream stream(png.data(), png.size());
+    const wxImage strip(stream, wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(strip.IsOk());
+    wxTheApp->ProcessIdle();
+    int compared = 0;
+    for (int id : vendrake::commands::ToolBar()) {
+        // A disabled tool is drawn faded; the enabled ones show the strip's pictures as
+        // they are.
+        if (!id || !bar->GetToolEnabled(id))
+            continue;
+        SCOPED_TRACE(id);
+        ++compared;
+        const wxImage picture =
+            strip.GetSubImage(wxRect(int(*vendrake::commands::Find(id)->picture) * size, 0, size, size));
+        GtkWidget* image = gtk_tool_button_get_icon_widget(
+            GTK_TOOL_BUTTON(gtk_toolbar_get_nth_item(bar->GTKGetToolbar(), bar->GetToolPos(id))));
+        const int width = gtk_widget_get_allocated_width(image) * scale;
+        const int height = gtk_widget_get_allocated_height(image) * scale;
+        ASSERT_GE(width, size);
+        ASSERT_GE(height, size);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_surface_set_device_scale(surface, scale, scale);
+        cairo_t* cr = cairo_create(surface);
+        gtk_widget_draw(image, cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+
+        // The picture stands in the middle of its widget. Cairo keeps its colours
+        // multiplied by their opacity, so the picture's are compared that way.
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const int left = (width - size) / 2, top = (height - size) / 2;
+        int seen = 0, same = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const int alpha = picture.HasAlpha() ? picture.GetAlpha(x, y) : 255;
+                if (!alpha)
+                    continue;
+                ++seen;
+                const auto pixel = *reinterpret_cast<const uint32_t*>(data + (top + y) * stride + (left + x) * 4);
+                const int drawn[] = {int(pixel >> 24), int(pixel >> 16 & 0xff), int(pixel >> 8 & 0xff),
+                                     int(pixel & 0xff)};
+                const int made[] = {alpha, picture.GetRed(x, y) * alpha / 255, picture.GetGreen(x, y) * alpha / 255,
+                                    picture.GetBlue(x, y) * alpha / 255};
+                bool close = true;
+                for (int c = 0; c < 4; ++c)
+                    close = close && std::abs(drawn[c] - made[c]) <= 8;
+                same += close;
+            }
+        cairo_surface_destroy(surface);
+        EXPECT_GT(seen, size * size / 8);
+        EXPECT_GE(same, seen * 9 / 10) << same << " of " << seen << " pixels as made, at scale " << scale;
+    }
+    EXPECT_GE(compared, 3) << "Refresh, Stop and About are enabled at start";
+}
+
+// Run with GDK_SCALE=2 too (gui_tests_scale2), where wx draws menu pictures itself: the
+// picture of a disabled command is drawn dimmed there as at scale 1.
+TEST_F(MainFrameTest, MenuPicturesOfDisabledCommandsAreDimmedAtTheScreensScale)
+{
+    wxMenuItem* back = m_frame->GetMenuBar()->FindItem(ID_GO_BACK);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkWidget* image = gtk_image_menu_item_get_image(GTK_IMAGE_MENU_ITEM(back->GetMenuItem()));
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    ASSERT_NE(image, nullptr);
+    ASSERT_FALSE(CommandEnabled(ID_GO_BACK)) << "nowhere to go back to from the start page";
+    wxUIActionSimulator().Char('v', wxMOD_ALT);
+    ASSERT_TRUE(WaitUntil([&] { return gtk_widget_get_mapped(image) && !gtk_widget_is_sensitive(image); }, 5s));
+
+    // The light of the picture as drawn, each pixel's brightness times its opacity, against
+    // that of the enabled picture made for this scale.
+    const int scale = gtk_widget_get_scale_factor(image);
+    const int width = gtk_widget_get_allocated_width(image) * scale;
+    const int height = gtk_widget_get_allocated_height(image) * scale;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_set_device_scale(surface, scale, scale);
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(image, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    double drawn = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // Cairo keeps colours multiplied by their opacity already.
+            const auto pixel = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                                  y * cairo_image_surface_get_stride(surface) + x * 4);
+            drawn += ((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff)) / 3.0;
+        }
+    cairo_surface_destroy(surface);
+    const wxImage made = vendrake::images::ToolImage(vendrake::images::Tool::Back)
+                             .GetBitmap(wxSize(16 * scale, 16 * scale))
+                             .ConvertToImage();
+    double enabled = 0;
+    for (int y = 0; y < made.GetHeight(); ++y)
+        for (int x = 0; x < made.GetWidth(); ++x)
+            enabled += (made.HasAlpha() ? made.GetAlpha(x, y) / 255.0 : 1.0) *
+                (made.GetRed(x, y) + made.GetGreen(x, y) + made.GetBlue(x, y)) / 3.0;
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return !gtk_widget_get_mapped(image); }, 5s));
+    EXPECT_GT(drawn, 0) << "the picture is drawn";
+    EXPECT_LT(drawn, enabled * 0.6) << "at scale " << scale;
 }
 
 // At 800 x 600 some tabs hide behind the strip's arrows; a right click on the strip lists

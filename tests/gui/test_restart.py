@@ -1,9 +1,11 @@
 """Vendrake across a restart, run as a person runs it: the real executable under its own
 Xvfb, keywords typed with xdotool, the window closed by a termination signal. The loopback
 fake web sets a cookie on the first run; the second run must send it back. The second run
-starts on the site of the first run's last search and offers its keywords again."""
+starts on the site of the first run's last search and offers its keywords again. A toolbar
+dragged out to float comes back floating, in front of the window."""
 
 import os
+import re
 import signal
 import unittest
 
@@ -67,6 +69,54 @@ class SearchMemoryAcrossARestartTest(unittest.TestCase):
         session.xdotool("key", "Down", "Return", "Return")
         self.searched(session, "deals.ebay.ch", "Query=red%20bike&")
         self.assertEqual(run.end(signal.SIGTERM), 0, run.stderr())
+
+
+class FloatingToolbarAcrossARestartTest(unittest.TestCase):
+    PROMPT = "Display program information, version number and copyright"
+
+    def node(self, session, role, name):
+        """The first node of that role and name in the accessibility tree, once there is one."""
+        def found():
+            nodes = [n for n in session.accessibility_tree() if n["role"] == role and n["name"] == name]
+            return nodes[0] if nodes else None
+        return wait_for(found, 30, "the %s %r in the accessibility tree" % (role, name))
+
+    def test_a_floated_toolbar_comes_back_floating_on_top_of_the_window(self):
+        session = Session(self, accessibility=True)
+        run = session.run()
+        run.main_window()
+        # Dragged by its gripper, just before its first tool, down into the page.
+        x, y, _, height = self.node(session, "tool bar", "Standard")["extents"]
+        grip = (x - 4, y + height // 2)
+        session.xdotool("mousemove", str(grip[0]), str(grip[1]), "mousedown", "1")
+        for step in range(1, 11):
+            session.xdotool("mousemove", str(grip[0] + 40 * step), str(grip[1] + 30 * step))
+        session.xdotool("mouseup", "1")
+        run.wait_for_window(r"^Standard$")
+        self.assertEqual(run.end(signal.SIGTERM), 0, run.stderr())
+        layout = re.search(r"^Layout=.*name=Standard;[^|]*", session.read_settings().decode(), re.M)
+        self.assertRegex(layout.group(0), r";state=\d+;", "the layout has the toolbar")
+        self.assertTrue(int(re.search(r";state=(\d+);", layout.group(0)).group(1)) & 1,
+                        "the toolbar was saved floating: " + layout.group(0))
+
+        run = session.run()
+        run.wait_for_log("window shown")
+        window = run.wait_for_window(r" - Vendrake$")
+        bar = run.wait_for_window(r"^Standard$")
+        # In front of the window, which keeps the keyboard focus in its keyword box.
+        wait_for(lambda: self.node(session, "text", "Shop For")["states"].count("focused"), 30,
+                 "the keyword box to have the keyboard focus")
+        stacking = session.stacking()
+        self.assertLess(stacking.index(bar), stacking.index(window), "the toolbar is in front of the window")
+        # Its prompt still goes to the window's status bar.
+        session.xdotool("mousemove", *map(str, centre(self.node(session, "push button", "About"))))
+        self.node(session, "status bar", self.PROMPT)
+        self.assertEqual(run.end(signal.SIGTERM), 0, run.stderr())
+
+
+def centre(node):
+    x, y, width, height = node["extents"]
+    return x + width // 2, y + height // 2
 
 
 if __name__ == "__main__":

@@ -19,6 +19,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
 import vendrake_world  # noqa: E402
 from vendrake_world import snapshot  # noqa: E402,F401  (for the tests)
 
+# Debian's pyatspi is for Debian's own python3, which may not be the one running the tests.
+ATSPI_PYTHON = os.environ.get("VENDRAKE_ATSPI_PYTHON", sys.executable)
+ATSPI_TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_tree.py")
+
 EXE = os.environ.get("VENDRAKE_EXE", os.path.join(vendrake_world.TOP, "build", "shell", "vendrake"))
 # Instrumented builds are slower; their waits stretch.
 SCALE = float(os.environ.get("VENDRAKE_TEST_TIMEOUT_SCALE", "1"))
@@ -114,9 +118,11 @@ class Session(vendrake_world.Folders):
 
     SCREEN = (1280, 1024)
 
-    def __init__(self, test, web_args=(), bus=False):
+    def __init__(self, test, web_args=(), bus=False, accessibility=False):
         """With `bus`, the runs share a session bus of their own, where the first run that
-        is still running takes the requests of later ones."""
+        is still running takes the requests of later ones. With `accessibility`, that bus
+        also has an accessibility bus of its own, which screen readers and the tests
+        read through AT-SPI."""
         super().__init__(prefix="vendrake-session-")
         test.addCleanup(self.cleanup)
         self.runs = []
@@ -128,10 +134,17 @@ class Session(vendrake_world.Folders):
         _, port = vendrake_world.start_fakeweb(self.start, self.requests, args=web_args)
         self.env = vendrake_world.program_env(os.environ, display, xauthority, port)
         self.env.update(self.folder_env())
-        if bus:
+        if bus or accessibility:
             _, address = vendrake_world.start_session_bus(self.start, self.root)
+            self.env.update(DBUS_SESSION_BUS_ADDRESS=address)
+        if accessibility:
+            runtime = os.path.join(self.root, "runtime")
+            os.mkdir(runtime, 0o700)
+            self.env.update(XDG_RUNTIME_DIR=runtime)
+            vendrake_world.start_accessibility_bus(self.start, self.env)
+        elif bus:
             # GTK's accessibility bridge would look for a service this bus does not start.
-            self.env.update(DBUS_SESSION_BUS_ADDRESS=address, NO_AT_BRIDGE="1")
+            self.env.update(NO_AT_BRIDGE="1")
 
     def start(self, args, **kwargs):
         return self._procs.start(args, **kwargs)
@@ -153,6 +166,13 @@ class Session(vendrake_world.Folders):
         run = Run(self, args, env, wrapper, cwd)
         self.runs.append(run)
         return run
+
+    def accessibility_tree(self):
+        """The program's windows as screen readers read them (see atspi_tree.py): a list
+        of nodes, depth first, each with its depth, role, name, states and extents."""
+        out = subprocess.run([ATSPI_PYTHON, ATSPI_TREE, vendrake_world.build_value("APP_ID")],
+                             env=self.env, capture_output=True, text=True, check=True, timeout=60)
+        return [json.loads(line) for line in out.stdout.splitlines()]
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=30)

@@ -1,8 +1,8 @@
 """The world the program runs in for the tests, the scripts and the benchmark, all on this
 machine: an Xvfb of its own, the loopback fake web as its network, and private folders.
 
-As a module: start_xvfb, start_fakeweb, start_session_bus, Processes, Folders, program_env,
-snapshot.
+As a module: start_xvfb, start_fakeweb, start_session_bus, start_accessibility_bus,
+Processes, Folders, program_env, snapshot.
 
 As a command it runs one command in such a world and removes the world afterwards:
 
@@ -192,6 +192,23 @@ def start_session_bus(start, folder, timeout=20):
     if not address.startswith("unix:"):
         raise RuntimeError("dbus-daemon gave %r for its address" % address)
     return proc, address
+
+
+def start_accessibility_bus(start, env, timeout=20):
+    """Starts the accessibility bus (at-spi2-core's at-spi-bus-launcher) through `start`
+    for the session bus and X display named in `env`, whose XDG_RUNTIME_DIR holds its
+    socket; the registry daemon is started on it when a client first asks. Returns the
+    launcher's process once it has taken its name on the session bus."""
+    launcher = next((path for path in ("/usr/libexec/at-spi-bus-launcher",
+                                       "/usr/lib/at-spi2-core/at-spi-bus-launcher")
+                     if os.path.exists(path)), None)
+    if not launcher:
+        raise RuntimeError("at-spi-bus-launcher is not installed (package at-spi2-core)")
+    proc = start([launcher, "--launch-immediately"], env=env, stdout=subprocess.DEVNULL,
+                 stderr=subprocess.DEVNULL)
+    subprocess.run(["gdbus", "wait", "--session", "--timeout", str(timeout), "org.a11y.Bus"],
+                   env=env, check=True, timeout=timeout + 10, stdout=subprocess.DEVNULL)
+    return proc
 
 
 def start_fakeweb(start, log, idle=300, args=(), results=False, timeout=20):

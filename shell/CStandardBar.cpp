@@ -1,0 +1,65 @@
+#include "CStandardBar.h"
+
+#include "Commands.h"
+#include "Images.h"
+
+#include <gtk/gtk.h>
+
+namespace commands = vendrake::commands;
+
+CStandardBar::CStandardBar(wxWindow* parent)
+    : wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER)
+{
+    for (int id : commands::ToolBar()) {
+        if (!id) {
+            AddSeparator();
+            continue;
+        }
+        const commands::Command& command = *commands::Find(id);
+        const wxString tooltip = wxGetTranslation(command.tooltip);
+        using vendrake::images::Look;
+        using vendrake::images::ToolImage;
+        AddTool(id, tooltip, ToolImage(*command.picture), ToolImage(*command.picture, Look::Disabled), wxITEM_NORMAL,
+                tooltip, wxGetTranslation(command.prompt));
+    }
+    Realize();
+    atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(GTKGetToolbar())), wxGetTranslation(kCaption).utf8_str());
+    NameButtonsForScreenReaders();
+}
+
+// GTK names a button by its label, which a toolbar of pictures does not show; the
+// tooltip says what the button does.
+void CStandardBar::NameButtonsForScreenReaders()
+{
+    for (size_t pos = 0; pos < GetToolsCount(); ++pos) {
+        const wxToolBarToolBase* tool = GetToolByPos(int(pos));
+        if (!tool->IsButton())
+            continue;
+        GtkWidget* button = gtk_bin_get_child(GTK_BIN(gtk_toolbar_get_nth_item(GTKGetToolbar(), int(pos))));
+        atk_object_set_name(gtk_widget_get_accessible(button), tool->GetShortHelp().utf8_str());
+    }
+}
+
+wxRect CStandardBar::GetToolScreenRect(int id) const
+{
+    const int pos = GetToolPos(id);
+    if (pos == wxNOT_FOUND)
+        return {};
+    GtkWidget* item = GTK_WIDGET(gtk_toolbar_get_nth_item(GTKGetToolbar(), pos));
+    GtkWidget* top = gtk_widget_get_toplevel(item);
+    int x = 0, y = 0, originX = 0, originY = 0;
+    if (!gtk_widget_is_drawable(item) || !gtk_widget_translate_coordinates(item, top, 0, 0, &x, &y))
+        return {};
+    gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+    return {originX + x, originY + y, gtk_widget_get_allocated_width(item), gtk_widget_get_allocated_height(item)};
+}
+
+bool CStandardBar::SetVertical(bool vertical)
+{
+    if (HasFlag(wxTB_VERTICAL) == vertical)
+        return false;
+    SetWindowStyleFlag((GetWindowStyleFlag() & ~(wxTB_HORIZONTAL | wxTB_VERTICAL)) |
+                       (vertical ? wxTB_VERTICAL : wxTB_HORIZONTAL));
+    InvalidateBestSize();
+    return true;
+}

@@ -1,0 +1,94 @@
+"""Vendrake as a screen reader reads it: the real program under its own Xvfb, with a
+session bus and an accessibility bus of the test's own, its windows read over AT-SPI
+(python3-pyatspi); the pointer moved with xdotool."""
+
+import signal
+import time
+import unittest
+
+from vendrake_session import SCALE, Session
+
+# What a screen reader announces for each control: its role and its name.
+ANNOUNCED = [
+    ("combo box", "eBay Site"),
+    ("text", "Shop For"),
+    ("push button", "Search"),
+    ("tool bar", "Standard"),
+    ("push button", "Previous Page"),
+    ("push button", "Next Page"),
+    ("push button", "Refresh"),
+    ("push button", "Stop"),
+    ("push button", "About"),
+    ("status bar", "Ready"),
+]
+TOOLS = ["Previous Page", "Next Page", "Refresh", "Stop", "About"]
+ABOUT_PROMPT = "Display program information, version number and copyright"
+
+
+def find(nodes, role, name):
+    return [node for node in nodes if node["role"] == role and node["name"] == name]
+
+
+def inside(nodes, parent):
+    """The nodes below `parent` (one of `nodes`) in the tree."""
+    at = nodes.index(parent)
+    below = []
+    for node in nodes[at + 1:]:
+        if node["depth"] <= parent["depth"]:
+            break
+        below.append(node)
+    return below
+
+
+def centre(node):
+    x, y, width, height = node["extents"]
+    return str(x + width // 2), str(y + height // 2)
+
+
+def read_until(session, ready, timeout=30):
+    """The tree once `ready(tree)` holds, or as it is when `timeout` has passed. The tree
+    fills in as the window is laid out and the commands' states are first worked out."""
+    deadline = time.monotonic() + timeout * SCALE
+    while True:
+        nodes = session.accessibility_tree()
+        if ready(nodes) or time.monotonic() > deadline:
+            return nodes
+        time.sleep(0.1)
+
+
+def status_bar_says(session, text):
+    nodes = read_until(session, lambda nodes: find(nodes, "status bar", text))
+    return [node["name"] for node in nodes if node["role"] == "status bar"]
+
+
+class AccessibilityTest(unittest.TestCase):
+    def test_controls_tools_and_status_bar_are_announced_by_role_and_name(self):
+        session = Session(self, accessibility=True)
+        run = session.run()
+        run.main_window()
+        nodes = read_until(session, lambda nodes: all(find(nodes, *row) for row in ANNOUNCED))
+        for role, name in ANNOUNCED:
+            with self.subTest(role=role, name=name):
+                self.assertEqual(len(find(nodes, role, name)), 1, [(n["role"], n["name"]) for n in nodes])
+
+        # The tools are the toolbar's, and a screen reader says which cannot be used: on
+        # the start page there is nowhere to go back or forward to.
+        bar = find(nodes, "tool bar", "Standard")[0]
+        tools = {node["name"]: node for node in inside(nodes, bar) if node["role"] == "push button"}
+        self.assertEqual(sorted(tools), sorted(TOOLS))
+        for name, node in tools.items():
+            with self.subTest(tool=name):
+                usable = "sensitive" in node["states"]
+                self.assertEqual(usable, name not in ("Previous Page", "Next Page"), node["states"])
+
+        # The status bar is read as it changes: the prompt of the tool under the pointer,
+        # then "Ready" again.
+        session.xdotool("mousemove", *centre(tools["About"]))
+        self.assertEqual(status_bar_says(session, ABOUT_PROMPT), [ABOUT_PROMPT])
+        session.xdotool("mousemove", *centre(find(nodes, "text", "Shop For")[0]))
+        self.assertEqual(status_bar_says(session, "Ready"), ["Ready"])
+        self.assertEqual(run.end(signal.SIGTERM), 0, run.stderr())
+
+
+if __name__ == "__main__":
+    unittest.main()
