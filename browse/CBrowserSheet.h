@@ -3,6 +3,7 @@
 // it is given, fans a search out to every page and runs the navigation commands on the
 // page in front.
 
+#include "CLoadOrder.h"
 #include "SearchRequest.h"
 
 #include <wx/notebook.h>
@@ -26,7 +27,8 @@ public:
     // page in front 8 pixels inside them.
     void Resize(const wxRect& rect);
 
-    // Sends every page to its result for `domain` and `keywords`; returns at once.
+    // Sends every page to its result for `domain` and `keywords`; returns at once. The
+    // page in front loads first, the others once it is ready (CLoadOrder).
     void Search(std::string domain, std::string keywords) override;
 
     // On the page in front; a failure of the browser is discarded.
@@ -68,6 +70,7 @@ public:
 private:
     static int OnMouseButton(struct _GtkWidget* view, struct _GdkEventButton* event, CBrowserSheet* self);
     static int OnScroll(struct _GtkWidget* view, struct _GdkEventScroll* event, CBrowserSheet* self);
+    static void OnLoadChanged(struct _WebKitWebView* view, int event, CBrowserSheet* self);
     void MoveFindBar();
     void OnPageLoading(wxCommandEvent& event);
     void OnStopUnresponsive(wxCommandEvent& event);
@@ -80,5 +83,6 @@ private:
     std::vector<std::string> m_dismissed; // per tab: the message of an unseen dismissed dialog
     CFindBar* m_pFindBar = nullptr;       // a child of the page it is on
     CBrowserBasePg* m_pFindBarPage = nullptr;
+    CLoadOrder m_loads;
     int m_zoom;
 };
