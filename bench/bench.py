@@ -2,8 +2,8 @@
 """Start-up, search and memory benchmark: Vendrake against Chromium with nine tabs.
 
 Everything runs on this machine: one Xvfb (1280x900x24) and one loopback fake web
-(tests/fakeweb/fakeweb.py, an HTTP proxy on 127.0.0.1 answering a ~60 KB result page
-with six pictures for each of the nine service hosts).  Both programs reach the "web"
+per workload (tests/fakeweb/fakeweb.py, an HTTP proxy on 127.0.0.1 answering a ~60 KB
+result page with six pictures for each of the nine service hosts, or a heavy page).  Both programs reach the "web"
 only through that proxy; Chromium also has every host name mapped to "not found", so
 nothing can leave the machine.
 
@@ -26,7 +26,15 @@ DevTools protocol):
   * navigate -> ninth result request logged by the fake web
   * summed PSS with nine pages loaded
 
-One warm-up run of each program, then --runs measured runs, alternating the two.
+Workloads (--workloads): "small" (the figures above), "heavy" (every result address
+answers a page of the web's median make-up, tests/fakeweb/heavypage.py, every answer
+after 20 ms) and "front" (only the front tab's page heavy). For the heavy ones, per run
+of either program: Enter / navigate -> front tab's page loaded and first contentful
+paint, -> all nine loaded, the front page's longest heartbeat gap while the nine load,
+the CPU time of the program's processes and PSS.
+
+Per workload, one warm-up run of each program, then --runs measured runs, alternating
+the two.
 Prints min, median and max of each figure, the ratio of the medians
 (Vendrake / Chromium) and the targets.  Only the Python standard library is used.
 """
