@@ -190,16 +190,7 @@ def make_png(n):
     h = zlib.crc32(str(n).encode()) & 0xFFFFFF
     rgb = bytes(((h >> 16) & 0xFF, (h >> 8) & 0xFF, h & 0xFF))
     width = height = 64
-    row = b"\x00" + rgb * width
-    raw = row * height
-
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data
-                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-
-    ihdr = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr)
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    return heavypage.encode_png(width, height, (b"\x00" + rgb * width) * height)
 
 
 _png_cache = {}
@@ -846,6 +837,19 @@ def process_alive(pid, start_time):
     return start_time is None or started == start_time
 
 
+def _mode_items(parser, items, option, what, split):
+    """(key, mode) of each WHAT=MODE item, every mode checked."""
+    for item in items:
+        key, sep, mode = split(item, "=")
+        if not sep or not key or not mode:
+            parser.error("%s wants %s=MODE, got %r" % (option, what, item))
+        try:
+            parse_mode(mode)
+        except ModeError as e:
+            parser.error("%s %s: %s" % (option, item, e))
+        yield key, mode
+
+
 def parse_args(argv):
     parser = argparse.ArgumentParser(
         prog="fakeweb.py",
@@ -880,27 +884,11 @@ def parse_args(argv):
         parser.error("--port out of range")
     if args.parent_pid is not None and args.parent_pid <= 0:
         parser.error("--parent-pid must be positive")
-    host_modes = {}
-    for item in args.mode_for:
-        host, sep, mode = item.partition("=")
-        if not sep or not host or not mode:
-            parser.error("--mode-for wants HOST=MODE, got %r" % item)
-        try:
-            parse_mode(mode)
-        except ModeError as e:
-            parser.error("--mode-for %s: %s" % (item, e))
-        host_modes[host.lower()] = mode
-    args.host_modes = host_modes
-    args.url_modes = {}
-    for item in args.mode_for_url:
-        url, sep, mode = item.rpartition("=")
-        if not sep or not url or not mode:
-            parser.error("--mode-for-url wants URL=MODE, got %r" % item)
-        try:
-            parse_mode(mode)
-        except ModeError as e:
-            parser.error("--mode-for-url %s: %s" % (item, e))
-        args.url_modes[url] = mode
+    # A host has no "=", an address may have several: the mode follows the last one.
+    args.host_modes = {host.lower(): mode for host, mode in
+                       _mode_items(parser, args.mode_for, "--mode-for", "HOST", str.partition)}
+    args.url_modes = dict(_mode_items(parser, args.mode_for_url, "--mode-for-url", "URL",
+                                      str.rpartition))
     return args
 
 

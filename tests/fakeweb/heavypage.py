@@ -43,17 +43,21 @@ REPORT_MS = 6000
 _FONT_SOURCE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 
-def _png(seed):
-    rng = random.Random(seed)
-    raw = b"".join(b"\x00" + rng.randbytes(IMAGE_SIDE * 3) for _ in range(IMAGE_SIDE))
-
+def encode_png(width, height, raw, level=9):
+    """A PNG of 8-bit RGB rows `raw` (each row led by its filter byte)."""
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data
                 + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
 
-    ihdr = struct.pack(">IIBBBBB", IMAGE_SIDE, IMAGE_SIDE, 8, 2, 0, 0, 0)
+    ihdr = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr)
-            + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+            + chunk(b"IDAT", zlib.compress(raw, level)) + chunk(b"IEND", b""))
+
+
+def _png(seed):
+    rng = random.Random(seed)
+    raw = b"".join(b"\x00" + rng.randbytes(IMAGE_SIDE * 3) for _ in range(IMAGE_SIDE))
+    return encode_png(IMAGE_SIDE, IMAGE_SIDE, raw, 6)
 
 
 def _script(i):
