@@ -96,6 +96,15 @@ CBrowserSheet::CBrowserSheet()
 {
 }
 
+// The views outlive the sheet's own members (the notebook destroys its pages after this),
+// and a view stopped on its way out still reports its load.
+CBrowserSheet::~CBrowserSheet()
+{
+    for (CBrowserBasePg* page : m_pages)
+        if (WebKitWebView* view = page->m_browser.GetWebView())
+            g_signal_handlers_disconnect_by_data(view, this);
+}
+
 bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
 {
     if (!wxNotebook::Create(parent, id))

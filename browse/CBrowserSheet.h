@@ -18,6 +18,7 @@ class CFindBar;
 class CBrowserSheet : public wxNotebook, public vendrake::ISearchSheet {
 public:
     CBrowserSheet();
+    ~CBrowserSheet() override;
 
     // Creates the sheet as a child of `parent` with the nine pages in tab order, each
     // showing the start page, and "Regular Search" in front.
