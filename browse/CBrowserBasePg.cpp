@@ -34,21 +34,19 @@ bool CBrowserBasePg::Create(wxWindow* parent, const CExplorer1* related)
 {
     if (!wxPanel::Create(parent, wxID_ANY))
         return false;
-    m_pDescription = new wxStaticText(this, IDC_DESCRIPTION, m_strDescription,
-                                      ConvertDialogToPixels(kDescriptionPos),
-                                      ConvertDialogToPixels(kDescriptionSize),
-                                      wxST_NO_AUTORESIZE | wxALIGN_LEFT);
+    m_pDescription = new wxStaticText(this, IDC_DESCRIPTION, m_strDescription, ConvertDialogToPixels(kDescriptionPos),
+                                      ConvertDialogToPixels(kDescriptionSize), wxST_NO_AUTORESIZE | wxALIGN_LEFT);
     m_pDescription->SetForegroundColour(kDescriptionColour);
 
     // Shown above the browser while the web process does not answer.
     m_pNotResponding = new wxInfoBar(this);
     m_pNotResponding->AddButton(wxID_STOP, _("Stop the page"));
-    m_pNotResponding->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnStopNotResponding(); }, wxID_STOP);
+    m_pNotResponding->Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnStopNotResponding(); }, wxID_STOP);
 
     m_browser.Create(this, related);
     m_browser.GetWindow()->SetId(IDC_EXPLORER1);
-    m_browser.GetWindow()->SetSize(wxRect(ConvertDialogToPixels(kBrowserPos),
-                                          ConvertDialogToPixels(kBrowserSize)));
+    m_browser.GetWindow()->SetSize(wxRect(ConvertDialogToPixels(kBrowserPos), ConvertDialogToPixels(kBrowserSize)));
     CExplorer1::Events events;
     events.commandStateChange = [this](long command, bool enable) { CommandStateChangeExplorer1(command, enable); };
     events.loadingChanged = [this](bool loading) {

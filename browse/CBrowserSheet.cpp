@@ -33,8 +33,8 @@ void InsetPageArea(GtkWidget* notebook)
     gtk_style_context_get_border(style, gtk_style_context_get_state(style), &border);
     const int right = std::max(0, kPageMargin - kSheetMargin - border.right);
     const int bottom = std::max(0, kPageMargin - kSheetMargin - border.bottom);
-    const std::string css = "stack { padding-right: " + std::to_string(right) +
-                            "px; padding-bottom: " + std::to_string(bottom) + "px; }";
+    const std::string css =
+        "stack { padding-right: " + std::to_string(right) + "px; padding-bottom: " + std::to_string(bottom) + "px; }";
     GtkCssProvider* provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
     gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -86,7 +86,8 @@ wxBitmapBundle FailedMark()
 // What the tooltip of a failed tab says: the reason the error page gives, and where.
 std::string FailureTip(const CExplorer1& browser)
 {
-    const std::string reason = browser.FailReason().empty() ? vendrake::Tr(N_("The page could not be loaded.")) : browser.FailReason();
+    const std::string reason =
+        browser.FailReason().empty() ? vendrake::Tr(N_("The page could not be loaded.")) : browser.FailReason();
     return reason + "\n" + vendrake::Abbreviate(browser.FailedAddress(), CExplorer1::kShownAddress);
 }
 } // namespace
@@ -120,11 +121,9 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CBrowserSheet::OnPageChanged, this);
 
     std::unique_ptr<CBrowserBasePg> pages[] = {
-        std::make_unique<CEbayPg>(),      std::make_unique<CDealPg>(),
-        std::make_unique<CShippingPg>(),  std::make_unique<CStorePg>(),
-        std::make_unique<CWantPg>(),      std::make_unique<CGivingPg>(),
-        std::make_unique<CReviewPg>(),    std::make_unique<CComparisonPg>(),
-        std::make_unique<CTrendPg>(),
+        std::make_unique<CEbayPg>(),   std::make_unique<CDealPg>(),       std::make_unique<CShippingPg>(),
+        std::make_unique<CStorePg>(),  std::make_unique<CWantPg>(),       std::make_unique<CGivingPg>(),
+        std::make_unique<CReviewPg>(), std::make_unique<CComparisonPg>(), std::make_unique<CTrendPg>(),
     };
     // The first page's browser is the one the other eight are related to, so all nine
     // share one web process.
@@ -368,7 +367,8 @@ void CBrowserSheet::OnPageChanged(wxBookCtrlEvent& event)
     wxCommandEvent status(EVT_VENDRAKE_STATUS);
     status.SetEventObject(m_pages[size_t(i)]);
     status.SetInt(1);
-    status.SetString(wxString::Format(_("The page asked, while behind other tabs: %s"), wxString::FromUTF8(m_dismissed[size_t(i)])));
+    status.SetString(
+        wxString::Format(_("The page asked, while behind other tabs: %s"), wxString::FromUTF8(m_dismissed[size_t(i)])));
     m_dismissed[size_t(i)].clear();
     m_pages[size_t(i)]->ProcessWindowEvent(status);
 }
@@ -393,10 +393,22 @@ void CBrowserSheet::OnActiveBrowser(void (CExplorer1::*command)())
     }
 }
 
-void CBrowserSheet::GoBack() { OnActiveBrowser(&CExplorer1::GoBack); }
-void CBrowserSheet::GoForward() { OnActiveBrowser(&CExplorer1::GoForward); }
-void CBrowserSheet::Refresh() { OnActiveBrowser(&CExplorer1::Refresh); }
-void CBrowserSheet::Stop() { OnActiveBrowser(&CExplorer1::Stop); }
+void CBrowserSheet::GoBack()
+{
+    OnActiveBrowser(&CExplorer1::GoBack);
+}
+void CBrowserSheet::GoForward()
+{
+    OnActiveBrowser(&CExplorer1::GoForward);
+}
+void CBrowserSheet::Refresh()
+{
+    OnActiveBrowser(&CExplorer1::Refresh);
+}
+void CBrowserSheet::Stop()
+{
+    OnActiveBrowser(&CExplorer1::Stop);
+}
 
 CBrowserBasePg* CBrowserSheet::GetActivePage() const
 {
@@ -421,5 +433,11 @@ vendrake::ISearchPage& CBrowserSheet::GetSearchPage(int position)
     return *m_pages[size_t(position)];
 }
 
-void CBrowserSheet::BeginWaitCursor() { wxBeginBusyCursor(); }
-void CBrowserSheet::EndWaitCursor() { wxEndBusyCursor(); }
+void CBrowserSheet::BeginWaitCursor()
+{
+    wxBeginBusyCursor();
+}
+void CBrowserSheet::EndWaitCursor()
+{
+    wxEndBusyCursor();
+}

@@ -61,14 +61,14 @@ struct CExplorer1::Signals {
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
             return DecideResponse(self, WEBKIT_RESPONSE_POLICY_DECISION(decision));
 
-        auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        auto* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
         const std::string uri = webkit_uri_request_get_uri(request);
 
         const bool ownLocalLoad = !self->m_strLocalAllowed.empty() && uri == self->m_strLocalAllowed;
         const bool historyToStart = uri == vendrake::StartPageAddress() &&
-                                    webkit_navigation_action_get_navigation_type(action) ==
-                                        WEBKIT_NAVIGATION_TYPE_BACK_FORWARD;
+            webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD;
         if (!IsWebAddress(uri) && !ownLocalLoad && !historyToStart &&
             !(self->m_bShowsError && uri == self->m_strFailed)) {
             webkit_policy_decision_ignore(decision);
@@ -106,10 +106,11 @@ struct CExplorer1::Signals {
         if (webkit_uri_response_get_content_length(response) > kMaxPageBytes) {
             webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
             vendrake::eventlog::Write("refused oversized page: " + vendrake::Abbreviate(uri, kLoggedAddress));
-            self->ShowErrorPage(
-                uri, wxString::Format(_("The page is too large to show (%llu MB)."),
-                                      static_cast<unsigned long long>(webkit_uri_response_get_content_length(response) >> 20))
-                         .utf8_string());
+            self->ShowErrorPage(uri,
+                                wxString::Format(_("The page is too large to show (%llu MB)."),
+                                                 static_cast<unsigned long long>(
+                                                     webkit_uri_response_get_content_length(response) >> 20))
+                                    .utf8_string());
             return TRUE;
         }
         return FALSE;
@@ -206,8 +207,8 @@ struct CExplorer1::Signals {
         auto* self = static_cast<CExplorer1*>(data);
         self->m_stallTimer = 0;
         const std::string uri = self->m_pView && webkit_web_view_get_uri(self->m_pView)
-                                    ? webkit_web_view_get_uri(self->m_pView)
-                                    : self->m_strLastAddress;
+            ? webkit_web_view_get_uri(self->m_pView)
+            : self->m_strLastAddress;
         vendrake::eventlog::Write("load stalled: " + uri);
         webkit_web_view_stop_loading(self->m_pView);
         self->ShowErrorPage(uri, vendrake::Tr(N_("The site did not answer.")));
@@ -228,14 +229,14 @@ struct CExplorer1::Signals {
         auto* self = static_cast<CExplorer1*>(data);
         if (!self->m_events.linkHovered)
             return;
-        const char* link = webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
+        const char* link =
+            webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
         self->m_events.linkHovered(link ? link : "");
     }
 
     // The engine's context menu without its download items (nothing is saved from a
     // page), and with one item more on a link: open it in the user's own browser.
-    static gboolean ContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
-                                gpointer)
+    static gboolean ContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit, gpointer)
     {
         for (GList* item = webkit_context_menu_get_items(menu); item;) {
             GList* next = item->next;
@@ -257,12 +258,15 @@ struct CExplorer1::Signals {
         if (!link || !IsWebAddress(link))
             return FALSE;
         GSimpleAction* action = g_simple_action_new("open-link-in-browser", nullptr);
-        g_signal_connect_data(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer uri) {
-                                  vendrake::OpenInDefaultBrowser(static_cast<const char*>(uri));
-                              }),
-                              g_strdup(link), +[](gpointer uri, GClosure*) { g_free(uri); }, GConnectFlags(0));
+        g_signal_connect_data(
+            action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer uri) {
+                vendrake::OpenInDefaultBrowser(static_cast<const char*>(uri));
+            }),
+            g_strdup(link), +[](gpointer uri, GClosure*) { g_free(uri); }, GConnectFlags(0));
         webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
-        webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), vendrake::Tr(N_("Open Link in Browser")).c_str(), nullptr));
+        webkit_context_menu_append(menu,
+                                   webkit_context_menu_item_new_from_gaction(
+                                       G_ACTION(action), vendrake::Tr(N_("Open Link in Browser")).c_str(), nullptr));
         g_object_unref(action);
         return FALSE;
     }
@@ -312,9 +316,9 @@ struct CExplorer1::Signals {
     static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
     {
         vendrake::eventlog::Write(std::string("web process ended: ") +
-                                  (reason == WEBKIT_WEB_PROCESS_CRASHED               ? "crashed"
-                                   : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit"
-                                                                                        : "terminated"));
+                                  (reason == WEBKIT_WEB_PROCESS_CRASHED                     ? "crashed"
+                                       : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit"
+                                                                                            : "terminated"));
         // Every view of the process hears this at once, before any of them reloads (the
         // triage decides once all have reported): the new process has opened no site yet.
         auto* self = static_cast<CExplorer1*>(data);
@@ -360,15 +364,15 @@ void CExplorer1::Create(wxWindow* parent, const CExplorer1* related)
     GObject* object = related && related->m_pView
         ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related->m_pView, "settings",
                                              vendrake::WebSettings(), nullptr))
-        : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", vendrake::WebContext(),
-                                             "settings", vendrake::WebSettings(), nullptr));
+        : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", vendrake::WebContext(), "settings",
+                                             vendrake::WebSettings(), nullptr));
     m_pView = WEBKIT_WEB_VIEW(g_object_ref_sink(object));
     m_gate = related && related->m_gate ? related->m_gate : std::make_shared<CSiteGate>();
     g_object_set_data(G_OBJECT(m_pView), kExplorerKey, this);
     vendrake::SetDownloadRefusedHandler(&CExplorer1::OnDownloadRefused);
 
-    g_signal_connect(webkit_web_view_get_back_forward_list(m_pView), "changed",
-                     G_CALLBACK(Signals::BackForwardChanged), this);
+    g_signal_connect(webkit_web_view_get_back_forward_list(m_pView), "changed", G_CALLBACK(Signals::BackForwardChanged),
+                     this);
     g_signal_connect(m_pView, "decide-policy", G_CALLBACK(Signals::DecidePolicy), this);
     g_signal_connect(m_pView, "create", G_CALLBACK(Signals::Create), this);
     g_signal_connect(m_pView, "load-failed", G_CALLBACK(Signals::LoadFailed), this);
@@ -601,7 +605,8 @@ void CExplorer1::OnRefusedNavigation(const std::string& uri)
         m_refusals.pop_front();
     m_refusals.push_back(now);
     if (int(m_refusals.size()) > kMaxRefusals && !m_bShowsError) {
-        vendrake::eventlog::Write("page stopped for asking too often: " + vendrake::Abbreviate(m_strLastAddress, kLoggedAddress));
+        vendrake::eventlog::Write("page stopped for asking too often: " +
+                                  vendrake::Abbreviate(m_strLastAddress, kLoggedAddress));
         // Its scripts keep the web process that all tabs share busy, and each new attempt
         // would cancel an error page's load: the page is ended with its process, as a
         // page that hangs is.
@@ -627,7 +632,8 @@ void CExplorer1::OnDownloadRefused(WebKitWebView* view, const char* fileName)
 void CExplorer1::ShowAsCulprit()
 {
     vendrake::eventlog::Write("page ended the web process: " + m_strLastAddress);
-    ShowErrorPage(m_strLastAddress, vendrake::Tr(N_("This page ended the web process that the tabs share, so it was not loaded again.")));
+    ShowErrorPage(m_strLastAddress,
+                  vendrake::Tr(N_("This page ended the web process that the tabs share, so it was not loaded again.")));
 }
 
 void CExplorer1::RecoverAfterCrash()

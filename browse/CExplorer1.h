@@ -35,9 +35,9 @@ public:
         std::function<void(long command, bool enable)> commandStateChange;
         std::function<void(bool loading)> loadingChanged;
         std::function<void(const std::string& uri)> loadFinished;
-        std::function<void(const std::string& uri)> linkHovered; // "" when the pointer leaves a link
-        std::function<void(const std::string& text)> notice;     // one line for the status bar
-        std::function<void(bool responsive)> responsivenessChanged; // the web process hangs or recovers
+        std::function<void(const std::string& uri)> linkHovered;         // "" when the pointer leaves a link
+        std::function<void(const std::string& text)> notice;             // one line for the status bar
+        std::function<void(bool responsive)> responsivenessChanged;      // the web process hangs or recovers
         std::function<void(const std::string& message)> dialogDismissed; // a script dialog behind was answered
     };
 
@@ -139,24 +139,24 @@ private:
     WebKitWebView* m_pView = nullptr;    // a reference of our own
     wxNativeWindow* m_pWindow = nullptr; // owned by the parent window
     Events m_events;
-    std::string m_strLocalAllowed;       // a local address the program itself is loading
-    std::string m_strLastAddress;        // the last address the view was sent to or reached
-    std::string m_strCommitted;          // the address of the page last committed
+    std::string m_strLocalAllowed; // a local address the program itself is loading
+    std::string m_strLastAddress;  // the last address the view was sent to or reached
+    std::string m_strCommitted;    // the address of the page last committed
     std::string m_strFailed;
     std::string m_strFailReason;
     bool m_bShowsError = false;
     std::deque<std::chrono::steady_clock::time_point> m_crashReloads;
     unsigned m_stallTimer = 0;
     unsigned m_commitWatchdog = 0;
-    std::shared_ptr<CSiteGate> m_gate;   // shared by the views of one web process
+    std::shared_ptr<CSiteGate> m_gate; // shared by the views of one web process
     int m_commitRetries = 0;
-    std::string m_strStopReason;         // why the program ended the web process for this page
-    bool m_bUncommitted = false;         // a load has started and not yet committed
-    bool m_bUnfinished = false;          // a load has started and not yet finished or failed
-    bool m_bLoadFailed = false;          // the load under way has failed (it finishes next)
-    bool m_bProgramNavigation = false;   // the program itself sent the view somewhere
-    bool m_bPrintOffered = false;        // the page in view has had its print dialog
-    bool m_bDownloadRefused = false;     // a download of the page in view was refused
+    std::string m_strStopReason;                                  // why the program ended the web process for this page
+    bool m_bUncommitted = false;                                  // a load has started and not yet committed
+    bool m_bUnfinished = false;                                   // a load has started and not yet finished or failed
+    bool m_bLoadFailed = false;                                   // the load under way has failed (it finishes next)
+    bool m_bProgramNavigation = false;                            // the program itself sent the view somewhere
+    bool m_bPrintOffered = false;                                 // the page in view has had its print dialog
+    bool m_bDownloadRefused = false;                              // a download of the page in view was refused
     std::deque<std::chrono::steady_clock::time_point> m_refusals; // within kRefusalWindow
     // A few notices at once, then one a second: a page that sends fifty a second gets
     // no more, and the status bar and the log stay readable.

@@ -14,8 +14,8 @@ CFindBar::CFindBar(wxWindow* parent)
     : wxPanel(parent, wxID_ANY)
 {
     auto* label = new wxStaticText(this, wxID_ANY, _("Find:"));
-    m_pText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(FromDIP(220), -1),
-                             wxTE_PROCESS_ENTER);
+    m_pText =
+        new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(FromDIP(220), -1), wxTE_PROCESS_ENTER);
     auto* previous = new wxButton(this, wxID_BACKWARD, _("Previous"));
     auto* next = new wxButton(this, wxID_FORWARD, _("Next"));
     m_pMatches = new wxStaticText(this, wxID_ANY, wxEmptyString);

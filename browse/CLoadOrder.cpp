@@ -56,7 +56,7 @@ void CLoadOrder::Promote(std::size_t index)
 bool CLoadOrder::IsHeld(std::size_t index) const
 {
     return std::any_of(m_held.begin(), m_held.end(), [&](const auto& h) { return h.first == index; }) ||
-           (m_frontSource && index == m_front);
+        (m_frontSource && index == m_front);
 }
 
 void CLoadOrder::ScheduleRelease(std::chrono::milliseconds delay)

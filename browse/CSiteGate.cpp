@@ -43,8 +43,8 @@ void CSiteGate::Enter(const void* view, const std::string& site, Load load)
         load();
         return;
     }
-    const bool opening = std::any_of(m_opening.begin(), m_opening.end(),
-                                     [&](const Opening& o) { return o.site == site; });
+    const bool opening =
+        std::any_of(m_opening.begin(), m_opening.end(), [&](const Opening& o) { return o.site == site; });
     if (opening) {
         m_waiting.push_back({view, site, std::move(load)});
         return;

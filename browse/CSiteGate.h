@@ -58,7 +58,7 @@ private:
     void Enter(const void* view, const std::string& site, Load load);
     void Drop(const void* view);
 
-    std::vector<std::string> m_open;  // sites the web process has opened
-    std::vector<Opening> m_opening;   // a load that opens a site, one per site
-    std::vector<Waiting> m_waiting;   // loads held until their site is open, in order
+    std::vector<std::string> m_open; // sites the web process has opened
+    std::vector<Opening> m_opening;  // a load that opens a site, one per site
+    std::vector<Waiting> m_waiting;  // loads held until their site is open, in order
 };

@@ -37,8 +37,8 @@ private:
     void Decide();
     void NextTrial();
 
-    std::vector<Loss> m_losses;          // the views told of this ending so far
-    std::deque<CExplorer1*> m_suspects;  // waiting for a load of their own
-    CExplorer1* m_trial = nullptr;       // the suspect loading now
+    std::vector<Loss> m_losses;         // the views told of this ending so far
+    std::deque<CExplorer1*> m_suspects; // waiting for a load of their own
+    CExplorer1* m_trial = nullptr;      // the suspect loading now
     unsigned m_idle = 0;
 };

@@ -18,37 +18,64 @@ private:
 
 class CEbayPg final : public CServicePg {
 public:
-    CEbayPg() : CServicePg(vendrake::Service::Regular) {}
+    CEbayPg()
+        : CServicePg(vendrake::Service::Regular)
+    {
+    }
 };
 class CDealPg final : public CServicePg {
 public:
-    CDealPg() : CServicePg(vendrake::Service::DealFinder) {}
+    CDealPg()
+        : CServicePg(vendrake::Service::DealFinder)
+    {
+    }
 };
 class CShippingPg final : public CServicePg {
 public:
-    CShippingPg() : CServicePg(vendrake::Service::FreeShipping) {}
+    CShippingPg()
+        : CServicePg(vendrake::Service::FreeShipping)
+    {
+    }
 };
 class CStorePg final : public CServicePg {
 public:
-    CStorePg() : CServicePg(vendrake::Service::Stores) {}
+    CStorePg()
+        : CServicePg(vendrake::Service::Stores)
+    {
+    }
 };
 class CWantPg final : public CServicePg {
 public:
-    CWantPg() : CServicePg(vendrake::Service::WantItNow) {}
+    CWantPg()
+        : CServicePg(vendrake::Service::WantItNow)
+    {
+    }
 };
 class CGivingPg final : public CServicePg {
 public:
-    CGivingPg() : CServicePg(vendrake::Service::GivingWorks) {}
+    CGivingPg()
+        : CServicePg(vendrake::Service::GivingWorks)
+    {
+    }
 };
 class CReviewPg final : public CServicePg {
 public:
-    CReviewPg() : CServicePg(vendrake::Service::Reviews) {}
+    CReviewPg()
+        : CServicePg(vendrake::Service::Reviews)
+    {
+    }
 };
 class CComparisonPg final : public CServicePg {
 public:
-    CComparisonPg() : CServicePg(vendrake::Service::PriceComparison) {}
+    CComparisonPg()
+        : CServicePg(vendrake::Service::PriceComparison)
+    {
+    }
 };
 class CTrendPg final : public CServicePg {
 public:
-    CTrendPg() : CServicePg(vendrake::Service::PriceTrend) {}
+    CTrendPg()
+        : CServicePg(vendrake::Service::PriceTrend)
+    {
+    }
 };

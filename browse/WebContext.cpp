@@ -151,8 +151,8 @@ WebKitWebContext* WebContext()
         webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
         // The network process's settings must be given before it starts.
         webkit_website_data_manager_set_memory_pressure_settings(memory);
-        WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-            "base-data-directory", data.c_str(), "base-cache-directory", cache, nullptr);
+        WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data.c_str(),
+                                                                            "base-cache-directory", cache, nullptr);
         g_free(cache);
         auto* c = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager,
                                                   "memory-pressure-settings", memory, nullptr));

@@ -75,8 +75,8 @@ Switch Classify(std::string_view name)
 
 enum class ToolkitOption {
     None,
-    Single,     // the whole option is this one argument
-    ValueNext,  // the option's value is the next argument
+    Single,    // the whole option is this one argument
+    ValueNext, // the option's value is the next argument
 };
 
 // GTK takes these options out of the argument list itself when it starts, so they are
@@ -185,25 +185,47 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         }
 
         switch (which) {
-        case Switch::Help: help = true; break;
-        case Switch::Version: version = true; break;
-        case Switch::Verbose: line.verbose = true; break;
-        case Switch::Print: print = true; break;
-        case Switch::PrintTo: printTo = true; break;
-        case Switch::Dde: dde = true; break;
-        case Switch::Register: registerAll = true; break;
-        case Switch::Unregister: unregister = true; break;
-        case Switch::Embedding: line.embedding = true; break;
-        case Switch::Automation: line.automation = true; break;
-        case Switch::NewSearch: line.newSearch = true; break;
+        case Switch::Help:
+            help = true;
+            break;
+        case Switch::Version:
+            version = true;
+            break;
+        case Switch::Verbose:
+            line.verbose = true;
+            break;
+        case Switch::Print:
+            print = true;
+            break;
+        case Switch::PrintTo:
+            printTo = true;
+            break;
+        case Switch::Dde:
+            dde = true;
+            break;
+        case Switch::Register:
+            registerAll = true;
+            break;
+        case Switch::Unregister:
+            unregister = true;
+            break;
+        case Switch::Embedding:
+            line.embedding = true;
+            break;
+        case Switch::Automation:
+            line.automation = true;
+            break;
+        case Switch::NewSearch:
+            line.newSearch = true;
+            break;
         case Switch::Site: {
             // The code is taken as it stands, even when it begins with "-".
             if (equals == std::string_view::npos && i + 1 == args.size()) {
                 return FailWithSites("vendrake: option '" + arg +
                                      "' needs a site code; give one of these, or the site's domain:");
             }
-            const std::string_view code = equals == std::string_view::npos ? std::string_view(args[++i])
-                                                                            : name.substr(equals + 1);
+            const std::string_view code =
+                equals == std::string_view::npos ? std::string_view(args[++i]) : name.substr(equals + 1);
             line.site = FindSite(code);
             if (!line.site) {
                 return FailWithSites("vendrake: unknown site '" + std::string(code) +
@@ -239,8 +261,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
 
     // An incomplete print request makes the whole line wrong, even beside a switch that
     // outranks printing: a malformed line should not go on to delete the settings.
-    if (printTo && (line.path.empty() || line.printer.empty() || line.driver.empty() ||
-                    line.port.empty())) {
+    if (printTo && (line.path.empty() || line.printer.empty() || line.driver.empty() || line.port.empty())) {
         return Fail("vendrake: -pt needs a file, a printer, a driver and a port");
     }
     if (print && line.path.empty()) {
@@ -325,17 +346,30 @@ std::string UsageText()
            "  -dde                          not supported on Linux: say so and exit\n"
            "The names p, pt and dde are case-sensitive, the others are not.\n"
            "\n"
-           "Sites for --site (code, country, domain):\n" + SiteList() +
-           "\n"
-           "Files:\n"
-           "  $XDG_CONFIG_HOME/" + folder + "/Vendrake.conf  the settings\n"
-           "      (default ~/.config/" + folder + "/Vendrake.conf)\n"
-           "  $XDG_DATA_HOME/" + folder + "  cookies and site data\n"
-           "      (default ~/.local/share/" + folder + ")\n"
-           "  $XDG_CACHE_HOME/" + folder + "  the web cache\n"
-           "      (default ~/.cache/" + folder + ")\n"
-           "The web engine takes its proxy from http_proxy, https_proxy and no_proxy.\n"
-           "See vendrake(1) for more.\n";
+           "Sites for --site (code, country, domain):\n" +
+        SiteList() +
+        "\n"
+        "Files:\n"
+        "  $XDG_CONFIG_HOME/" +
+        folder +
+        "/Vendrake.conf  the settings\n"
+        "      (default ~/.config/" +
+        folder +
+        "/Vendrake.conf)\n"
+        "  $XDG_DATA_HOME/" +
+        folder +
+        "  cookies and site data\n"
+        "      (default ~/.local/share/" +
+        folder +
+        ")\n"
+        "  $XDG_CACHE_HOME/" +
+        folder +
+        "  the web cache\n"
+        "      (default ~/.cache/" +
+        folder +
+        ")\n"
+        "The web engine takes its proxy from http_proxy, https_proxy and no_proxy.\n"
+        "See vendrake(1) for more.\n";
 }
 
 } // namespace vendrake

@@ -24,20 +24,20 @@ struct CommandLine {
     };
 
     Action action = Action::Run;
-    std::string path;         // the document to open, "" for a new one
-    std::string printer;      // "pt" only: printer, driver and port, in that order
+    std::string path;    // the document to open, "" for a new one
+    std::string printer; // "pt" only: printer, driver and port, in that order
     std::string driver;
     std::string port;
-    bool embedding = false;   // "Embedding": Unregister shows no message
-    bool automation = false;  // "Automation": accepted, changes nothing else
-    bool verbose = false;     // "--verbose": log lifecycle events to standard error
+    bool embedding = false;  // "Embedding": Unregister shows no message
+    bool automation = false; // "Automation": accepted, changes nothing else
+    bool verbose = false;    // "--verbose": log lifecycle events to standard error
     // "--site CODE [KEYWORDS...]": the site to show (its index in g_sites), and with
     // Action::Run the keywords to search there at once (the arguments after the code,
     // joined by spaces), if any were given. A print or register action ignores both.
     std::optional<std::size_t> site;
     std::optional<std::string> keywords;
-    bool newSearch = false;   // "--new-search": the keyword box ready for new keywords
-    std::string error;        // Action::Error: what is wrong (one line, then perhaps a list)
+    bool newSearch = false;               // "--new-search": the keyword box ready for new keywords
+    std::string error;                    // Action::Error: what is wrong (one line, then perhaps a list)
     std::vector<std::string> toolkitArgs; // options the GUI toolkit takes itself
 };
 

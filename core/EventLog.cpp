@@ -27,7 +27,7 @@ void Write(std::string_view event)
     clock_gettime(CLOCK_MONOTONIC, &now);
     // One write per line, so lines from several events never interleave.
     const std::string line = "vendrake: " + std::to_string(now.tv_sec) + "." +
-                             std::to_string(1000000000L + now.tv_nsec).substr(1, 6) + " " + std::string(event) + "\n";
+        std::to_string(1000000000L + now.tv_nsec).substr(1, 6) + " " + std::string(event) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }

@@ -5,7 +5,9 @@
 namespace vendrake {
 
 NoticeLimiter::NoticeLimiter(int burst, Clock::duration interval)
-    : m_burst(burst), m_interval(interval), m_tokens(burst)
+    : m_burst(burst)
+    , m_interval(interval)
+    , m_tokens(burst)
 {
 }
 

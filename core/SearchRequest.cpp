@@ -11,7 +11,11 @@ namespace {
 // throws, the guard never exists and nothing is ended.
 class WaitCursorGuard {
 public:
-    explicit WaitCursorGuard(ISearchSheet& sheet) : m_sheet(sheet) { m_sheet.BeginWaitCursor(); }
+    explicit WaitCursorGuard(ISearchSheet& sheet)
+        : m_sheet(sheet)
+    {
+        m_sheet.BeginWaitCursor();
+    }
     ~WaitCursorGuard() { m_sheet.EndWaitCursor(); }
     WaitCursorGuard(const WaitCursorGuard&) = delete;
     WaitCursorGuard& operator=(const WaitCursorGuard&) = delete;

@@ -14,9 +14,9 @@ public:
     enum class Control { Keywords, Site };
 
     virtual ~ISearchForm() = default;
-    virtual std::string GetKeywordText() const = 0;   // the whole text, UTF-8
-    virtual int GetSiteSelection() const = 0;         // negative when nothing is selected
-    virtual long GetSiteItemData(int position) const = 0; // negative on a list error
+    virtual std::string GetKeywordText() const = 0;        // the whole text, UTF-8
+    virtual int GetSiteSelection() const = 0;              // negative when nothing is selected
+    virtual long GetSiteItemData(int position) const = 0;  // negative on a list error
     virtual void ShowMessage(const std::string& text) = 0; // modal; returns when closed
     virtual void SetFocusTo(Control control) = 0;
 };

@@ -51,44 +51,37 @@ std::string_view FindPlacementCode(std::string_view domain)
 std::string RegularSearchUrl(std::string_view domain, std::string_view keywords)
 {
     return Concat({kScheme, hosts::kAffiliateRedirect, "/rover/1/", FindPlacementCode(domain),
-                   "/1?type=3&campid=", kCampaignNumber,
-                   "&toolid=10001&customid=&satitle=", PercentEncode(keywords)});
+                   "/1?type=3&campid=", kCampaignNumber, "&toolid=10001&customid=&satitle=", PercentEncode(keywords)});
 }
 
 std::string DealFinderUrl(std::string_view domain, std::string_view keywords)
 {
-    return Concat({kScheme, hosts::kDealFinderLabel, ".", domain,
-                   "/dlf/deals?MaxItems=16&browse=0&Query=", PercentEncode(keywords),
-                   "&CategoryId=0&MaxPrice=99999.00"});
+    return Concat({kScheme, hosts::kDealFinderLabel, ".", domain, "/dlf/deals?MaxItems=16&browse=0&Query=",
+                   PercentEncode(keywords), "&CategoryId=0&MaxPrice=99999.00"});
 }
 
 std::string FreeShippingUrl(std::string_view domain, std::string_view keywords)
 {
-    return Concat({kScheme, hosts::kSearchLabel, ".", domain,
-                   "/search/search.dll?cgiurl2=", EncodedListingAddress(),
-                   "&ffsh=1&from2=R8&satitle2=", PercentEncode(keywords),
-                   "&select=&submit2=Search"});
+    return Concat({kScheme, hosts::kSearchLabel, ".", domain, "/search/search.dll?cgiurl2=", EncodedListingAddress(),
+                   "&ffsh=1&from2=R8&satitle2=", PercentEncode(keywords), "&select=&submit2=Search"});
 }
 
 std::string StoresUrl(std::string_view domain, std::string_view keywords)
 {
     return Concat({kScheme, hosts::kStoresLabel, ".", domain,
-                   "/stores/shopstores?MfcISAPICommand=&fp=&ht=&query=", PercentEncode(keywords),
-                   "&rd=on"});
+                   "/stores/shopstores?MfcISAPICommand=&fp=&ht=&query=", PercentEncode(keywords), "&rd=on"});
 }
 
 std::string WantItNowUrl(std::string_view domain, std::string_view keywords)
 {
     return Concat({kScheme, hosts::kWantItNowLabel, ".", domain,
-                   "/ws/search/WantItNowSearch?sofocus=bs&sbrftog=1&fwts=2&satitle=",
-                   PercentEncode(keywords),
+                   "/ws/search/WantItNowSearch?sofocus=bs&sbrftog=1&fwts=2&satitle=", PercentEncode(keywords),
                    "&sacat=-1%26catref%3DC6&fts=2&sargn=-1%26saslc%3D2"});
 }
 
 std::string GivingWorksUrl(std::string_view domain, std::string_view keywords)
 {
-    return Concat({kScheme, hosts::kSearchLabel, ".", domain,
-                   "/search/search.dll?cgiurl=", EncodedListingAddress(),
+    return Concat({kScheme, hosts::kSearchLabel, ".", domain, "/search/search.dll?cgiurl=", EncodedListingAddress(),
                    "&MfcISAPICommand=GetResult&SortProperty=MetaEndSort&ht=1&from=R4"
                    "&ebaytag1=ebayreg&sacha=1&query=",
                    PercentEncode(keywords)});
@@ -96,14 +89,13 @@ std::string GivingWorksUrl(std::string_view domain, std::string_view keywords)
 
 std::string ReviewsUrl(std::string_view domain, std::string_view keywords)
 {
-    return Concat({kScheme, hosts::kReviewsLabel, ".", domain, "/ws/UCSearch?satitle=",
-                   PercentEncode(keywords), "&ucc=b"});
+    return Concat(
+        {kScheme, hosts::kReviewsLabel, ".", domain, "/ws/UCSearch?satitle=", PercentEncode(keywords), "&ucc=b"});
 }
 
 std::string PriceComparisonUrl(std::string_view /*domain*/, std::string_view keywords)
 {
-    return Concat({kScheme, hosts::kPriceComparison, "/xFS?KW=", PercentEncode(keywords),
-                   "&CLT=SCH"});
+    return Concat({kScheme, hosts::kPriceComparison, "/xFS?KW=", PercentEncode(keywords), "&CLT=SCH"});
 }
 
 std::string PriceTrendUrl(std::string_view /*domain*/, std::string_view keywords)
@@ -120,28 +112,34 @@ std::string PriceTrendUrl(std::string_view /*domain*/, std::string_view keywords
 
 const std::array<SearchService, kServiceCount> g_services = {{
     {N_("Regular Search"), N_("This page shows the regular eBay search results"), &RegularSearchUrl},
-    {N_("Deal Finder"), N_("Find items that have zero bids, less than 4 hours left, no reserve price, free or "
-     "fixed rate shipping"),
+    {N_("Deal Finder"),
+     N_("Find items that have zero bids, less than 4 hours left, no reserve price, free or "
+        "fixed rate shipping"),
      &DealFinderUrl},
-    {N_("Free Shipping"), N_("Save money by finding items that have free shipping deal"),
-     &FreeShippingUrl},
-    {N_("eBay Stores"), N_("Search for items that are listed in eBay stores from sellers who specialize in what "
-     "you love"),
+    {N_("Free Shipping"), N_("Save money by finding items that have free shipping deal"), &FreeShippingUrl},
+    {N_("eBay Stores"),
+     N_("Search for items that are listed in eBay stores from sellers who specialize in what "
+        "you love"),
      &StoresUrl},
-    {N_("Want It Now"), N_("Find out if other eBay members are looking for the same thing as you are and see how "
-     "much the sellers are willing to sell it for"),
+    {N_("Want It Now"),
+     N_("Find out if other eBay members are looking for the same thing as you are and see how "
+        "much the sellers are willing to sell it for"),
      &WantItNowUrl},
-    {N_("Giving Works"), N_("Be a part of changing the world for the better - Final sale price for an item on this "
-     "page gets donated to a nonprofit organization"),
+    {N_("Giving Works"),
+     N_("Be a part of changing the world for the better - Final sale price for an item on this "
+        "page gets donated to a nonprofit organization"),
      &GivingWorksUrl},
-    {N_("Reviews"), N_("Get the information for your searched item - comments, ratings and shopping advice, "
-     "from eBay and eBay's members"),
+    {N_("Reviews"),
+     N_("Get the information for your searched item - comments, ratings and shopping advice, "
+        "from eBay and eBay's members"),
      &ReviewsUrl},
-    {N_("Price Comparison"), N_("Search your item and compare the prices from thousands of trusted stores from across "
-     "the Web"),
+    {N_("Price Comparison"),
+     N_("Search your item and compare the prices from thousands of trusted stores from across "
+        "the Web"),
      &PriceComparisonUrl},
-    {N_("Price Trend"), N_("See how the average price has changed in the last month for the item you are "
-     "searching for"),
+    {N_("Price Trend"),
+     N_("See how the average price has changed in the last month for the item you are "
+        "searching for"),
      &PriceTrendUrl},
 }};
 

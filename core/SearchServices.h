@@ -14,7 +14,7 @@ namespace hosts {
 inline constexpr std::string_view kAffiliateRedirect = "rover.ebay.com";
 inline constexpr std::string_view kListingScript = "cgi.ebay.com";
 inline constexpr std::string_view kDealFinderLabel = "deals";
-inline constexpr std::string_view kSearchLabel = "search";       // Free Shipping, Giving Works
+inline constexpr std::string_view kSearchLabel = "search"; // Free Shipping, Giving Works
 inline constexpr std::string_view kStoresLabel = "stores";
 inline constexpr std::string_view kWantItNowLabel = "wantitnow";
 inline constexpr std::string_view kReviewsLabel = "search.reviews"; // two labels
@@ -53,8 +53,15 @@ inline constexpr std::size_t kServiceCount = 9;
 // Tab order: Regular Search, Deal Finder, Free Shipping, eBay Stores, Want It Now,
 // Giving Works, Reviews, Price Comparison, Price Trend.
 enum class Service : std::size_t {
-    Regular, DealFinder, FreeShipping, Stores, WantItNow, GivingWorks, Reviews,
-    PriceComparison, PriceTrend
+    Regular,
+    DealFinder,
+    FreeShipping,
+    Stores,
+    WantItNow,
+    GivingWorks,
+    Reviews,
+    PriceComparison,
+    PriceTrend
 };
 extern const std::array<SearchService, kServiceCount> g_services;
 const SearchService& GetService(Service s);

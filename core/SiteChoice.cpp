@@ -17,10 +17,9 @@ struct TerritorySite {
 };
 
 constexpr TerritorySite kTerritorySites[] = {
-    {"US", "", "US"}, {"AU", "", "AU"}, {"AT", "", "AT"}, {"BE", "nl", "BENL"}, {"BE", "", "BEFR"},
-    {"CA", "", "CA"}, {"FR", "", "FR"}, {"DE", "", "DE"}, {"IN", "", "IN"},     {"IT", "", "IT"},
-    {"IE", "", "IE"}, {"NL", "", "NL"}, {"SG", "", "SG"}, {"ES", "", "ES"},     {"CH", "", "CH"},
-    {"GB", "", "UK"},
+    {"US", "", "US"}, {"AU", "", "AU"}, {"AT", "", "AT"}, {"BE", "nl", "BENL"}, {"BE", "", "BEFR"}, {"CA", "", "CA"},
+    {"FR", "", "FR"}, {"DE", "", "DE"}, {"IN", "", "IN"}, {"IT", "", "IT"},     {"IE", "", "IE"},   {"NL", "", "NL"},
+    {"SG", "", "SG"}, {"ES", "", "ES"}, {"CH", "", "CH"}, {"GB", "", "UK"},
 };
 
 } // namespace
@@ -28,7 +27,8 @@ constexpr TerritorySite kTerritorySites[] = {
 std::optional<std::size_t> FindSite(std::string_view name)
 {
     for (std::size_t i = 0; i < g_sites.size(); ++i) {
-        if (EqualsIgnoringAsciiCase(name, g_sites[i].pszSiteCode) || EqualsIgnoringAsciiCase(name, g_sites[i].pszDomain)) {
+        if (EqualsIgnoringAsciiCase(name, g_sites[i].pszSiteCode) ||
+            EqualsIgnoringAsciiCase(name, g_sites[i].pszDomain)) {
             return i;
         }
     }

@@ -6,6 +6,7 @@ namespace vendrake {
 
 // The title markers are kept for completeness of the row; no operation reads them, so
 // their values only need to be plausible texts in the site's language. The text is UTF-8.
+// clang-format off
 const std::array<SiteInfo, kSiteCount> g_sites = {{
     {N_("United States"), "US", "ebay.com", "0",
      "eBay", "End time", "Time left", "Ended", "711-53200-19255-0"},
@@ -40,5 +41,6 @@ const std::array<SiteInfo, kSiteCount> g_sites = {{
     {N_("United Kingdom"), "UK", "ebay.co.uk", "3",
      "eBay", "End time", "Time left", "Ended", "710-53481-19255-0"},
 }};
+// clang-format on
 
 } // namespace vendrake

@@ -10,11 +10,11 @@ namespace vendrake {
 // One marketplace site. Every field points to static text for the whole run; a field
 // without a value points to "".
 struct SiteInfo {
-    const char* pszCountry;       // English country name, as the site list shows it
-    const char* pszSiteCode;      // eBay's short site code
-    const char* pszDomain;        // marketplace domain, no service host label in front
-    const char* pszSiteNumber;    // eBay's numeric site id, as decimal text
-    const char* pszTitleMarker1;  // short texts that mark site name and end time in titles
+    const char* pszCountry;      // English country name, as the site list shows it
+    const char* pszSiteCode;     // eBay's short site code
+    const char* pszDomain;       // marketplace domain, no service host label in front
+    const char* pszSiteNumber;   // eBay's numeric site id, as decimal text
+    const char* pszTitleMarker1; // short texts that mark site name and end time in titles
     const char* pszTitleMarker2;
     const char* pszTitleMarker3;
     const char* pszTitleMarker4;

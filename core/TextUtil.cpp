@@ -57,8 +57,7 @@ Utf8Element DecodeAt(std::string_view text, std::size_t pos)
         }
         codePoint = (codePoint << 6) | (byte & 0x3Fu);
     }
-    if (codePoint < minimum || codePoint > 0x10FFFF
-        || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
         return {1, false, 0};
     }
     return {length, true, codePoint};
@@ -72,8 +71,8 @@ bool IsTrimSpace(char32_t c)
         return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0;
     }
     // Unicode's White_Space property above U+00FF (Unicode 15; U+180E left it in 6.3).
-    return c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029
-        || c == 0x202F || c == 0x205F || c == 0x3000;
+    return c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+        c == 0x3000;
 }
 
 std::string TrimKeywords(std::string_view text)
@@ -131,9 +130,8 @@ std::string PercentEncode(std::string_view text)
     result.reserve(text.size() * 3);
     for (const char ch : text) {
         const auto byte = static_cast<unsigned char>(ch);
-        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
-            || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_'
-            || byte == '~';
+        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
         if (unreserved) {
             result += ch;
         } else {

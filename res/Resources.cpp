@@ -19,8 +19,8 @@ std::span<const unsigned char> Find(std::string_view name)
         const std::string path = "/vendrake/" + std::string(name);
         // From the program's own bundle, not the process-wide list: a bundle in a static
         // library is only linked in when something names it.
-        GBytes* bytes = g_resource_lookup_data(vendrake_get_resource(), path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE,
-                                               nullptr);
+        GBytes* bytes =
+            g_resource_lookup_data(vendrake_get_resource(), path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
         known = found.emplace(std::string(name), bytes).first;
     }
     if (!known->second)

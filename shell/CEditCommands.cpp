@@ -41,11 +41,21 @@ void CEditCommands::OnUpdate(wxUpdateUIEvent& event)
     bool enable = false;
     if (wxTextCtrl* text = target.text) {
         switch (event.GetId()) {
-        case ID_EDIT_UNDO: enable = m_undo.CanUndo(); break;
-        case ID_EDIT_CUT: enable = text->CanCut(); break;
-        case ID_EDIT_COPY: enable = text->CanCopy(); break;
-        case ID_EDIT_PASTE: enable = text->CanPaste(); break;
-        case ID_EDIT_SELECT_ALL: enable = !text->IsEmpty(); break;
+        case ID_EDIT_UNDO:
+            enable = m_undo.CanUndo();
+            break;
+        case ID_EDIT_CUT:
+            enable = text->CanCut();
+            break;
+        case ID_EDIT_COPY:
+            enable = text->CanCopy();
+            break;
+        case ID_EDIT_PASTE:
+            enable = text->CanPaste();
+            break;
+        case ID_EDIT_SELECT_ALL:
+            enable = !text->IsEmpty();
+            break;
         }
     } else if (target.page) {
         // A page's own fields keep their keys for the rest: the engine handles them.
@@ -59,11 +69,21 @@ void CEditCommands::OnCommand(wxCommandEvent& event)
     const Target target = Focused();
     if (wxTextCtrl* text = target.text) {
         switch (event.GetId()) {
-        case ID_EDIT_UNDO: m_undo.Undo(); break;
-        case ID_EDIT_CUT: text->Cut(); break;
-        case ID_EDIT_COPY: text->Copy(); break;
-        case ID_EDIT_PASTE: text->Paste(); break;
-        case ID_EDIT_SELECT_ALL: text->SelectAll(); break;
+        case ID_EDIT_UNDO:
+            m_undo.Undo();
+            break;
+        case ID_EDIT_CUT:
+            text->Cut();
+            break;
+        case ID_EDIT_COPY:
+            text->Copy();
+            break;
+        case ID_EDIT_PASTE:
+            text->Paste();
+            break;
+        case ID_EDIT_SELECT_ALL:
+            text->SelectAll();
+            break;
         }
     } else if (target.page) {
         if (event.GetId() == ID_EDIT_COPY)

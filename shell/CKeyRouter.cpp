@@ -55,8 +55,8 @@ const CKeyRouter::Key* CKeyRouter::Match(const GdkEventKey* event, GtkWidget* fo
     // not part of the shortcut; Shift+Tab arrives as ISO_Left_Tab.
     GdkModifierType consumed{};
     gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gdk_window_get_display(event->window)),
-                                        event->hardware_keycode, GdkModifierType(event->state), event->group,
-                                        nullptr, nullptr, nullptr, &consumed);
+                                        event->hardware_keycode, GdkModifierType(event->state), event->group, nullptr,
+                                        nullptr, nullptr, &consumed);
     const guint keyval = gdk_keyval_to_lower(event->keyval == GDK_KEY_ISO_Left_Tab ? GDK_KEY_Tab : event->keyval);
     const auto unconsumed = GdkModifierType(all & ~consumed);
     // Exactly the modifiers held first, so Ctrl+Shift+Tab is not taken for Ctrl+Tab.

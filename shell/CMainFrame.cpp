@@ -131,8 +131,8 @@ void CMainFrame::CreateMenuBar()
 
 void CMainFrame::CreateToolBar()
 {
-    m_wndToolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                    wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
+    m_wndToolBar =
+        new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
     m_wndToolBar->SetName(kToolBarPane);
     for (int id : commands::ToolBar()) {
         if (!id) {
@@ -143,9 +143,9 @@ void CMainFrame::CreateToolBar()
         const wxString tooltip = wxGetTranslation(command.tooltip);
         using vendrake::images::Look;
         using vendrake::images::ToolImage;
-        wxAuiToolBarItem* item = m_wndToolBar->AddTool(id, tooltip, ToolImage(*command.picture),
-                                                       ToolImage(*command.picture, Look::Disabled), wxITEM_NORMAL,
-                                                       tooltip, wxGetTranslation(command.prompt), nullptr);
+        wxAuiToolBarItem* item =
+            m_wndToolBar->AddTool(id, tooltip, ToolImage(*command.picture), ToolImage(*command.picture, Look::Disabled),
+                                  wxITEM_NORMAL, tooltip, wxGetTranslation(command.prompt), nullptr);
         item->SetHoverBitmap(ToolImage(*command.picture, Look::Hot));
     }
     m_wndToolBar->Realize();
@@ -156,17 +156,18 @@ void CMainFrame::CreateToolBar()
         m_hoverTool = -1;
         SetStatusText(wxGetTranslation(kIdleMessage), PaneMessage);
     });
-    m_mgr.AddPane(m_wndToolBar, wxAuiPaneInfo()
-                                    .Name(kToolBarPane)
-                                    .Caption(_("Standard"))
-                                    .ToolbarPane()
-                                    .Top()
-                                    .Row(0)
-                                    .LeftDockable()
-                                    .RightDockable()
-                                    .TopDockable()
-                                    .BottomDockable()
-                                    .Floatable());
+    m_mgr.AddPane(m_wndToolBar,
+                  wxAuiPaneInfo()
+                      .Name(kToolBarPane)
+                      .Caption(_("Standard"))
+                      .ToolbarPane()
+                      .Top()
+                      .Row(0)
+                      .LeftDockable()
+                      .RightDockable()
+                      .TopDockable()
+                      .BottomDockable()
+                      .Floatable());
 }
 
 void CMainFrame::CreateStatusBarPanes()
@@ -179,9 +180,9 @@ void CMainFrame::CreateStatusBarPanes()
     SetStatusText(wxGetTranslation(kIdleMessage), PaneMessage);
     UpdateLockIndicators();
     // The lock panes follow the keyboard's lock state as it changes.
-    m_keymapHandler = g_signal_connect_swapped(
-        gdk_keymap_get_for_display(gdk_display_get_default()), "state-changed",
-        G_CALLBACK(+[](CMainFrame* frame) { frame->UpdateLockIndicators(); }), this);
+    m_keymapHandler =
+        g_signal_connect_swapped(gdk_keymap_get_for_display(gdk_display_get_default()), "state-changed",
+                                 G_CALLBACK(+[](CMainFrame* frame) { frame->UpdateLockIndicators(); }), this);
 }
 
 void CMainFrame::UpdateLockIndicators()
@@ -197,93 +198,140 @@ void CMainFrame::UpdateLockIndicators()
 
 void CMainFrame::BindCommands()
 {
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pView->OnGoBack(); }, ID_GO_BACK);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pView->OnGoForward(); }, ID_GO_FORWARD);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pView->OnGoRefresh(); }, ID_GO_REFRESH);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pView->OnGoStop(); }, ID_GO_STOP);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_pView->OnGoBack(); }, ID_GO_BACK);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_pView->OnGoForward(); }, ID_GO_FORWARD);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_pView->OnGoRefresh(); }, ID_GO_REFRESH);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_pView->OnGoStop(); }, ID_GO_STOP);
     Bind(wxEVT_UPDATE_UI, &CVendrakeView::OnUpdateGoBack, m_pView, ID_GO_BACK);
     Bind(wxEVT_UPDATE_UI, &CVendrakeView::OnUpdateGoForward, m_pView, ID_GO_FORWARD);
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileNew(); }, ID_FILE_NEW);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileOpen(); }, ID_FILE_OPEN);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileSave(); }, ID_FILE_SAVE);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, ID_APP_ABOUT);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, ID_APP_EXIT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnFileNew(); }, ID_FILE_NEW);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnFileOpen(); }, ID_FILE_OPEN);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnFileSave(); }, ID_FILE_SAVE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, ID_APP_ABOUT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, ID_APP_EXIT);
 
     // Commands without a handler are shown disabled.
     for (int id : {ID_NEXT_PANE, ID_PREV_PANE})
-        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
+        Bind(
+            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pView->OnSearch(); }, IDC_SEARCH);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pView->GetSheet()->AdvanceSelection(true); }, ID_NEXT_TAB);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pView->GetSheet()->AdvanceSelection(false); }, ID_PREV_TAB);
-    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-        // Alt+1 is the first tab.
-        if (size_t(event.GetInt()) < m_pView->GetSheet()->GetPageCount())
-            m_pView->GetSheet()->SetSelection(size_t(event.GetInt()));
-    }, ID_GO_TAB);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        m_pView->GetKeywordBox()->SetFocus();
-        m_pView->GetKeywordBox()->SelectAll();
-    }, ID_FOCUS_KEYWORDS);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_pView->OnSearch(); }, IDC_SEARCH);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_pView->GetSheet()->AdvanceSelection(true); }, ID_NEXT_TAB);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_pView->GetSheet()->AdvanceSelection(false); }, ID_PREV_TAB);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event) {
+            // Alt+1 is the first tab.
+            if (size_t(event.GetInt()) < m_pView->GetSheet()->GetPageCount())
+                m_pView->GetSheet()->SetSelection(size_t(event.GetInt()));
+        },
+        ID_GO_TAB);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            m_pView->GetKeywordBox()->SetFocus();
+            m_pView->GetKeywordBox()->SelectAll();
+        },
+        ID_FOCUS_KEYWORDS);
 
     CBrowserSheet* sheet = m_pView->GetSheet();
-    Bind(wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->OpenFindBar(); }, ID_EDIT_FIND);
-    Bind(wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->GetFindBar()->FindNext(); }, ID_FIND_NEXT);
-    Bind(wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->GetFindBar()->FindPrevious(); }, ID_FIND_PREVIOUS);
+    Bind(
+        wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->OpenFindBar(); }, ID_EDIT_FIND);
+    Bind(
+        wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->GetFindBar()->FindNext(); }, ID_FIND_NEXT);
+    Bind(
+        wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->GetFindBar()->FindPrevious(); }, ID_FIND_PREVIOUS);
     for (int id : {ID_FIND_NEXT, ID_FIND_PREVIOUS})
-        Bind(wxEVT_UPDATE_UI, [sheet](wxUpdateUIEvent& event) {
-            event.Enable(sheet->GetFindBar() && sheet->GetFindBar()->IsShown());
-        }, id);
-    Bind(wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->Zoom(+1); }, ID_VIEW_ZOOM_IN);
-    Bind(wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->Zoom(-1); }, ID_VIEW_ZOOM_OUT);
-    Bind(wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->Zoom(0); }, ID_VIEW_ZOOM_RESET);
-    Bind(wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->PrintActivePage(); }, ID_FILE_PRINT);
+        Bind(
+            wxEVT_UPDATE_UI,
+            [sheet](wxUpdateUIEvent& event) { event.Enable(sheet->GetFindBar() && sheet->GetFindBar()->IsShown()); },
+            id);
+    Bind(
+        wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->Zoom(+1); }, ID_VIEW_ZOOM_IN);
+    Bind(
+        wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->Zoom(-1); }, ID_VIEW_ZOOM_OUT);
+    Bind(
+        wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->Zoom(0); }, ID_VIEW_ZOOM_RESET);
+    Bind(
+        wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->PrintActivePage(); }, ID_FILE_PRINT);
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        wxAuiPaneInfo& pane = m_mgr.GetPane(kToolBarPane);
-        pane.Show(!pane.IsShown());
-        m_mgr.Update();
-    }, ID_VIEW_TOOLBAR);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(m_mgr.GetPane(kToolBarPane).IsShown()); },
-         ID_VIEW_TOOLBAR);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        GetStatusBar()->Show(!GetStatusBar()->IsShown());
-        SendSizeEvent();
-    }, ID_VIEW_STATUS_BAR);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(GetStatusBar()->IsShown()); },
-         ID_VIEW_STATUS_BAR);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            wxAuiPaneInfo& pane = m_mgr.GetPane(kToolBarPane);
+            pane.Show(!pane.IsShown());
+            m_mgr.Update();
+        },
+        ID_VIEW_TOOLBAR);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(m_mgr.GetPane(kToolBarPane).IsShown()); },
+        ID_VIEW_TOOLBAR);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            GetStatusBar()->Show(!GetStatusBar()->IsShown());
+            SendSizeEvent();
+        },
+        ID_VIEW_STATUS_BAR);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(GetStatusBar()->IsShown()); },
+        ID_VIEW_STATUS_BAR);
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        std::string error;
-        const std::string address = FrontPageAddress();
-        if (!address.empty() && !vendrake::OpenInDefaultBrowser(address, &error))
-            ShowNotice(wxString::Format(_("Cannot open the browser: %s"), wxString::FromUTF8(error)));
-    }, ID_VIEW_OPEN_IN_BROWSER);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        const std::string address = FrontPageAddress();
-        wxClipboardLocker clipboard;
-        if (address.empty() || !clipboard)
-            return;
-        wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(address)));
-        ShowNotice(wxGetTranslation(kAddressCopied));
-    }, ID_EDIT_COPY_ADDRESS);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            std::string error;
+            const std::string address = FrontPageAddress();
+            if (!address.empty() && !vendrake::OpenInDefaultBrowser(address, &error))
+                ShowNotice(wxString::Format(_("Cannot open the browser: %s"), wxString::FromUTF8(error)));
+        },
+        ID_VIEW_OPEN_IN_BROWSER);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            const std::string address = FrontPageAddress();
+            wxClipboardLocker clipboard;
+            if (address.empty() || !clipboard)
+                return;
+            wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(address)));
+            ShowNotice(wxGetTranslation(kAddressCopied));
+        },
+        ID_EDIT_COPY_ADDRESS);
     // Only a page of the web has an address worth taking elsewhere; the start page's is
     // the program's own.
     for (int id : {ID_VIEW_OPEN_IN_BROWSER, ID_EDIT_COPY_ADDRESS})
-        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!FrontPageAddress().empty()); }, id);
+        Bind(
+            wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!FrontPageAddress().empty()); }, id);
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnClearSearchHistory(); }, ID_EDIT_CLEAR_HISTORY);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_searches.HasHistory()); },
-         ID_EDIT_CLEAR_HISTORY);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnClearSearchHistory(); }, ID_EDIT_CLEAR_HISTORY);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_searches.HasHistory()); },
+        ID_EDIT_CLEAR_HISTORY);
     Bind(EVT_VENDRAKE_SEARCHED, [this](wxCommandEvent& event) {
         m_searches.Searched(size_t(event.GetInt()), event.GetString().utf8_string());
         m_pView->OfferKeywords(m_searches.Completions());
     });
 
-    Bind(wxEVT_TEXT_MAXLEN, [this](wxCommandEvent&) {
-        ShowNotice(wxString::Format(wxGetTranslation(kKeywordsTooLong), CVendrakeView::kMaxKeywordLength));
-    }, IDC_KEYWORDS);
+    Bind(
+        wxEVT_TEXT_MAXLEN,
+        [this](wxCommandEvent&) {
+            ShowNotice(wxString::Format(wxGetTranslation(kKeywordsTooLong), CVendrakeView::kMaxKeywordLength));
+        },
+        IDC_KEYWORDS);
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     // A hovered link's address, as browsers show it; leaving the link gives the pane back.
@@ -362,7 +410,8 @@ void CMainFrame::OnAppAbout()
 
 void CMainFrame::OnClearSearchHistory()
 {
-    wxMessageDialog question(this, wxGetTranslation(kClearHistoryQuestion), "Vendrake", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    wxMessageDialog question(this, wxGetTranslation(kClearHistoryQuestion), "Vendrake",
+                             wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
     // Alt+L: Alt+C is Cancel's.
     question.SetYesNoLabels(_("C&lear"), wxID_CANCEL);
     if (question.ShowModal() != wxID_YES)
@@ -444,8 +493,8 @@ void CMainFrame::LoadWorkspace(wxConfigBase& config)
         const wxString defaults = m_mgr.SavePerspective();
         // A damaged layout must never lose the toolbar or the view: wxAUI hides every
         // pane the layout does not name.
-        const bool complete = perspective.Contains(wxString("name=") + kToolBarPane + ";") &&
-                              perspective.Contains("name=View;");
+        const bool complete =
+            perspective.Contains(wxString("name=") + kToolBarPane + ";") && perspective.Contains("name=View;");
         if (!complete || !m_mgr.LoadPerspective(perspective, false) || !m_mgr.GetPane("View").IsShown()) {
             m_mgr.LoadPerspective(defaults, false);
             std::fprintf(stderr, "vendrake: the stored window layout is damaged; using the default layout\n");

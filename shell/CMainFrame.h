@@ -67,8 +67,8 @@ public:
     static constexpr const char* kKeywordsTooLong =
         wxTRANSLATE("The keywords can be at most %lu characters long; the text was not entered.");
     // Edit, Clear Search History asks this first.
-    static constexpr const char* kClearHistoryQuestion =
-        wxTRANSLATE("Clear the search history?\n\nThe keyword box will no longer offer the keywords of earlier searches.");
+    static constexpr const char* kClearHistoryQuestion = wxTRANSLATE(
+        "Clear the search history?\n\nThe keyword box will no longer offer the keywords of earlier searches.");
     // Said once Edit, Copy Page Address has put the address on the clipboard.
     static constexpr const char* kAddressCopied = wxTRANSLATE("The address of the page is on the clipboard.");
 

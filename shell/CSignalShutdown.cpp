@@ -13,10 +13,13 @@
 CSignalShutdown::CSignalShutdown()
 {
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        m_sources.push_back(g_unix_signal_add(signal, +[](gpointer self) -> gboolean {
-            static_cast<CSignalShutdown*>(self)->Begin();
-            return G_SOURCE_CONTINUE;
-        }, this));
+        m_sources.push_back(g_unix_signal_add(
+            signal,
+            +[](gpointer self) -> gboolean {
+                static_cast<CSignalShutdown*>(self)->Begin();
+                return G_SOURCE_CONTINUE;
+            },
+            this));
     Register();
 }
 

@@ -28,8 +28,8 @@ protected:
 private:
     void Continue();
 
-    std::vector<wxDialog*> m_open;  // modal dialogs, innermost last
-    std::vector<guint> m_sources;   // the signal watches
+    std::vector<wxDialog*> m_open; // modal dialogs, innermost last
+    std::vector<guint> m_sources;  // the signal watches
     bool m_closing = false;
     bool m_continuePending = false;
 };

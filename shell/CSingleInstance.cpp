@@ -16,10 +16,10 @@ namespace {
 // The one action the running copy offers other starts; its parameter is a dictionary of
 // the request's parts, each optional.
 constexpr const char* kRequestAction = "request";
-constexpr const char* kPath = "path";             // bytes: a file name need not be UTF-8
-constexpr const char* kSite = "site";             // the site's code
-constexpr const char* kKeywords = "keywords";     // bytes, as they came on the command line
-constexpr const char* kNewSearch = "new-search";  // boolean
+constexpr const char* kPath = "path";            // bytes: a file name need not be UTF-8
+constexpr const char* kSite = "site";            // the site's code
+constexpr const char* kKeywords = "keywords";    // bytes, as they came on the command line
+constexpr const char* kNewSearch = "new-search"; // boolean
 constexpr const char* kStartupId = "startup-id";
 
 // The startup notification id the desktop gave this start (X11), or its activation

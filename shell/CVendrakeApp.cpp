@@ -151,8 +151,8 @@ int Unregister(const CommandLine& commandLine)
     const char* message = "The settings file (if there was one) has been deleted.";
     // The message goes in a box on a desktop, and to standard output without one.
     if (HasDisplay() && gtk_init_check(nullptr, nullptr)) {
-        GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s",
-                                                message);
+        GtkWidget* box =
+            gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s", message);
         gtk_window_set_title(GTK_WINDOW(box), "Vendrake");
         gtk_dialog_run(GTK_DIALOG(box));
         gtk_widget_destroy(box);
@@ -236,7 +236,8 @@ int VendrakeMain(int argc, char** argv)
 
     wxApp::SetInstance(new CVendrakeApp(commandLine, std::move(instance)));
     if (!wxEntryStart(toolkitArgc, toolkitArgv.data())) {
-        std::fprintf(stderr, "vendrake: cannot open the display %s\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+        std::fprintf(stderr, "vendrake: cannot open the display %s\n",
+                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         return 1;
     }
     int status = 1;

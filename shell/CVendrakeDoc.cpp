@@ -24,7 +24,7 @@ bool CVendrakeDoc::OnOpenDocument(const wxString& path, wxString& error)
         error = wxString::Format("Cannot open \"%s\": %s.", path, wxString(std::strerror(errno)));
         return false;
     }
-    struct stat info {};
+    struct stat info { };
     const bool isFolder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
     ::close(fd);
     if (isFolder) {

@@ -40,8 +40,8 @@ CVendrakeView::CVendrakeView(wxWindow* parent)
     m_pSiteLabel = new wxStaticText(this, wxID_ANY, _("eBay Site"));
     m_pShopLabel = new wxStaticText(this, wxID_ANY, _("Shop For"));
     m_pSearch = new wxButton(this, IDC_SEARCH, _("Search"));
-    m_pKeywords = new wxTextCtrl(this, IDC_KEYWORDS, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                 wxTE_PROCESS_ENTER);
+    m_pKeywords =
+        new wxTextCtrl(this, IDC_KEYWORDS, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     m_pKeywords->SetMaxLength(kMaxKeywordLength);
     m_cmbSite = new wxChoice(this, IDC_SITE);
     m_pSearch->SetDefault();
@@ -53,7 +53,8 @@ CVendrakeView::CVendrakeView(wxWindow* parent)
     m_pSheet->Create(this);
 
     Bind(wxEVT_SIZE, &CVendrakeView::OnSize, this);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSearch(); }, IDC_SEARCH);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnSearch(); }, IDC_SEARCH);
     // Enter in the keyword box searches at once, without waiting for the default
     // button's press animation. GTK's own "activate" is taken, as it also comes while the
     // box offers earlier keywords, when the toolkit leaves Enter to the offer; the default
@@ -61,7 +62,8 @@ CVendrakeView::CVendrakeView(wxWindow* parent)
     g_signal_connect(m_pKeywords->GetHandle(), "activate", G_CALLBACK(+[](GtkEntry* entry, CVendrakeView* self) {
                          g_signal_stop_emission_by_name(entry, "activate");
                          self->OnSearch();
-                     }), this);
+                     }),
+                     this);
     LayOutBand();
 }
 
@@ -121,7 +123,8 @@ void CVendrakeView::OnInitialUpdate()
     for (size_t i = 0; i < vendrake::g_sites.size(); ++i) {
         const int position = m_cmbSite->Append(wxGetTranslation(vendrake::g_sites[i].pszCountry));
         if (position >= 0)
-            m_cmbSite->SetClientData(static_cast<unsigned>(position), reinterpret_cast<void*>(static_cast<intptr_t>(i)));
+            m_cmbSite->SetClientData(static_cast<unsigned>(position),
+                                     reinterpret_cast<void*>(static_cast<intptr_t>(i)));
     }
     m_cmbSite->SetSelection(0);
     // The list is as wide as its longest name needs, which depends on the language.
@@ -164,7 +167,8 @@ void CVendrakeView::OnSearch()
     } catch (const std::exception& e) {
         // A page that cannot be sent to its results: the other pages keep what they
         // have, and the user is told instead of losing the program.
-        ShowMessage(wxString::Format(_("The search could not be completed: %s"), wxString::FromUTF8(e.what())).utf8_string());
+        ShowMessage(
+            wxString::Format(_("The search could not be completed: %s"), wxString::FromUTF8(e.what())).utf8_string());
     }
     if (!searched)
         return;
@@ -175,10 +179,22 @@ void CVendrakeView::OnSearch()
     ProcessWindowEvent(event);
 }
 
-void CVendrakeView::OnGoBack() { m_pSheet->GoBack(); }
-void CVendrakeView::OnGoForward() { m_pSheet->GoForward(); }
-void CVendrakeView::OnGoRefresh() { m_pSheet->Refresh(); }
-void CVendrakeView::OnGoStop() { m_pSheet->Stop(); }
+void CVendrakeView::OnGoBack()
+{
+    m_pSheet->GoBack();
+}
+void CVendrakeView::OnGoForward()
+{
+    m_pSheet->GoForward();
+}
+void CVendrakeView::OnGoRefresh()
+{
+    m_pSheet->Refresh();
+}
+void CVendrakeView::OnGoStop()
+{
+    m_pSheet->Stop();
+}
 
 void CVendrakeView::OnUpdateGoBack(wxUpdateUIEvent& event)
 {

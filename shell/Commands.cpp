@@ -81,11 +81,22 @@ constexpr Command kCommands[] = {
 // clang-format on
 
 constexpr int kFileMenu[] = {ID_FILE_PRINT, 0, ID_APP_EXIT};
-constexpr int kEditMenu[] = {ID_EDIT_UNDO,  0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
-                             ID_EDIT_SELECT_ALL, 0, ID_EDIT_FIND, 0, ID_EDIT_COPY_ADDRESS, ID_EDIT_CLEAR_HISTORY};
-constexpr int kViewMenu[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0,           ID_GO_BACK,       ID_GO_FORWARD,
-                             ID_GO_REFRESH,   ID_GO_STOP,         0,           ID_VIEW_ZOOM_IN,  ID_VIEW_ZOOM_OUT,
-                             ID_VIEW_ZOOM_RESET, 0, ID_VIEW_OPEN_IN_BROWSER};
+constexpr int kEditMenu[] = {ID_EDIT_UNDO,  0, ID_EDIT_CUT,          ID_EDIT_COPY,
+                             ID_EDIT_PASTE, 0, ID_EDIT_SELECT_ALL,   0,
+                             ID_EDIT_FIND,  0, ID_EDIT_COPY_ADDRESS, ID_EDIT_CLEAR_HISTORY};
+constexpr int kViewMenu[] = {ID_VIEW_TOOLBAR,
+                             ID_VIEW_STATUS_BAR,
+                             0,
+                             ID_GO_BACK,
+                             ID_GO_FORWARD,
+                             ID_GO_REFRESH,
+                             ID_GO_STOP,
+                             0,
+                             ID_VIEW_ZOOM_IN,
+                             ID_VIEW_ZOOM_OUT,
+                             ID_VIEW_ZOOM_RESET,
+                             0,
+                             ID_VIEW_OPEN_IN_BROWSER};
 constexpr int kHelpMenu[] = {ID_APP_ABOUT};
 constexpr Menu kMenuBar[] = {
     {wxTRANSLATE("&File"), kFileMenu},
@@ -98,7 +109,10 @@ constexpr int kToolBar[] = {ID_GO_BACK, ID_GO_FORWARD, ID_GO_REFRESH, ID_GO_STOP
 
 } // namespace
 
-std::span<const Command> All() { return kCommands; }
+std::span<const Command> All()
+{
+    return kCommands;
+}
 
 const Command* Find(int id)
 {
@@ -108,9 +122,15 @@ const Command* Find(int id)
     return nullptr;
 }
 
-std::span<const Menu> MenuBar() { return kMenuBar; }
+std::span<const Menu> MenuBar()
+{
+    return kMenuBar;
+}
 
-std::span<const int> ToolBar() { return kToolBar; }
+std::span<const int> ToolBar()
+{
+    return kToolBar;
+}
 
 std::string ToolBarSignature()
 {

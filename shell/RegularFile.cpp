@@ -24,7 +24,10 @@ std::string Failure(const std::string& what, const std::string& path, int error)
 // Closes the descriptor it holds unless it was released.
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
     ~Descriptor()
     {
         if (m_fd >= 0)
@@ -71,7 +74,7 @@ int SyncFolder(const std::string& folder)
 ReadResult Read(const std::string& path, size_t limit)
 {
     ReadResult result;
-    struct stat info {};
+    struct stat info { };
     // Looked at before opening, as opening some devices does something by itself.
     if (::stat(path.c_str(), &info) != 0) {
         result.status = errno == ENOENT ? ReadResult::Status::Missing : ReadResult::Status::Failed;
@@ -112,7 +115,7 @@ ReadResult Read(const std::string& path, size_t limit)
 bool Replace(const std::string& path, std::string_view bytes, std::string& error)
 {
     std::string target = path;
-    struct stat info {};
+    struct stat info { };
     if (::lstat(path.c_str(), &info) == 0) {
         if (S_ISLNK(info.st_mode)) {
             // The link stays; the file it names is the one replaced.

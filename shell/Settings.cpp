@@ -83,7 +83,7 @@ std::unique_ptr<SettingsFile> Open(std::string& warning)
     const SoundPart sound = FindSoundPart(file.bytes, !file.truncated);
     if (sound.damagedLine != 0)
         warning = "the settings file " + path + " is damaged at line " + std::to_string(sound.damagedLine) +
-                  "; that line and the rest are ignored";
+            "; that line and the rest are ignored";
     // wxFileConfig logs nothing on sound text; should it, a log window must not come up.
     wxLogNull quiet;
     wxMemoryInputStream text(file.bytes.data(), sound.length);

@@ -36,8 +36,7 @@ bool IsText(std::string_view line)
 {
     if (!g_utf8_validate_len(line.data(), line.size(), nullptr))
         return false;
-    return std::none_of(line.begin(), line.end(),
-                        [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; });
+    return std::none_of(line.begin(), line.end(), [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; });
 }
 
 // A group or key name as wxFileConfig writes it without escapes; "/" and a leading "!"

@@ -10,8 +10,8 @@
 namespace vendrake::settings {
 
 struct SoundPart {
-    size_t length = 0;    // bytes of the text, from its start, that are sound
-    int damagedLine = 0;  // 1-based number of the first damaged line; 0 if none
+    size_t length = 0;   // bytes of the text, from its start, that are sound
+    int damagedLine = 0; // 1-based number of the first damaged line; 0 if none
 };
 
 // The sound lines are: blank lines, comments ("#" or ";"), group headers "[A/B]" and

@@ -74,10 +74,19 @@ std::string Show(const std::string& text)
 // built only by the tests that use them and not at every start of the test program.
 class Text {
 public:
-    Text(const char* whole) : m_head(whole) {}
-    Text(std::string whole) : m_head(std::move(whole)) {}
+    Text(const char* whole)
+        : m_head(whole)
+    {
+    }
+    Text(std::string whole)
+        : m_head(std::move(whole))
+    {
+    }
     Text(std::string head, std::string_view unit, std::size_t count, std::string tail = {})
-        : m_head(std::move(head)), m_unit(unit), m_count(count), m_tail(std::move(tail))
+        : m_head(std::move(head))
+        , m_unit(unit)
+        , m_count(count)
+        , m_tail(std::move(tail))
     {
     }
 
@@ -107,7 +116,9 @@ std::string AllControlsAndDelete()
     for (char ch = 0x01; ch <= 0x1F; ++ch) {
         text += ch;
     }
-    return text + "\x7F" "b";
+    return text +
+        "\x7F"
+        "b";
 }
 
 // Hebrew "red bicycles", Arabic "red bicycle".
@@ -120,8 +131,8 @@ const std::string kPdf = "\xE2\x80\xAC"; // U+202C POP DIRECTIONAL FORMATTING
 const std::string kRlm = "\xE2\x80\x8F"; // U+200F RIGHT-TO-LEFT MARK
 const std::string kZwj = "\xE2\x80\x8D"; // U+200D ZERO WIDTH JOINER
 // Man, woman, girl, boy joined by ZWJ into one family emoji.
-const std::string kFamily = "\xF0\x9F\x91\xA8" + kZwj + "\xF0\x9F\x91\xA9" + kZwj
-                          + "\xF0\x9F\x91\xA7" + kZwj + "\xF0\x9F\x91\xA6";
+const std::string kFamily =
+    "\xF0\x9F\x91\xA8" + kZwj + "\xF0\x9F\x91\xA9" + kZwj + "\xF0\x9F\x91\xA7" + kZwj + "\xF0\x9F\x91\xA6";
 // White flag, VS16, ZWJ, rainbow.
 const std::string kRainbowFlag = "\xF0\x9F\x8F\xB3\xEF\xB8\x8F" + kZwj + "\xF0\x9F\x8C\x88";
 
@@ -152,7 +163,11 @@ const BadInputCase kBadInputCases[] = {
     {"EncodedHighSurrogate", "\xED\xA0\x80", "\xED\xA0\x80"},
     {"EncodedLowSurrogateInBlanks", " \xED\xBF\xBF ", "\xED\xBF\xBF"},
     {"SurrogatePairAsCesu8", "\xED\xA0\xBD\xED\xB2\xA9", "\xED\xA0\xBD\xED\xB2\xA9"},
-    {"OverlongSlash", "..\xC0\xAF..\xC0\xAF" "etc", "..\xC0\xAF..\xC0\xAF" "etc"},
+    {"OverlongSlash",
+     "..\xC0\xAF..\xC0\xAF"
+     "etc",
+     "..\xC0\xAF..\xC0\xAF"
+     "etc"},
     {"OverlongSlashLonger", "\xE0\x80\xAF\xF0\x80\x80\xAF", "\xE0\x80\xAF\xF0\x80\x80\xAF"},
     {"OverlongSpacesNotTrimmed", "\xC0\xA0x\xE0\x80\xA0", "\xC0\xA0x\xE0\x80\xA0"},
     {"OverlongNul", " \xC0\x80 ", "\xC0\x80"},
@@ -184,10 +199,9 @@ const BadInputCase kBadInputCases[] = {
 
     // Everything at once, with the signs that would split or end an address.
     {"AllTogether",
-     Bytes({"\t\0", 2}) + kRlo + "AT&T #2?x=%zz/..\\" + kFamily + "\xED\xA0\x80\x1F\xC0\xAF "
-         + kArabic + "\xE2\x80\xA8",
-     Bytes({"\0", 1}) + kRlo + "AT&T #2?x=%zz/..\\" + kFamily + "\xED\xA0\x80\x1F\xC0\xAF "
-         + kArabic},
+     Bytes({"\t\0", 2}) + kRlo + "AT&T #2?x=%zz/..\\" + kFamily + "\xED\xA0\x80\x1F\xC0\xAF " + kArabic +
+         "\xE2\x80\xA8",
+     Bytes({"\0", 1}) + kRlo + "AT&T #2?x=%zz/..\\" + kFamily + "\xED\xA0\x80\x1F\xC0\xAF " + kArabic},
     {"PercentEscapesTypedAsText", "%00%2F%zz%", "%00%2F%zz%"},
 };
 
@@ -195,7 +209,7 @@ const BadInputCase kBadInputCases[] = {
 // one with three labels, and one typed in capitals.
 const char* const kDomains[] = {"ebay.com", "benl.ebay.be", "ebay.co.uk", "EBAY.DE"};
 
-class BadInputTest : public ::testing::TestWithParam<BadInputCase> {};
+class BadInputTest : public ::testing::TestWithParam<BadInputCase> { };
 
 TEST_P(BadInputTest, TrimmingKeepsEverythingButOuterWhiteSpace)
 {
@@ -219,7 +233,10 @@ TEST_P(BadInputTest, EveryRuleBuildsAWellFormedAddressOnItsHost)
 // their address as the result pages do.
 class RecordingPage : public ISearchPage {
 public:
-    explicit RecordingPage(std::size_t service) : m_service(service) {}
+    explicit RecordingPage(std::size_t service)
+        : m_service(service)
+    {
+    }
     void NavigateToSearch(std::string domain, std::string keywords) override
     {
         this->domain = domain;
@@ -245,23 +262,24 @@ public:
         }
     }
     int GetSearchPageCount() const override { return static_cast<int>(pages.size()); }
-    ISearchPage& GetSearchPage(int position) override
-    {
-        return pages.at(static_cast<std::size_t>(position));
-    }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
+    ISearchPage& GetSearchPage(int position) override { return pages.at(static_cast<std::size_t>(position)); }
+    void BeginWaitCursor() override { }
+    void EndWaitCursor() override { }
     std::vector<RecordingPage> pages;
 };
 
 class FixedForm : public ISearchForm {
 public:
-    FixedForm(std::string text, long site) : m_text(std::move(text)), m_site(site) {}
+    FixedForm(std::string text, long site)
+        : m_text(std::move(text))
+        , m_site(site)
+    {
+    }
     std::string GetKeywordText() const override { return m_text; }
     int GetSiteSelection() const override { return 0; }
     long GetSiteItemData(int) const override { return m_site; }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void SetFocusTo(Control) override {}
+    void SetFocusTo(Control) override { }
     std::vector<std::string> messages;
 
 private:
@@ -294,9 +312,7 @@ TEST_P(BadInputTest, SearchRequestPassesTheTrimmedBytesToEveryPage)
         EXPECT_EQ(page.calls, 1);
         EXPECT_EQ(page.domain, "benl.ebay.be");
         EXPECT_TRUE(SameBytes(page.keywords, trimmed));
-        EXPECT_EQ(urlcheck::CheckSearchAddress(static_cast<Service>(i), "benl.ebay.be",
-                                               trimmed, page.url),
-                  "");
+        EXPECT_EQ(urlcheck::CheckSearchAddress(static_cast<Service>(i), "benl.ebay.be", trimmed, page.url), "");
     }
 }
 
@@ -321,34 +337,29 @@ void PrintTo(const MalformedCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class UrlCheckTest : public ::testing::TestWithParam<MalformedCase> {};
+class UrlCheckTest : public ::testing::TestWithParam<MalformedCase> { };
 
 TEST_P(UrlCheckTest, RefusesTheAddress)
 {
     const MalformedCase& c = GetParam();
-    EXPECT_NE(urlcheck::CheckSearchAddress(c.service, c.domain, c.keywords, c.url), "")
-        << c.url;
+    EXPECT_NE(urlcheck::CheckSearchAddress(c.service, c.domain, c.keywords, c.url), "") << c.url;
 }
 
 const MalformedCase kMalformedCases[] = {
-    {"Https", Service::Reviews, "ebay.com", "a",
-     "https://search.reviews.ebay.com/ws/UCSearch?satitle=a&ucc=b"},
+    {"Https", Service::Reviews, "ebay.com", "a", "https://search.reviews.ebay.com/ws/UCSearch?satitle=a&ucc=b"},
     {"OtherSiteHost", Service::Reviews, "ebay.com", "a",
      "http://search.reviews.ebay.co.uk/ws/UCSearch?satitle=a&ucc=b"},
     {"HostWithoutLabel", Service::Stores, "ebay.de", "a",
      "http://ebay.de/stores/shopstores?MfcISAPICommand=&fp=&ht=&query=a&rd=on"},
-    {"RawSpace", Service::Reviews, "ebay.com", "a b",
-     "http://search.reviews.ebay.com/ws/UCSearch?satitle=a b&ucc=b"},
+    {"RawSpace", Service::Reviews, "ebay.com", "a b", "http://search.reviews.ebay.com/ws/UCSearch?satitle=a b&ucc=b"},
     {"LowerCaseHex", Service::Reviews, "ebay.com", "a/b",
      "http://search.reviews.ebay.com/ws/UCSearch?satitle=a%2fb&ucc=b"},
     {"RawSlashInKeywords", Service::Reviews, "ebay.com", "a/b",
      "http://search.reviews.ebay.com/ws/UCSearch?satitle=a/b&ucc=b"},
     {"EscapedUnreservedLetter", Service::Reviews, "ebay.com", "a",
      "http://search.reviews.ebay.com/ws/UCSearch?satitle=%61&ucc=b"},
-    {"CutEscape", Service::PriceComparison, "ebay.com", "a%2",
-     "http://www.shopping.com/xFS?KW=a%2&CLT=SCH"},
-    {"Fragment", Service::Reviews, "ebay.com", "a#b",
-     "http://search.reviews.ebay.com/ws/UCSearch?satitle=a#b&ucc=b"},
+    {"CutEscape", Service::PriceComparison, "ebay.com", "a%2", "http://www.shopping.com/xFS?KW=a%2&CLT=SCH"},
+    {"Fragment", Service::Reviews, "ebay.com", "a#b", "http://search.reviews.ebay.com/ws/UCSearch?satitle=a#b&ucc=b"},
     {"InjectedParameter", Service::Reviews, "ebay.com", "a&ucc=c",
      "http://search.reviews.ebay.com/ws/UCSearch?satitle=a&ucc=c&ucc=b"},
     {"FixedParameterChanged", Service::Regular, "ebay.com", "a",
@@ -360,12 +371,9 @@ const MalformedCase kMalformedCases[] = {
     {"KeywordsCutAtNul", Service::DealFinder, "ebay.com", "ab",
      "http://deals.ebay.com/dlf/deals?MaxItems=16&browse=0&Query=a"
      "&CategoryId=0&MaxPrice=99999.00"},
-    {"PriceTrendSpaceNotHyphen", Service::PriceTrend, "ebay.com", "a b",
-     "http://www.pricetrends.com/a%20b-s.htm"},
-    {"PriceTrendWithoutSuffix", Service::PriceTrend, "ebay.com", "a",
-     "http://www.pricetrends.com/a.htm"},
-    {"PriceTrendExtraSegment", Service::PriceTrend, "ebay.com", "a/b",
-     "http://www.pricetrends.com/a/b-s.htm"},
+    {"PriceTrendSpaceNotHyphen", Service::PriceTrend, "ebay.com", "a b", "http://www.pricetrends.com/a%20b-s.htm"},
+    {"PriceTrendWithoutSuffix", Service::PriceTrend, "ebay.com", "a", "http://www.pricetrends.com/a.htm"},
+    {"PriceTrendExtraSegment", Service::PriceTrend, "ebay.com", "a/b", "http://www.pricetrends.com/a/b-s.htm"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Addresses, UrlCheckTest, ::testing::ValuesIn(kMalformedCases),

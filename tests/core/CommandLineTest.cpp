@@ -16,8 +16,7 @@ namespace vendrake {
 // program's namespace so that GoogleTest finds it beside the enumeration.
 void PrintTo(CommandLine::Action action, std::ostream* out)
 {
-    constexpr const char* kNames[] = {"Run",        "Print", "Register", "Unregister",
-                                      "Dde",        "Help",  "Version",  "Error"};
+    constexpr const char* kNames[] = {"Run", "Print", "Register", "Unregister", "Dde", "Help", "Version", "Error"};
     *out << kNames[static_cast<int>(action)];
 }
 
@@ -69,7 +68,7 @@ std::string UnknownSite(const std::string& typed)
 const std::string kPrintNeedsFile = "vendrake: -p needs a file to print";
 const std::string kPrintToNeedsAll = "vendrake: -pt needs a file, a printer, a driver and a port";
 
-class ParseCommandLineTest : public ::testing::TestWithParam<ParseCase> {};
+class ParseCommandLineTest : public ::testing::TestWithParam<ParseCase> { };
 
 TEST_P(ParseCommandLineTest, GivesTheExpectedLine)
 {
@@ -109,12 +108,8 @@ const ParseCase kPathCases[] = {
      .args = {"--verbose", "--", "--help", "-Unregister", "--"},
      .path = "--help",
      .verbose = true},
-    {.name = "DoubleDashAfterFileKeepsFirstFile",
-     .args = {"first", "--", "-p"},
-     .path = "first"},
-    {.name = "NothingIsASwitchAfterDoubleDash",
-     .args = {"--", "--bogus"},
-     .path = "--bogus"},
+    {.name = "DoubleDashAfterFileKeepsFirstFile", .args = {"first", "--", "-p"}, .path = "first"},
+    {.name = "NothingIsASwitchAfterDoubleDash", .args = {"--", "--bogus"}, .path = "--bogus"},
 };
 INSTANTIATE_TEST_SUITE_P(Paths, ParseCommandLineTest, ::testing::ValuesIn(kPathCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -123,14 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, ParseCommandLineTest, ::testing::ValuesIn(kPathC
 // dash or two.
 const ParseCase kNameCases[] = {
     {.name = "PrintOneDash", .args = {"-p", "a.txt"}, .action = Action::Print, .path = "a.txt"},
-    {.name = "PrintTwoDashesAfterFile",
-     .args = {"a.txt", "--p"},
-     .action = Action::Print,
-     .path = "a.txt"},
-    {.name = "PrintUpperCaseIsUnknown",
-     .args = {"-P", "a.txt"},
-     .action = Action::Error,
-     .error = Unknown("-P")},
+    {.name = "PrintTwoDashesAfterFile", .args = {"a.txt", "--p"}, .action = Action::Print, .path = "a.txt"},
+    {.name = "PrintUpperCaseIsUnknown", .args = {"-P", "a.txt"}, .action = Action::Error, .error = Unknown("-P")},
     {.name = "PrintToMixedCaseIsUnknown",
      .args = {"--Pt", "a", "b", "c", "d"},
      .action = Action::Error,
@@ -139,10 +128,7 @@ const ParseCase kNameCases[] = {
     {.name = "DdeUpperCaseIsUnknown", .args = {"-DDE"}, .action = Action::Error, .error = Unknown("-DDE")},
     {.name = "HelpUpperCase", .args = {"-HELP"}, .action = Action::Help},
     {.name = "VersionMixedCase", .args = {"--VeRsIoN"}, .action = Action::Version},
-    {.name = "VerboseUpperCaseWithFile",
-     .args = {"--VERBOSE", "x"},
-     .path = "x",
-     .verbose = true},
+    {.name = "VerboseUpperCaseWithFile", .args = {"--VERBOSE", "x"}, .path = "x", .verbose = true},
     {.name = "RegisterLowerCase", .args = {"--register"}, .action = Action::Register},
     {.name = "RegserverPerUserOddCase", .args = {"-rEgSeRvErPeRuSeR"}, .action = Action::Register},
     {.name = "RegisterPerUser", .args = {"-RegisterPerUser"}, .action = Action::Register},
@@ -175,15 +161,9 @@ const ParseCase kRankCases[] = {
      .args = {"file", "--Frobnicate"},
      .action = Action::Error,
      .error = Unknown("--Frobnicate")},
-    {.name = "FirstUnknownSwitchIsNamed",
-     .args = {"-x", "-y"},
-     .action = Action::Error,
-     .error = Unknown("-x")},
+    {.name = "FirstUnknownSwitchIsNamed", .args = {"-x", "-y"}, .action = Action::Error, .error = Unknown("-x")},
     {.name = "TripleDashIsUnknown", .args = {"---"}, .action = Action::Error, .error = Unknown("---")},
-    {.name = "ValueOnAFlagIsUnknown",
-     .args = {"--help=all"},
-     .action = Action::Error,
-     .error = Unknown("--help=all")},
+    {.name = "ValueOnAFlagIsUnknown", .args = {"--help=all"}, .action = Action::Error, .error = Unknown("--help=all")},
     {.name = "UnknownSwitchBeatsHelp",
      .args = {"--help", "--nope"},
      .action = Action::Error,
@@ -213,9 +193,7 @@ const ParseCase kRankCases[] = {
      .args = {"-p", "-pt", "report.txt"},
      .action = Action::Error,
      .error = kPrintToNeedsAll},
-    {.name = "HelpBeatsVersionAndUnregister",
-     .args = {"-Unregister", "--version", "--help"},
-     .action = Action::Help},
+    {.name = "HelpBeatsVersionAndUnregister", .args = {"-Unregister", "--version", "--help"}, .action = Action::Help},
     {.name = "VersionBeatsUnregister", .args = {"-Unregister", "--version"}, .action = Action::Version},
     {.name = "HelpBeatsIncompletePrint",
      .args = {"-pt", "report.txt", "--help"},
@@ -230,15 +208,8 @@ const ParseCase kRankCases[] = {
      .action = Action::Unregister,
      .path = "f"},
     {.name = "RegisterBeatsDde", .args = {"-dde", "-Regserver"}, .action = Action::Register},
-    {.name = "DdeBeatsPrint",
-     .args = {"-p", "f", "-dde"},
-     .action = Action::Dde,
-     .path = "f"},
-    {.name = "VerbosePrint",
-     .args = {"--verbose", "-p", "f"},
-     .action = Action::Print,
-     .path = "f",
-     .verbose = true},
+    {.name = "DdeBeatsPrint", .args = {"-p", "f", "-dde"}, .action = Action::Dde, .path = "f"},
+    {.name = "VerbosePrint", .args = {"--verbose", "-p", "f"}, .action = Action::Print, .path = "f", .verbose = true},
 };
 INSTANTIATE_TEST_SUITE_P(Ranks, ParseCommandLineTest, ::testing::ValuesIn(kRankCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -246,24 +217,19 @@ INSTANTIATE_TEST_SUITE_P(Ranks, ParseCommandLineTest, ::testing::ValuesIn(kRankC
 // Options GTK removes itself when it starts: handed on in order, never refused, and
 // their values never taken for the file.
 const ParseCase kToolkitCases[] = {
-    {.name = "DisplayJoined",
-     .args = {"--display=:1", "doc"},
-     .path = "doc",
-     .toolkitArgs = {"--display=:1"}},
+    {.name = "DisplayJoined", .args = {"--display=:1", "doc"}, .path = "doc", .toolkitArgs = {"--display=:1"}},
     {.name = "DisplaySeparateValueIsNotTheFile",
      .args = {"--display", ":1", "doc"},
      .path = "doc",
      .toolkitArgs = {"--display", ":1"}},
-    {.name = "ValueTakenEvenWhenItLooksLikeASwitch",
-     .args = {"--name", "--help"},
-     .toolkitArgs = {"--name", "--help"}},
+    {.name = "ValueTakenEvenWhenItLooksLikeASwitch", .args = {"--name", "--help"}, .toolkitArgs = {"--name", "--help"}},
     {.name = "AllKindsInOrderBesideOurSwitches",
-     .args = {"--class=Vendrake", "--sync", "-p", "--g-fatal-warnings", "f",
-              "--gtk-module=canberra", "--gdk-debug=events", "--name", "vk"},
+     .args = {"--class=Vendrake", "--sync", "-p", "--g-fatal-warnings", "f", "--gtk-module=canberra",
+              "--gdk-debug=events", "--name", "vk"},
      .action = Action::Print,
      .path = "f",
-     .toolkitArgs = {"--class=Vendrake", "--sync", "--g-fatal-warnings",
-                     "--gtk-module=canberra", "--gdk-debug=events", "--name", "vk"}},
+     .toolkitArgs = {"--class=Vendrake", "--sync", "--g-fatal-warnings", "--gtk-module=canberra", "--gdk-debug=events",
+                     "--name", "vk"}},
     {.name = "GtkOptionTakesNoSeparateValue",
      .args = {"--gtk-module", "canberra"},
      .path = "canberra",
@@ -280,9 +246,7 @@ const ParseCase kToolkitCases[] = {
      .args = {"--DISPLAY=:1"},
      .action = Action::Error,
      .error = Unknown("--DISPLAY=:1")},
-    {.name = "AfterDoubleDashItIsAFile",
-     .args = {"--", "--display=:1"},
-     .path = "--display=:1"},
+    {.name = "AfterDoubleDashItIsAFile", .args = {"--", "--display=:1"}, .path = "--display=:1"},
 };
 INSTANTIATE_TEST_SUITE_P(Toolkit, ParseCommandLineTest, ::testing::ValuesIn(kToolkitCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -290,10 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Toolkit, ParseCommandLineTest, ::testing::ValuesIn(kToo
 // A site to search at once, and the keywords after it.
 constexpr std::size_t kUs = 0, kGermany = 7, kUk = 15;
 const ParseCase kSiteCases[] = {
-    {.name = "CodeAndKeywordsJoined",
-     .args = {"--site", "UK", "red", "bike"},
-     .site = kUk,
-     .keywords = "red bike"},
+    {.name = "CodeAndKeywordsJoined", .args = {"--site", "UK", "red", "bike"}, .site = kUk, .keywords = "red bike"},
     {.name = "CodeInAnyCaseAfterEquals", .args = {"-SITE=de", "lamp"}, .site = kGermany, .keywords = "lamp"},
     {.name = "DomainInsteadOfCode", .args = {"--site", "EBAY.co.uk"}, .site = kUk},
     {.name = "OneQuotedArgumentKeepsItsSpaces",
@@ -311,7 +272,10 @@ const ParseCase kSiteCases[] = {
      .site = kGermany,
      .keywords = "-5% gloves"},
     {.name = "TheLastSiteCounts", .args = {"--site", "UK", "--site", "DE"}, .site = kGermany},
-    {.name = "UnknownCodeIsRefused", .args = {"--site", "GB", "tea"}, .action = Action::Error, .error = UnknownSite("GB")},
+    {.name = "UnknownCodeIsRefused",
+     .args = {"--site", "GB", "tea"},
+     .action = Action::Error,
+     .error = UnknownSite("GB")},
     {.name = "CodeOfAnotherSiteWithASuffixIsRefused",
      .args = {"--site=USA"},
      .action = Action::Error,
@@ -326,7 +290,10 @@ const ParseCase kSiteCases[] = {
      .action = Action::Error,
      .error = "vendrake: option '--site' needs a site code; give one of these, or the site's domain:\n" + Sites()},
     // A wrong code is seen, not skipped, as a mistyped switch is.
-    {.name = "UnknownCodeBeatsHelp", .args = {"--help", "--site", "XX"}, .action = Action::Error, .error = UnknownSite("XX")},
+    {.name = "UnknownCodeBeatsHelp",
+     .args = {"--help", "--site", "XX"},
+     .action = Action::Error,
+     .error = UnknownSite("XX")},
     {.name = "HelpBeatsAGoodSite", .args = {"--site", "UK", "--help"}, .action = Action::Help, .site = kUk},
     // An action that outranks the ordinary run takes the arguments as it always has.
     {.name = "PrintOutranksSite", .args = {"--site", "UK", "-p", "f"}, .action = Action::Print, .path = "f"},
@@ -377,9 +344,9 @@ TEST(UsageTextTest, OpensWithSynopsisAndFitsATerminal)
         EXPECT_EQ(line.find('\t'), std::string::npos) << line;
     }
     const std::string folder = kVendorFolder;
-    for (const std::string& place : {"$XDG_CONFIG_HOME/" + folder + "/Vendrake.conf",
-                                     "~/.config/" + folder + "/Vendrake.conf", "$XDG_DATA_HOME/" + folder,
-                                     "$XDG_CACHE_HOME/" + folder, std::string("http_proxy")})
+    for (const std::string& place :
+         {"$XDG_CONFIG_HOME/" + folder + "/Vendrake.conf", "~/.config/" + folder + "/Vendrake.conf",
+          "$XDG_DATA_HOME/" + folder, "$XDG_CACHE_HOME/" + folder, std::string("http_proxy")})
         EXPECT_NE(text.find(place), std::string::npos) << place;
     // Linux has neither; the switches that once spoke of them say what they do here.
     for (const char* foreign : {"registry", "Registry", "INI"})
@@ -403,8 +370,8 @@ TEST(UsageTextTest, ListsExactlySwitchesTheParserKnows)
         }
     }
     EXPECT_EQ(ours, (std::vector<std::string>{"--help", "--version", "--verbose", "--site", "--new-search"}));
-    EXPECT_EQ(compatibility, (std::vector<std::string>{"-p", "-pt", "-Register", "-Unregister", "-Embedding",
-                                                       "-Automation", "-dde"}));
+    EXPECT_EQ(compatibility,
+              (std::vector<std::string>{"-p", "-pt", "-Register", "-Unregister", "-Embedding", "-Automation", "-dde"}));
 
     for (const std::string& option : listed) {
         // Enough positional arguments for any switch that wants some; the first is also a

@@ -44,7 +44,7 @@ void PrintTo(const Keywords& keywords, std::ostream* out)
     *out << keywords.name;
 }
 
-class RememberableTest : public testing::TestWithParam<Keywords> {};
+class RememberableTest : public testing::TestWithParam<Keywords> { };
 
 TEST_P(RememberableTest, OnlyWhatTheSettingsFileHoldsOnALineIsRemembered)
 {
@@ -57,12 +57,18 @@ TEST_P(RememberableTest, OnlyWhatTheSettingsFileHoldsOnALineIsRemembered)
 const Keywords kKeywords[] = {
     {"Plain", "red bike", true},
     {"Symbols", "AT&T #2 pencil $HOME \"quoted\" back\\slash ;semi =eq", true},
-    {"Utf8", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93 \xF0\x9F\x9A\xB2", true},
+    {"Utf8",
+     "Gr\xC3\xBC\xC3\x9F"
+     "e \xE2\x9C\x93 \xF0\x9F\x9A\xB2",
+     true},
     {"RightToLeft", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", true},
     {"InnerTab", "red\tbike", false},
     {"InnerNewline", "red\nbike", false},
     {"Nul", std::string("red\0bike", 8), false},
-    {"Delete", "red\x7f" "bike", false},
+    {"Delete",
+     "red\x7f"
+     "bike",
+     false},
     {"InvalidUtf8", "red \xFF bike", false},
     {"Blank", "", false},
     {"LeadingSpace", " red", false},

@@ -39,8 +39,7 @@ public:
     void ShowMessage(const std::string& text) override { events.push_back("ShowMessage: " + text); }
     void SetFocusTo(Control control) override
     {
-        events.push_back(control == Control::Keywords ? "SetFocusTo: Keywords"
-                                                      : "SetFocusTo: Site");
+        events.push_back(control == Control::Keywords ? "SetFocusTo: Keywords" : "SetFocusTo: Site");
     }
 };
 
@@ -55,7 +54,11 @@ class FakeSheet;
 // A page that records its navigation in the sheet's log; one page may be told to fail.
 class FakePage : public ISearchPage {
 public:
-    FakePage(FakeSheet& sheet, int position) : m_sheet(sheet), m_position(position) {}
+    FakePage(FakeSheet& sheet, int position)
+        : m_sheet(sheet)
+        , m_position(position)
+    {
+    }
     bool failNext = false;
     void NavigateToSearch(std::string domain, std::string keywords) override;
 
@@ -112,7 +115,10 @@ private:
 
 class PageFailure : public std::runtime_error {
 public:
-    PageFailure() : std::runtime_error("navigation failed") {}
+    PageFailure()
+        : std::runtime_error("navigation failed")
+    {
+    }
 };
 
 void FakePage::NavigateToSearch(std::string domain, std::string keywords)
@@ -141,8 +147,8 @@ TEST(SearchRequestTest, EmptyKeywordsAreRefused)
     FakeForm form = FormWith("", 7, 7);
     FakeSheet sheet(9);
     EXPECT_FALSE(RunSearchRequest(form, sheet));
-    EXPECT_EQ(form.events, (Events{"GetKeywordText", "ShowMessage: Please enter search keywords.",
-                                   "SetFocusTo: Keywords"}));
+    EXPECT_EQ(form.events,
+              (Events{"GetKeywordText", "ShowMessage: Please enter search keywords.", "SetFocusTo: Keywords"}));
     EXPECT_TRUE(sheet.events.empty());
 }
 
@@ -151,8 +157,8 @@ TEST(SearchRequestTest, BlanksAndTabsOnlyAreRefusedAsEmpty)
     FakeForm form = FormWith(" \t  \t ", 0, 0);
     FakeSheet sheet(9);
     EXPECT_FALSE(RunSearchRequest(form, sheet));
-    EXPECT_EQ(form.events, (Events{"GetKeywordText", "ShowMessage: Please enter search keywords.",
-                                   "SetFocusTo: Keywords"}));
+    EXPECT_EQ(form.events,
+              (Events{"GetKeywordText", "ShowMessage: Please enter search keywords.", "SetFocusTo: Keywords"}));
     EXPECT_TRUE(sheet.events.empty());
     EXPECT_EQ(sheet.beginCount, 0);
 }
@@ -163,8 +169,8 @@ TEST(SearchRequestTest, EmptyKeywordsAndNoSiteGiveOnlyTheKeywordsMessage)
     FakeSheet sheet(9);
     EXPECT_FALSE(RunSearchRequest(form, sheet));
     // The site list is not even consulted, and the site message never shows.
-    EXPECT_EQ(form.events, (Events{"GetKeywordText", "ShowMessage: Please enter search keywords.",
-                                   "SetFocusTo: Keywords"}));
+    EXPECT_EQ(form.events,
+              (Events{"GetKeywordText", "ShowMessage: Please enter search keywords.", "SetFocusTo: Keywords"}));
     EXPECT_TRUE(sheet.events.empty());
 }
 
@@ -173,8 +179,9 @@ TEST(SearchRequestTest, MissingSiteIsRefused)
     FakeForm form = FormWith("red bike", -1, 0);
     FakeSheet sheet(9);
     EXPECT_FALSE(RunSearchRequest(form, sheet));
-    EXPECT_EQ(form.events, (Events{"GetKeywordText", "GetSiteSelection",
-                                   "ShowMessage: Please choose eBay Site.", "SetFocusTo: Site"}));
+    EXPECT_EQ(
+        form.events,
+        (Events{"GetKeywordText", "GetSiteSelection", "ShowMessage: Please choose eBay Site.", "SetFocusTo: Site"}));
     EXPECT_TRUE(sheet.events.empty());
     EXPECT_EQ(sheet.beginCount, 0);
 }
@@ -334,7 +341,10 @@ TEST(FanOutSearchTest, MissingPagePassesOutAsInvalidArgument)
 
 class RulePage : public ISearchPage {
 public:
-    explicit RulePage(Service service) : m_service(service) {}
+    explicit RulePage(Service service)
+        : m_service(service)
+    {
+    }
     std::string lastUrl;
     void NavigateToSearch(std::string domain, std::string keywords) override
     {
@@ -355,12 +365,9 @@ public:
     }
     std::vector<RulePage> pages;
     int GetSearchPageCount() const override { return static_cast<int>(pages.size()); }
-    ISearchPage& GetSearchPage(int position) override
-    {
-        return pages.at(static_cast<std::size_t>(position));
-    }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
+    ISearchPage& GetSearchPage(int position) override { return pages.at(static_cast<std::size_t>(position)); }
+    void BeginWaitCursor() override { }
+    void EndWaitCursor() override { }
 };
 
 TEST(SearchRequestTest, OneSearchGivesNineAddresses)

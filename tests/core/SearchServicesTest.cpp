@@ -28,7 +28,7 @@ void PrintTo(const RuleCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class SearchRuleTest : public ::testing::TestWithParam<RuleCase> {};
+class SearchRuleTest : public ::testing::TestWithParam<RuleCase> { };
 
 TEST_P(SearchRuleTest, BuildsTheFullAddress)
 {
@@ -61,8 +61,7 @@ const RuleCase kRuleCases[] = {
      "http://search.reviews.ebay.com/ws/UCSearch?satitle=red%20bike&ucc=b"},
     {"PriceComparison_US_RedBike", Service::PriceComparison, "ebay.com", "red bike",
      "http://www.shopping.com/xFS?KW=red%20bike&CLT=SCH"},
-    {"PriceTrend_US_RedBike", Service::PriceTrend, "ebay.com", "red bike",
-     "http://www.pricetrends.com/red-bike-s.htm"},
+    {"PriceTrend_US_RedBike", Service::PriceTrend, "ebay.com", "red bike", "http://www.pricetrends.com/red-bike-s.htm"},
 
     // Germany, an ampersand that must not split the query.
     {"Regular_DE_Ampersand", Service::Regular, "ebay.de", "AT&T phone",
@@ -117,8 +116,7 @@ const RuleCase kRuleCases[] = {
     {"Reviews_BENL_Umlaut", Service::Reviews, "benl.ebay.be", "Fahrrad grün #2",
      "http://search.reviews.benl.ebay.be/ws/UCSearch?satitle=Fahrrad%20gr%C3%BCn%20%232"
      "&ucc=b"},
-    {"PriceComparison_BENL_Umlaut", Service::PriceComparison, "benl.ebay.be",
-     "Fahrrad grün #2",
+    {"PriceComparison_BENL_Umlaut", Service::PriceComparison, "benl.ebay.be", "Fahrrad grün #2",
      "http://www.shopping.com/xFS?KW=Fahrrad%20gr%C3%BCn%20%232&CLT=SCH"},
     {"PriceTrend_BENL_Umlaut", Service::PriceTrend, "benl.ebay.be", "Fahrrad grün #2",
      "http://www.pricetrends.com/Fahrrad-gr%C3%BCn-%232-s.htm"},
@@ -144,10 +142,8 @@ const RuleCase kRuleCases[] = {
      "&sacha=1&query="},
     {"Reviews_UK_Empty", Service::Reviews, "ebay.co.uk", "",
      "http://search.reviews.ebay.co.uk/ws/UCSearch?satitle=&ucc=b"},
-    {"PriceComparison_UK_Empty", Service::PriceComparison, "ebay.co.uk", "",
-     "http://www.shopping.com/xFS?KW=&CLT=SCH"},
-    {"PriceTrend_UK_Empty", Service::PriceTrend, "ebay.co.uk", "",
-     "http://www.pricetrends.com/-s.htm"},
+    {"PriceComparison_UK_Empty", Service::PriceComparison, "ebay.co.uk", "", "http://www.shopping.com/xFS?KW=&CLT=SCH"},
+    {"PriceTrend_UK_Empty", Service::PriceTrend, "ebay.co.uk", "", "http://www.pricetrends.com/-s.htm"},
 
     // Typed text cannot add or override a query parameter.
     {"Regular_US_InjectedParameter", Service::Regular, "ebay.com", "x&campid=1",
@@ -160,9 +156,7 @@ const RuleCase kRuleCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, SearchRuleTest, ::testing::ValuesIn(kRuleCases),
-                         [](const ::testing::TestParamInfo<RuleCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // Titles and descriptions, in tab order.
@@ -170,9 +164,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, SearchRuleTest, ::testing::ValuesIn(kRuleCases),
 TEST(SearchServicesTest, TitlesAndDescriptionsInTabOrder)
 {
     ASSERT_EQ(g_services.size(), 9u);
-    const char* const titles[] = {"Regular Search", "Deal Finder", "Free Shipping",
-                                  "eBay Stores", "Want It Now", "Giving Works",
-                                  "Reviews", "Price Comparison", "Price Trend"};
+    const char* const titles[] = {"Regular Search", "Deal Finder", "Free Shipping",    "eBay Stores", "Want It Now",
+                                  "Giving Works",   "Reviews",     "Price Comparison", "Price Trend"};
     const char* const descriptions[] = {
         "This page shows the regular eBay search results",
         "Find items that have zero bids, less than 4 hours left, no reserve price, free or "
@@ -201,9 +194,8 @@ TEST(SearchServicesTest, TitlesAndDescriptionsInTabOrder)
 
 TEST(SearchServicesTest, RulesInTabOrder)
 {
-    const SearchUrlRule rules[] = {&RegularSearchUrl, &DealFinderUrl,  &FreeShippingUrl,
-                                   &StoresUrl,        &WantItNowUrl,   &GivingWorksUrl,
-                                   &ReviewsUrl,       &PriceComparisonUrl, &PriceTrendUrl};
+    const SearchUrlRule rules[] = {&RegularSearchUrl, &DealFinderUrl, &FreeShippingUrl,    &StoresUrl,    &WantItNowUrl,
+                                   &GivingWorksUrl,   &ReviewsUrl,    &PriceComparisonUrl, &PriceTrendUrl};
     for (std::size_t i = 0; i < g_services.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(g_services[i].rule, rules[i]);
@@ -244,8 +236,8 @@ TEST(PlacementLookupTest, UnknownDomainGivesEmptyCode)
 {
     EXPECT_EQ(FindPlacementCode("ebay.xx"), "");
     EXPECT_EQ(FindPlacementCode(""), "");
-    EXPECT_EQ(FindPlacementCode("ebay.be"), "");       // Belgium only with a language label
-    EXPECT_EQ(FindPlacementCode("ebay.de."), "");      // no partial or prefix match
+    EXPECT_EQ(FindPlacementCode("ebay.be"), "");  // Belgium only with a language label
+    EXPECT_EQ(FindPlacementCode("ebay.de."), ""); // no partial or prefix match
     EXPECT_EQ(FindPlacementCode("www.ebay.de"), "");
     EXPECT_EQ(FindPlacementCode("ebay.d"), "");
     EXPECT_EQ(RegularSearchUrl("ebay.xx", "red bike"),
@@ -265,9 +257,8 @@ TEST(PlacementLookupTest, BelgianRowsShareTheCodeButNotTheHosts)
     EXPECT_EQ(FindPlacementCode("befr.ebay.be"), "1553-53471-19255-0");
     EXPECT_EQ(RegularSearchUrl("benl.ebay.be", "x"), RegularSearchUrl("befr.ebay.be", "x"));
 
-    const Service siteRelative[] = {Service::DealFinder,  Service::FreeShipping,
-                                    Service::Stores,      Service::WantItNow,
-                                    Service::GivingWorks, Service::Reviews};
+    const Service siteRelative[] = {Service::DealFinder, Service::FreeShipping, Service::Stores,
+                                    Service::WantItNow,  Service::GivingWorks,  Service::Reviews};
     for (const Service s : siteRelative) {
         const std::string dutch = GetService(s).rule("benl.ebay.be", "x");
         const std::string french = GetService(s).rule("befr.ebay.be", "x");
@@ -280,10 +271,8 @@ TEST(PlacementLookupTest, BelgianRowsShareTheCodeButNotTheHosts)
 TEST(SearchServicesTest, OutsideServicesIgnoreTheSite)
 {
     for (const SiteInfo& site : g_sites) {
-        EXPECT_EQ(PriceComparisonUrl(site.pszDomain, "red bike"),
-                  "http://www.shopping.com/xFS?KW=red%20bike&CLT=SCH");
-        EXPECT_EQ(PriceTrendUrl(site.pszDomain, "red bike"),
-                  "http://www.pricetrends.com/red-bike-s.htm");
+        EXPECT_EQ(PriceComparisonUrl(site.pszDomain, "red bike"), "http://www.shopping.com/xFS?KW=red%20bike&CLT=SCH");
+        EXPECT_EQ(PriceTrendUrl(site.pszDomain, "red bike"), "http://www.pricetrends.com/red-bike-s.htm");
     }
 }
 
@@ -301,7 +290,7 @@ void PrintTo(const EncodeCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class PercentEncodeTest : public ::testing::TestWithParam<EncodeCase> {};
+class PercentEncodeTest : public ::testing::TestWithParam<EncodeCase> { };
 
 TEST_P(PercentEncodeTest, EncodesEveryReservedByte)
 {
@@ -327,9 +316,7 @@ const EncodeCase kEncodeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Bytes, PercentEncodeTest, ::testing::ValuesIn(kEncodeCases),
-                         [](const ::testing::TestParamInfo<EncodeCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<EncodeCase>& info) { return std::string(info.param.name); });
 
 TEST(KeywordEncodingTest, ReservedSignsNeverReachAnAddressRaw)
 {
@@ -339,16 +326,10 @@ TEST(KeywordEncodingTest, ReservedSignsNeverReachAnAddressRaw)
     for (const SearchService& service : g_services) {
         const std::string plain = service.rule("ebay.de", "x");
         const std::string tricky = service.rule("ebay.de", keywords);
-        EXPECT_EQ(std::count(plain.begin(), plain.end(), '&'),
-                  std::count(tricky.begin(), tricky.end(), '&'))
-            << tricky;
-        EXPECT_EQ(std::count(plain.begin(), plain.end(), '='),
-                  std::count(tricky.begin(), tricky.end(), '='))
-            << tricky;
+        EXPECT_EQ(std::count(plain.begin(), plain.end(), '&'), std::count(tricky.begin(), tricky.end(), '&')) << tricky;
+        EXPECT_EQ(std::count(plain.begin(), plain.end(), '='), std::count(tricky.begin(), tricky.end(), '=')) << tricky;
         EXPECT_EQ(tricky.find('#'), std::string::npos) << tricky;
-        EXPECT_EQ(std::count(plain.begin(), plain.end(), '?'),
-                  std::count(tricky.begin(), tricky.end(), '?'))
-            << tricky;
+        EXPECT_EQ(std::count(plain.begin(), plain.end(), '?'), std::count(tricky.begin(), tricky.end(), '?')) << tricky;
     }
 }
 
@@ -371,9 +352,13 @@ TEST(PriceTrendTest, EachSpaceBecomesItsOwnHyphen)
 TEST(PriceTrendTest, OtherWhiteSpaceIsEncodedNotHyphenated)
 {
     EXPECT_EQ(PriceTrendUrl("ebay.com", "a\tb"), "http://www.pricetrends.com/a%09b-s.htm");
-    EXPECT_EQ(PriceTrendUrl("ebay.com", "a\xC2\xA0" "b"),
+    EXPECT_EQ(PriceTrendUrl("ebay.com",
+                            "a\xC2\xA0"
+                            "b"),
               "http://www.pricetrends.com/a%C2%A0b-s.htm");
-    EXPECT_EQ(PriceTrendUrl("ebay.com", "a\xE3\x80\x80" "b"),
+    EXPECT_EQ(PriceTrendUrl("ebay.com",
+                            "a\xE3\x80\x80"
+                            "b"),
               "http://www.pricetrends.com/a%E3%80%80b-s.htm");
 }
 

@@ -29,7 +29,7 @@ void PrintTo(const LocaleCase& c, std::ostream* out)
     *out << '"' << c.locale << '"';
 }
 
-class SiteForLocaleTest : public testing::TestWithParam<LocaleCase> {};
+class SiteForLocaleTest : public testing::TestWithParam<LocaleCase> { };
 
 TEST_P(SiteForLocaleTest, FindsTheSiteOfTheTerritory)
 {
@@ -103,8 +103,8 @@ TEST(UserLocaleTest, TakesLcAllThenLcMonetaryThenLang)
         {nullptr, "", "", ""},
     };
     for (const Step& step : steps) {
-        for (const auto& [name, value] : {std::pair{"LC_ALL", step.lcAll}, {"LC_MONETARY", step.lcMonetary},
-                                          {"LANG", step.lang}}) {
+        for (const auto& [name, value] :
+             {std::pair{"LC_ALL", step.lcAll}, {"LC_MONETARY", step.lcMonetary}, {"LANG", step.lang}}) {
             if (value)
                 setenv(name, value, 1);
             else

@@ -62,11 +62,9 @@ TEST(SiteTableTest, FirstAndLastAndTheItalyIrelandExchange)
 TEST(SiteTableTest, NoFieldIsNull)
 {
     for (const SiteInfo& site : g_sites) {
-        const char* const fields[] = {site.pszCountry,       site.pszSiteCode,
-                                      site.pszDomain,        site.pszSiteNumber,
-                                      site.pszTitleMarker1,  site.pszTitleMarker2,
-                                      site.pszTitleMarker3,  site.pszTitleMarker4,
-                                      site.pszPlacementCode};
+        const char* const fields[] = {site.pszCountry,      site.pszSiteCode,     site.pszDomain,
+                                      site.pszSiteNumber,   site.pszTitleMarker1, site.pszTitleMarker2,
+                                      site.pszTitleMarker3, site.pszTitleMarker4, site.pszPlacementCode};
         for (const char* field : fields) {
             EXPECT_NE(field, nullptr) << site.pszCountry;
         }

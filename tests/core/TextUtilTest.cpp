@@ -19,7 +19,7 @@ void PrintTo(const TrimCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class TrimKeywordsTest : public ::testing::TestWithParam<TrimCase> {};
+class TrimKeywordsTest : public ::testing::TestWithParam<TrimCase> { };
 
 TEST_P(TrimKeywordsTest, RemovesOnlyTheOuterWhiteSpace)
 {
@@ -33,7 +33,12 @@ const TrimCase kTrimCases[] = {
     {"InnerSpaceKept", "  red bike  ", "red bike"},
     {"InnerRunKept", "red \t  bike", "red \t  bike"},
     {"NoBreakSpace", "\xC2\xA0red bike\xC2\xA0", "red bike"},
-    {"IdeographicSpace", "\xE3\x80\x80" "red\xE3\x80\x80" "bike\xE3\x80\x80", "red\xE3\x80\x80" "bike"},
+    {"IdeographicSpace",
+     "\xE3\x80\x80"
+     "red\xE3\x80\x80"
+     "bike\xE3\x80\x80",
+     "red\xE3\x80\x80"
+     "bike"},
     {"OghamAndEnQuad", "\xE1\x9A\x80\xE2\x80\x80x\xE2\x80\x8A", "x"},
     {"LineAndParagraphSeparators", "\xE2\x80\xA8x\xE2\x80\xA9", "x"},
     {"NarrowAndMathSpaces", "\xE2\x80\xAFx\xE2\x81\x9F", "x"},
@@ -55,9 +60,7 @@ const TrimCase kTrimCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, TrimKeywordsTest, ::testing::ValuesIn(kTrimCases),
-                         [](const ::testing::TestParamInfo<TrimCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<TrimCase>& info) { return std::string(info.param.name); });
 
 TEST(IsTrimSpaceTest, LatinOneRange)
 {
@@ -69,9 +72,8 @@ TEST(IsTrimSpaceTest, LatinOneRange)
 
 TEST(IsTrimSpaceTest, UnicodeWhiteSpaceAboveLatinOne)
 {
-    const char32_t spaces[] = {0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005,
-                               0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029,
-                               0x202F, 0x205F, 0x3000};
+    const char32_t spaces[] = {0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007,
+                               0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
     for (const char32_t c : spaces) {
         EXPECT_TRUE(IsTrimSpace(c)) << std::hex << static_cast<unsigned>(c);
     }
@@ -94,7 +96,7 @@ void PrintTo(const AbbreviateCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class AbbreviateTest : public ::testing::TestWithParam<AbbreviateCase> {};
+class AbbreviateTest : public ::testing::TestWithParam<AbbreviateCase> { };
 
 TEST_P(AbbreviateTest, KeepsTheBeginningWithinTheLimit)
 {

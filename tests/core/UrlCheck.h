@@ -20,9 +20,8 @@ namespace vendrake::urlcheck {
 
 inline bool IsUnreservedByte(unsigned char byte)
 {
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
-        || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_'
-        || byte == '~';
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+        byte == '-' || byte == '.' || byte == '_' || byte == '~';
 }
 
 inline int UpperHexValue(char ch)
@@ -74,19 +73,26 @@ inline std::optional<std::string> DecodeKeywordValue(std::string_view value, std
 // of the site's domain.
 inline std::string ExpectedHost(Service service, std::string_view domain)
 {
-    auto onSite = [domain](std::string_view label) {
-        return std::string(label) + "." + std::string(domain);
-    };
+    auto onSite = [domain](std::string_view label) { return std::string(label) + "." + std::string(domain); };
     switch (service) {
-    case Service::Regular: return std::string(hosts::kAffiliateRedirect);
-    case Service::DealFinder: return onSite(hosts::kDealFinderLabel);
-    case Service::FreeShipping: return onSite(hosts::kSearchLabel);
-    case Service::Stores: return onSite(hosts::kStoresLabel);
-    case Service::WantItNow: return onSite(hosts::kWantItNowLabel);
-    case Service::GivingWorks: return onSite(hosts::kSearchLabel);
-    case Service::Reviews: return onSite(hosts::kReviewsLabel);
-    case Service::PriceComparison: return std::string(hosts::kPriceComparison);
-    case Service::PriceTrend: return std::string(hosts::kPriceTrend);
+    case Service::Regular:
+        return std::string(hosts::kAffiliateRedirect);
+    case Service::DealFinder:
+        return onSite(hosts::kDealFinderLabel);
+    case Service::FreeShipping:
+        return onSite(hosts::kSearchLabel);
+    case Service::Stores:
+        return onSite(hosts::kStoresLabel);
+    case Service::WantItNow:
+        return onSite(hosts::kWantItNowLabel);
+    case Service::GivingWorks:
+        return onSite(hosts::kSearchLabel);
+    case Service::Reviews:
+        return onSite(hosts::kReviewsLabel);
+    case Service::PriceComparison:
+        return std::string(hosts::kPriceComparison);
+    case Service::PriceTrend:
+        return std::string(hosts::kPriceTrend);
     }
     return {};
 }
@@ -95,15 +101,24 @@ inline std::string ExpectedHost(Service service, std::string_view domain)
 inline std::string_view KeywordParameter(Service service)
 {
     switch (service) {
-    case Service::Regular: return "satitle";
-    case Service::DealFinder: return "Query";
-    case Service::FreeShipping: return "satitle2";
-    case Service::Stores: return "query";
-    case Service::WantItNow: return "satitle";
-    case Service::GivingWorks: return "query";
-    case Service::Reviews: return "satitle";
-    case Service::PriceComparison: return "KW";
-    case Service::PriceTrend: return "";
+    case Service::Regular:
+        return "satitle";
+    case Service::DealFinder:
+        return "Query";
+    case Service::FreeShipping:
+        return "satitle2";
+    case Service::Stores:
+        return "query";
+    case Service::WantItNow:
+        return "satitle";
+    case Service::GivingWorks:
+        return "query";
+    case Service::Reviews:
+        return "satitle";
+    case Service::PriceComparison:
+        return "KW";
+    case Service::PriceTrend:
+        return "";
     }
     return "";
 }
@@ -140,13 +155,11 @@ inline std::optional<SplitAddress> SplitSearchAddress(std::string_view url, std:
         if (IsUnreservedByte(ch) || ch == '/' || ch == '?' || ch == '&' || ch == '=') {
             continue;
         }
-        if (ch == '%' && i + 2 < tail.size() && UpperHexValue(tail[i + 1]) >= 0
-            && UpperHexValue(tail[i + 2]) >= 0) {
+        if (ch == '%' && i + 2 < tail.size() && UpperHexValue(tail[i + 1]) >= 0 && UpperHexValue(tail[i + 2]) >= 0) {
             i += 2;
             continue;
         }
-        why = "byte " + std::to_string(ch) + " not allowed at " + std::to_string(slash + i)
-            + " after the host";
+        why = "byte " + std::to_string(ch) + " not allowed at " + std::to_string(slash + i) + " after the host";
         return std::nullopt;
     }
     const std::size_t question = tail.find('?');
@@ -165,8 +178,7 @@ inline std::optional<SplitAddress> SplitSearchAddress(std::string_view url, std:
         const std::string_view pair = query.substr(0, amp);
         const std::size_t eq = pair.find('=');
         if (eq == std::string_view::npos || pair.find('=', eq + 1) != std::string_view::npos) {
-            why = "parameter " + std::to_string(split.parameters.size())
-                + " is not NAME=VALUE";
+            why = "parameter " + std::to_string(split.parameters.size()) + " is not NAME=VALUE";
             return std::nullopt;
         }
         split.parameters.emplace_back(pair.substr(0, eq), pair.substr(eq + 1));
@@ -182,8 +194,8 @@ inline std::optional<SplitAddress> SplitSearchAddress(std::string_view url, std:
 // host, the fixed path and parameters of the same rule's address for empty keywords,
 // unchanged and in order, and one keyword slot whose decoded bytes are exactly `keywords`
 // (Price Trend: with "-" for each space).
-inline std::string CheckSearchAddress(Service service, std::string_view domain,
-                                      std::string_view keywords, std::string_view url)
+inline std::string CheckSearchAddress(Service service, std::string_view domain, std::string_view keywords,
+                                      std::string_view url)
 {
     std::string why;
     const auto split = SplitSearchAddress(url, why);
@@ -205,8 +217,7 @@ inline std::string CheckSearchAddress(Service service, std::string_view domain,
     }
 
     if (service == Service::Regular) {
-        const std::string path =
-            "/rover/1/" + std::string(FindPlacementCode(domain)) + "/1";
+        const std::string path = "/rover/1/" + std::string(FindPlacementCode(domain)) + "/1";
         if (split->path != path) {
             return "path is not " + path;
         }
@@ -226,11 +237,10 @@ inline std::string CheckSearchAddress(Service service, std::string_view domain,
             return "Price Trend address has a query";
         }
         if (reference->path != "/-s.htm") {
-            return "Price Trend address for empty keywords has path "
-                + std::string(reference->path);
+            return "Price Trend address for empty keywords has path " + std::string(reference->path);
         }
-        if (path.size() < 1 + kSuffix.size() || path.front() != '/'
-            || path.substr(path.size() - kSuffix.size()) != kSuffix) {
+        if (path.size() < 1 + kSuffix.size() || path.front() != '/' ||
+            path.substr(path.size() - kSuffix.size()) != kSuffix) {
             return "Price Trend path is not /KEYWORDS-s.htm";
         }
         slot = path.substr(1, path.size() - 1 - kSuffix.size());
@@ -242,8 +252,8 @@ inline std::string CheckSearchAddress(Service service, std::string_view domain,
             return "path differs from the address for empty keywords";
         }
         if (split->parameters.size() != reference->parameters.size()) {
-            return std::to_string(split->parameters.size()) + " parameters, not "
-                + std::to_string(reference->parameters.size());
+            return std::to_string(split->parameters.size()) + " parameters, not " +
+                std::to_string(reference->parameters.size());
         }
         const std::string_view name = KeywordParameter(service);
         int slots = 0;
@@ -251,8 +261,8 @@ inline std::string CheckSearchAddress(Service service, std::string_view domain,
             const auto& [gotName, gotValue] = split->parameters[i];
             const auto& [refName, refValue] = reference->parameters[i];
             if (gotName != refName) {
-                return "parameter " + std::to_string(i) + " is " + std::string(gotName)
-                    + ", not " + std::string(refName);
+                return "parameter " + std::to_string(i) + " is " + std::string(gotName) + ", not " +
+                    std::string(refName);
             }
             if (gotName == name) {
                 ++slots;
@@ -278,9 +288,8 @@ inline std::string CheckSearchAddress(Service service, std::string_view domain,
         while (at < decoded->size() && at < wanted.size() && (*decoded)[at] == wanted[at]) {
             ++at;
         }
-        return "decoded keywords (" + std::to_string(decoded->size())
-            + " bytes) differ from the keywords (" + std::to_string(wanted.size())
-            + " bytes) at byte " + std::to_string(at);
+        return "decoded keywords (" + std::to_string(decoded->size()) + " bytes) differ from the keywords (" +
+            std::to_string(wanted.size()) + " bytes) at byte " + std::to_string(at);
     }
     return {};
 }

@@ -15,9 +15,9 @@ TEST(Zoom, StepsThroughTheLevelsAndStopsAtTheEnds)
         int to;
     };
     const Case cases[] = {
-        {100, +1, 110}, {100, -1, 90},  {300, +1, 300}, {30, -1, 30},  // the ends hold
-        {115, +1, 125}, {115, -1, 110},                                // between two levels
-        {1000, -1, 250}, {5, +1, 50},   {-40, -1, 30},                 // out of range: clamped first
+        {100, +1, 110},  {100, -1, 90},  {300, +1, 300}, {30, -1, 30}, // the ends hold
+        {115, +1, 125},  {115, -1, 110},                               // between two levels
+        {1000, -1, 250}, {5, +1, 50},    {-40, -1, 30},                // out of range: clamped first
         {125, 0, 125},
     };
     for (const Case& c : cases)

@@ -50,20 +50,22 @@ Element ReadElement(std::string_view text, std::size_t pos)
     unsigned char lo = 0x80;
     unsigned char hi = 0xBF;
     if (b0 >= 0xE0 && b0 <= 0xEF) {
-        if (b0 == 0xE0) lo = 0xA0;
-        if (b0 == 0xED) hi = 0x9F;
+        if (b0 == 0xE0)
+            lo = 0xA0;
+        if (b0 == 0xED)
+            hi = 0x9F;
         if (cont(1, lo, hi) && cont(2)) {
-            return {3, true,
-                    static_cast<char32_t>(((b0 & 0x0F) << 12) | ((at(1) & 0x3F) << 6)
-                                          | (at(2) & 0x3F))};
+            return {3, true, static_cast<char32_t>(((b0 & 0x0F) << 12) | ((at(1) & 0x3F) << 6) | (at(2) & 0x3F))};
         }
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        if (b0 == 0xF0) lo = 0x90;
-        if (b0 == 0xF4) hi = 0x8F;
+        if (b0 == 0xF0)
+            lo = 0x90;
+        if (b0 == 0xF4)
+            hi = 0x8F;
         if (cont(1, lo, hi) && cont(2) && cont(3)) {
             return {4, true,
-                    static_cast<char32_t>(((b0 & 0x07) << 18) | ((at(1) & 0x3F) << 12)
-                                          | ((at(2) & 0x3F) << 6) | (at(3) & 0x3F))};
+                    static_cast<char32_t>(((b0 & 0x07) << 18) | ((at(1) & 0x3F) << 12) | ((at(2) & 0x3F) << 6) |
+                                          (at(3) & 0x3F))};
         }
     }
     return {1, false, 0};
@@ -128,8 +130,8 @@ bool IsHostName(std::string_view domain)
         return false;
     }
     for (const char ch : domain) {
-        const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')
-            || (ch >= '0' && ch <= '9') || ch == '-' || ch == '.';
+        const bool ok =
+            (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' || ch == '.';
         if (!ok) {
             return false;
         }
@@ -169,8 +171,7 @@ void CheckTrimming(std::string_view text)
     const std::string expected = first < end ? std::string(text.substr(first, end - first)) : "";
     const std::string trimmed = TrimKeywords(text);
     if (trimmed != expected) {
-        Fail("trimmed text", std::to_string(trimmed.size()) + " bytes, expected "
-                                 + std::to_string(expected.size()));
+        Fail("trimmed text", std::to_string(trimmed.size()) + " bytes, expected " + std::to_string(expected.size()));
     }
     if (TrimKeywords(trimmed) != trimmed) {
         Fail("trimming twice changed the text", std::to_string(trimmed.size()) + " bytes");
@@ -214,8 +215,8 @@ void CheckRules(std::string_view domain, std::string_view keywords)
     for (std::size_t i = 0; i < kServiceCount; ++i) {
         const auto service = static_cast<Service>(i);
         const std::string url = g_services[i].rule(domain, keywords);
-        const bool builtInHost = service == Service::Regular
-            || service == Service::PriceComparison || service == Service::PriceTrend;
+        const bool builtInHost =
+            service == Service::Regular || service == Service::PriceComparison || service == Service::PriceTrend;
         if (!hostName && !builtInHost) {
             continue;
         }

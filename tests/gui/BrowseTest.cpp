@@ -28,8 +28,8 @@ using guitest::ViewOf;
 
 TEST_F(SheetTest, NinePagesInTabOrderEachShowingTheStartPageWithItsPicture)
 {
-    const char* titles[] = {"Regular Search", "Deal Finder", "Free Shipping", "eBay Stores", "Want It Now",
-                            "Giving Works", "Reviews", "Price Comparison", "Price Trend"};
+    const char* titles[] = {"Regular Search", "Deal Finder", "Free Shipping",    "eBay Stores", "Want It Now",
+                            "Giving Works",   "Reviews",     "Price Comparison", "Price Trend"};
     ASSERT_EQ(m_sheet->GetPageCount(), 9u);
     EXPECT_EQ(m_sheet->GetSelection(), 0);
     for (size_t i = 0; i < 9; ++i) {
@@ -39,12 +39,15 @@ TEST_F(SheetTest, NinePagesInTabOrderEachShowingTheStartPageWithItsPicture)
         WebKitWebView* view = ViewOf(Page(i));
         EXPECT_EQ(guitest::RunScript(view, "document.title"), "Orrimax Vendrake");
         // The picture is decoded by the engine at its real size.
-        EXPECT_TRUE(WaitUntil([&] {
-            return guitest::RunScript(view, "document.images[0].complete && document.images[0].naturalWidth + 'x' + "
-                                            "document.images[0].naturalHeight") == "300x63";
-        }, 5s));
-        EXPECT_NE(guitest::RunScript(view, "document.body.innerText").find(
-                      "To start, enter your keywords in the input box above and click the Search button"),
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return guitest::RunScript(view,
+                                          "document.images[0].complete && document.images[0].naturalWidth + 'x' + "
+                                          "document.images[0].naturalHeight") == "300x63";
+            },
+            5s));
+        EXPECT_NE(guitest::RunScript(view, "document.body.innerText")
+                      .find("To start, enter your keywords in the input box above and click the Search button"),
                   std::string::npos);
         EXPECT_FALSE(Page(i)->m_bCanGoBack);
         EXPECT_FALSE(Page(i)->m_bCanGoForward);
@@ -58,14 +61,19 @@ TEST_F(SheetTest, RemotePagesCannotLoadTheStartPageResources)
     CBrowserBasePg* page = Page(0);
     page->m_browser.Navigate2("http://www.example.test/");
     ASSERT_TRUE(WaitForNewPage(page, vendrake::StartPageAddress()));
-    const std::string probe =
-        "new Promise(done => { const i = new Image(); i.onload = () => done('loaded'); "
-        "i.onerror = () => done('refused'); i.src = '" + vendrake::StartPageAddress().substr(0, vendrake::StartPageAddress().size() - 3) + "2/321'; })";
+    const std::string probe = "new Promise(done => { const i = new Image(); i.onload = () => done('loaded'); "
+                              "i.onerror = () => done('refused'); i.src = '" +
+        vendrake::StartPageAddress().substr(0, vendrake::StartPageAddress().size() - 3) + "2/321'; })";
     std::string answer;
     WebKitWebView* view = ViewOf(page);
     // evaluate_javascript does not await promises; poll a global the promise sets.
     guitest::RunScript(view, "window.__probe = ''; (" + probe + ").then(v => window.__probe = v); 0");
-    ASSERT_TRUE(WaitUntil([&] { answer = guitest::RunScript(view, "window.__probe"); return !answer.empty(); }, 10s));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            answer = guitest::RunScript(view, "window.__probe");
+            return !answer.empty();
+        },
+        10s));
     EXPECT_EQ(answer, "refused");
 }
 
@@ -75,7 +83,7 @@ struct SearchCase {
     const char* keywords;
 };
 
-class SheetSearchTest : public SheetTest, public testing::WithParamInterface<SearchCase> {};
+class SheetSearchTest : public SheetTest, public testing::WithParamInterface<SearchCase> { };
 
 TEST_P(SheetSearchTest, ReachesTheNineServiceAddressesOncePageByPage)
 {
@@ -117,7 +125,8 @@ TEST_F(SheetTest, SearchesOnEverySiteInTurnLoadEachPageOnce)
                 if (!LoadedAt(Page(i), expected[i]))
                     return false;
             return true;
-        })) << "not every page of " << domain << " loaded";
+        })) << "not every page of "
+            << domain << " loaded";
         std::multiset<std::string> received;
         for (const auto& r : FakeWeb::Get().Requests())
             if (r.path.rfind("/__fake/img", 0) != 0)
@@ -209,15 +218,16 @@ TEST_F(SheetTest, LinksThatAskForANewWindowOpenInTheSameTab)
 TEST_F(SheetTest, APageThatFailsToLoadShowsItsErrorInItsOwnTabOnly)
 {
     m_sheet->Search("ebay.com", "lamp");
-    ASSERT_TRUE(WaitUntil([&] { return FakeWeb::Get().Requests().size() >= 9 && !guitest::IsLoading(ViewOf(Page(8))); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return FakeWeb::Get().Requests().size() >= 9 && !guitest::IsLoading(ViewOf(Page(8))); }));
     const std::string second = guitest::CurrentUri(ViewOf(Page(1)));
 
     CBrowserBasePg* page = Page(0);
     page->m_browser.Navigate2(FakeWeb::Get().Url("broken.example.test", "/__fake/reset"));
     ASSERT_TRUE(WaitUntil([&] {
         return !guitest::IsLoading(ViewOf(page)) &&
-               guitest::RunScript(ViewOf(page), "document.body ? document.body.innerText : ''").find("broken.example.test") !=
-                   std::string::npos;
+            guitest::RunScript(ViewOf(page), "document.body ? document.body.innerText : ''")
+                .find("broken.example.test") != std::string::npos;
     })) << guitest::RunScript(ViewOf(page), "document.body ? document.body.innerText : ''");
     EXPECT_EQ(guitest::CurrentUri(ViewOf(Page(1))), second);
     EXPECT_FALSE(guitest::IsLoading(ViewOf(Page(1))));
@@ -228,23 +238,34 @@ TEST_F(SheetTest, ResizeLeavesFourPixelsForTheSheetAndEightForThePage)
     m_sheet->Resize(wxRect(0, 0, 800, 565));
     EXPECT_EQ(m_sheet->GetSize(), wxSize(796, 561));
     CBrowserBasePg* page = m_sheet->GetActivePage();
-    ASSERT_TRUE(WaitUntil([&] {
-        const wxRect r = page->GetRect();
-        return r.GetRight() + 1 == 792 && r.GetBottom() + 1 == 557;
-    }, 3s)) << "page rect " << page->GetRect().x << "," << page->GetRect().y << " " << page->GetRect().width << "x"
-            << page->GetRect().height;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const wxRect r = page->GetRect();
+            return r.GetRight() + 1 == 792 && r.GetBottom() + 1 == 557;
+        },
+        3s))
+        << "page rect " << page->GetRect().x << "," << page->GetRect().y << " " << page->GetRect().width << "x"
+        << page->GetRect().height;
     // The rectangle's left and top make no difference.
     m_sheet->Resize(wxRect(50, 70, 750, 495));
     EXPECT_EQ(m_sheet->GetSize(), wxSize(796, 561));
     // The browser fills the page below its label.
     wxWindow* browser = page->m_browser.GetWindow();
-    ASSERT_TRUE(WaitUntil([&] { return browser->GetRect().GetBottomRight() + wxPoint(1, 1) == wxPoint(page->GetClientSize().x, page->GetClientSize().y); }, 3s));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return browser->GetRect().GetBottomRight() + wxPoint(1, 1) ==
+                wxPoint(page->GetClientSize().x, page->GetClientSize().y);
+        },
+        3s));
 }
 
 // A page whose command-state handler the test can call, as the browser would.
 class ProbePage : public CServicePg {
 public:
-    ProbePage() : CServicePg(vendrake::Service::Regular) {}
+    ProbePage()
+        : CServicePg(vendrake::Service::Regular)
+    {
+    }
     using CBrowserBasePg::CommandStateChangeExplorer1;
 };
 
@@ -292,16 +313,16 @@ TEST(StartPage, PictureIsAn8BitBitmapOnThePageBackground)
 {
     auto dib = vendrake::res::Find(vendrake::res::kStartPicture);
     ASSERT_EQ(dib.size(), 19966u);
-    EXPECT_EQ(Le(dib, 0, 4), 40u);   // header size
-    EXPECT_EQ(Le(dib, 4, 4), 300u);  // width
-    EXPECT_EQ(Le(dib, 8, 4), 63u);   // height, positive: bottom-up
-    EXPECT_EQ(Le(dib, 12, 2), 1u);   // planes
-    EXPECT_EQ(Le(dib, 14, 2), 8u);   // bits per pixel
-    EXPECT_EQ(Le(dib, 16, 4), 0u);   // BI_RGB
+    EXPECT_EQ(Le(dib, 0, 4), 40u);  // header size
+    EXPECT_EQ(Le(dib, 4, 4), 300u); // width
+    EXPECT_EQ(Le(dib, 8, 4), 63u);  // height, positive: bottom-up
+    EXPECT_EQ(Le(dib, 12, 2), 1u);  // planes
+    EXPECT_EQ(Le(dib, 14, 2), 8u);  // bits per pixel
+    EXPECT_EQ(Le(dib, 16, 4), 0u);  // BI_RGB
     EXPECT_EQ(Le(dib, 20, 4), 18902u);
     EXPECT_EQ(Le(dib, 24, 4), 2834u);
     EXPECT_EQ(Le(dib, 28, 4), 2834u);
-    EXPECT_EQ(Le(dib, 32, 4), 0u);   // colours used: all 256
+    EXPECT_EQ(Le(dib, 32, 4), 0u); // colours used: all 256
 
     auto colour = [&](size_t x, size_t y) {
         const size_t index = dib[40 + 1024 + y * 300 + x];

@@ -106,13 +106,14 @@ void FakeWeb::SetHostMode(const std::string& host, const std::string& mode)
     char* h = g_uri_escape_string(host.c_str(), nullptr, FALSE);
     char* m = g_uri_escape_string(mode.c_str(), nullptr, FALSE);
     const std::string request = std::string("GET http://control.test/__fake/host-mode?host=") + h + "&mode=" + m +
-                                " HTTP/1.0\r\nHost: control.test\r\n\r\n";
+        " HTTP/1.0\r\nHost: control.test\r\n\r\n";
     g_free(h);
     g_free(m);
     GSocketClient* client = g_socket_client_new();
     g_socket_client_set_enable_proxy(client, FALSE); // it is the proxy
     GError* error = nullptr;
-    GSocketConnection* connection = g_socket_client_connect_to_host(client, "127.0.0.1", guint16(m_port), nullptr, &error);
+    GSocketConnection* connection =
+        g_socket_client_connect_to_host(client, "127.0.0.1", guint16(m_port), nullptr, &error);
     g_object_unref(client);
     if (!connection) {
         const std::string message = error->message;
@@ -124,7 +125,7 @@ void FakeWeb::SetHostMode(const std::string& host, const std::string& mode)
     char answer[64] = {};
     gsize read = 0;
     const bool ok = g_output_stream_write_all(out, request.data(), request.size(), nullptr, nullptr, nullptr) &&
-                    g_input_stream_read_all(in, answer, sizeof answer - 1, &read, nullptr, nullptr);
+        g_input_stream_read_all(in, answer, sizeof answer - 1, &read, nullptr, nullptr);
     g_object_unref(connection);
     if (!ok || std::string(answer).find(" 200 ") == std::string::npos)
         throw std::runtime_error("the fake web refused the mode " + mode + " for " + host + ": " + answer);
@@ -168,8 +169,8 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
         const double parsed = value ? std::atof(value) : 1.0;
         return parsed >= 1.0 ? parsed : 1.0;
     }();
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::milliseconds>(timeout * scale);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::milliseconds>(timeout * scale);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

@@ -45,7 +45,11 @@ private:
 // it ends.
 class HostMode {
 public:
-    HostMode(std::string host, const std::string& mode) : m_host(std::move(host)) { FakeWeb::Get().SetHostMode(m_host, mode); }
+    HostMode(std::string host, const std::string& mode)
+        : m_host(std::move(host))
+    {
+        FakeWeb::Get().SetHostMode(m_host, mode);
+    }
     ~HostMode() { FakeWeb::Get().SetHostMode(m_host, ""); }
     void End() { FakeWeb::Get().SetHostMode(m_host, ""); }
 

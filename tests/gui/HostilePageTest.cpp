@@ -72,8 +72,8 @@ std::vector<std::string> MenuLabelsOnScreen()
     std::vector<std::string> labels;
     guitest::ForEachWidget([&](GtkWidget* widget) {
         const char* text = GTK_IS_MENU_ITEM(widget) && gtk_widget_get_mapped(widget)
-                               ? gtk_menu_item_get_label(GTK_MENU_ITEM(widget))
-                               : nullptr;
+            ? gtk_menu_item_get_label(GTK_MENU_ITEM(widget))
+            : nullptr;
         if (text) {
             std::string label = text;
             std::erase(label, '_');
@@ -94,7 +94,8 @@ protected:
             m_urls.push_back(service.rule("ebay.com", kKeywords));
         m_host = HostOf(m_urls[GetParam().tab]);
         FakeWeb::Get().SetHostMode(m_host, GetParam().mode);
-        m_frame->Bind(EVT_VENDRAKE_STATUS, [this](wxCommandEvent& e) { m_notices.push_back(e.GetString().utf8_string()); });
+        m_frame->Bind(EVT_VENDRAKE_STATUS,
+                      [this](wxCommandEvent& e) { m_notices.push_back(e.GetString().utf8_string()); });
     }
     void TearDown() override
     {
@@ -106,7 +107,7 @@ protected:
     bool ShowsResults(size_t i)
     {
         return LoadedAt(Page(i), m_urls[i]) && !Page(i)->m_browser.ShowsErrorPage() &&
-               RunScript(ViewOf(Page(i)), "document.title").rfind("Result ", 0) == 0;
+            RunScript(ViewOf(Page(i)), "document.title").rfind("Result ", 0) == 0;
     }
     bool OthersShowResults(size_t except)
     {
@@ -121,8 +122,8 @@ protected:
         std::string out;
         for (size_t i = 0; i < 9; ++i)
             out += "\n  tab " + std::to_string(i) + (Page(i)->m_browser.ShowsErrorPage() ? " error" : "") +
-                   (IsLoading(ViewOf(Page(i))) ? " loading " : " ") + CurrentUri(ViewOf(Page(i))).substr(0, 60) + " \"" +
-                   RunScript(ViewOf(Page(i)), "document.title") + "\"";
+                (IsLoading(ViewOf(Page(i))) ? " loading " : " ") + CurrentUri(ViewOf(Page(i))).substr(0, 60) + " \"" +
+                RunScript(ViewOf(Page(i)), "document.title") + "\"";
         return out;
     }
     std::string Text(size_t i) { return RunScript(ViewOf(Page(i)), "document.body ? document.body.innerText : ''"); }
@@ -196,8 +197,8 @@ void HostilePageTest::ExpectDownloadRefused()
     ASSERT_TRUE(WaitUntil([&] { return !IsLoading(ViewOf(Page(tab))); }));
     EXPECT_EQ(NoticesWith(said), 1u) << "once per page";
     // The file's name, one of those the page offers, and never its address.
-    const auto notice = std::find_if(m_notices.begin(), m_notices.end(),
-                                     [&](const std::string& n) { return n.rfind(said, 0) == 0; });
+    const auto notice =
+        std::find_if(m_notices.begin(), m_notices.end(), [&](const std::string& n) { return n.rfind(said, 0) == 0; });
     const std::string name = notice->substr(said.size());
     EXPECT_NE(("|" + std::string(GetParam().expect) + "|").find("|" + name + "|"), std::string::npos) << name;
     EXPECT_EQ(FilesUnder(g_get_home_dir()), std::vector<std::string>{}) << "a file was saved";
@@ -217,10 +218,13 @@ void HostilePageTest::ExpectNoDownloadInMenu()
     Pump(100ms);
     sim.MouseClick(wxMOUSE_BTN_RIGHT);
     std::vector<std::string> labels;
-    ASSERT_TRUE(WaitUntil([&] {
-        labels = MenuLabelsOnScreen();
-        return std::find(labels.begin(), labels.end(), "Open Link in Browser") != labels.end();
-    }, 5s)) << "no link menu came up";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            labels = MenuLabelsOnScreen();
+            return std::find(labels.begin(), labels.end(), "Open Link in Browser") != labels.end();
+        },
+        5s))
+        << "no link menu came up";
     sim.Char(WXK_ESCAPE);
     for (const std::string& label : labels)
         EXPECT_EQ(label.find("Download"), std::string::npos) << label;
@@ -247,7 +251,8 @@ void HostilePageTest::ExpectDialogDismissedBehind()
     const size_t tab = GetParam().tab;
     const std::string answered = std::string("answered ") + GetParam().expect;
     ASSERT_TRUE(WaitUntil([&] { return Title(tab) == answered; }, 20s)) << "the page is still waiting: " << Title(tab);
-    EXPECT_EQ(m_sheet->GetPageText(tab).utf8_string(), CBrowserSheet::kDialogMark + Page(tab)->GetPageTitle().utf8_string());
+    EXPECT_EQ(m_sheet->GetPageText(tab).utf8_string(),
+              CBrowserSheet::kDialogMark + Page(tab)->GetPageTitle().utf8_string());
     EXPECT_TRUE(WaitUntil([&] { return OthersShowResults(tab); })) << Tabs();
     // The person looks at the tab: the mark goes and the status bar says what was asked.
     m_notices.clear();
@@ -264,10 +269,12 @@ void HostilePageTest::ExpectDialogShownInFront()
     ASSERT_EQ(m_sheet->GetSelection(), int(tab));
     // The engine's own dialog: it reaches the view's default handler and waits there.
     bool shown = false;
-    g_signal_connect(ViewOf(Page(tab)), "script-dialog", G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog*, gpointer shown) {
+    g_signal_connect(ViewOf(Page(tab)), "script-dialog",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog*, gpointer shown) {
                          *static_cast<bool*>(shown) = true;
                          return FALSE;
-                     }), &shown);
+                     }),
+                     &shown);
     // Shown means unanswered: a program that answered the dialog itself would have
     // stopped the signal before this handler.
     ASSERT_TRUE(WaitUntil([&] { return shown; }, 20s)) << "no dialog";
@@ -277,7 +284,8 @@ void HostilePageTest::ExpectDialogShownInFront()
     wxUIActionSimulator sim;
     sim.MouseMove(browser->ClientToScreen(wxPoint(browser->GetSize().x / 2, browser->GetSize().y / 2)));
     sim.Char(WXK_RETURN);
-    EXPECT_TRUE(WaitUntil([&] { return Title(tab) == std::string("answered ") + GetParam().expect; }, 10s)) << Title(tab);
+    EXPECT_TRUE(WaitUntil([&] { return Title(tab) == std::string("answered ") + GetParam().expect; }, 10s))
+        << Title(tab);
     g_signal_handlers_disconnect_by_data(ViewOf(Page(tab)), &shown);
 }
 
@@ -290,7 +298,8 @@ void HostilePageTest::ExpectSearchLeavesIt()
     wxUIActionSimulator sim;
     sim.MouseMove(browser->ClientToScreen(wxPoint(300, 300)));
     sim.MouseClick();
-    ASSERT_TRUE(WaitUntil([&] { return RunScript(ViewOf(Page(tab)), "navigator.userActivation.hasBeenActive") == "true"; }, 5s));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return RunScript(ViewOf(Page(tab)), "navigator.userActivation.hasBeenActive") == "true"; }, 5s));
     EXPECT_TRUE(SearchAgainReachesEveryTab()) << Tabs();
 }
 
@@ -316,7 +325,8 @@ std::vector<GtkWidget*> PrintDialogsOnScreen()
     std::vector<GtkWidget*> dialogs;
     GList* windows = gtk_window_list_toplevels();
     for (GList* w = windows; w; w = w->next)
-        if (std::string(G_OBJECT_TYPE_NAME(w->data)) == "GtkPrintUnixDialog" && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+        if (std::string(G_OBJECT_TYPE_NAME(w->data)) == "GtkPrintUnixDialog" &&
+            gtk_widget_get_mapped(GTK_WIDGET(w->data)))
             dialogs.push_back(GTK_WIDGET(w->data));
     g_list_free(windows);
     return dialogs;
@@ -331,18 +341,23 @@ void HostilePageTest::ExpectPrintDialogs()
     // slow down). A dialog runs its own loop until answered, so a timer, which runs in
     // any loop, cancels each one that comes up, as a person would.
     int seen = 0;
-    const guint canceller = g_timeout_add(100, +[](gpointer count) {
-        for (GtkWidget* dialog : PrintDialogsOnScreen()) {
-            ++*static_cast<int*>(count);
-            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-        }
-        return gboolean(G_SOURCE_CONTINUE);
-    }, &seen);
+    const guint canceller = g_timeout_add(
+        100,
+        +[](gpointer count) {
+            for (GtkWidget* dialog : PrintDialogsOnScreen()) {
+                ++*static_cast<int*>(count);
+                gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+            }
+            return gboolean(G_SOURCE_CONTINUE);
+        },
+        &seen);
     int prints = 0;
-    const bool printed = WaitUntil([&] {
-        prints = std::atoi(RunScript(ViewOf(Page(tab)), "String(window.prints)").c_str());
-        return prints >= 5;
-    }, 30s);
+    const bool printed = WaitUntil(
+        [&] {
+            prints = std::atoi(RunScript(ViewOf(Page(tab)), "String(window.prints)").c_str());
+            return prints >= 5;
+        },
+        30s);
     g_source_remove(canceller);
     ASSERT_TRUE(printed) << "the page printed " << prints << " times";
     EXPECT_EQ(seen, expected);
@@ -357,7 +372,8 @@ void HostilePageTest::ExpectRefusedAsTooLarge()
         << "the page was not refused" << Tabs();
     EXPECT_EQ(page->m_browser.FailedAddress(), m_urls[tab]);
     EXPECT_NE(Text(tab).find("too large"), std::string::npos) << Text(tab);
-    EXPECT_TRUE(WaitUntil([&] { return OthersShowResults(tab); })) << "the other tabs did not show their results" << Tabs();
+    EXPECT_TRUE(WaitUntil([&] { return OthersShowResults(tab); }))
+        << "the other tabs did not show their results" << Tabs();
     EXPECT_TRUE(SearchAgainReachesEveryTab()) << Tabs();
 }
 

@@ -49,8 +49,7 @@ protected:
     // Runs what is due now, without waiting for timers.
     void RunPending()
     {
-        for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i) {
-        }
+        for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i) { }
     }
     bool Ran(size_t count) const { return m_ran.size() >= count; }
 
@@ -193,7 +192,7 @@ TEST_F(SearchOrderTest, ATabChosenWhileTheOthersWaitLoadsAtOnce)
     const auto requests = FakeWeb::Get().Requests();
     auto when = [&](size_t tab) {
         return std::find_if(requests.begin(), requests.end(), [&](const auto& r) { return r.url == urls[tab]; }) -
-               requests.begin();
+            requests.begin();
     };
     for (size_t tab : {1, 2, 3, 4, 6, 7, 8})
         EXPECT_LT(when(5), when(tab)) << tab;

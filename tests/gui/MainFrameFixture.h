@@ -185,9 +185,11 @@ protected:
     // Where the link with `id` in tab `tab` stands on the screen, asked of the page itself.
     bool LinkOnScreen(size_t tab, const std::string& id, wxPoint& where)
     {
-        const std::string box = guitest::RunScript(
-            ViewOf(tab), "(() => { const r = document.getElementById('" + id + "').getBoundingClientRect();"
-                         " return Math.round(r.left + 10) + ',' + Math.round(r.top + r.height / 2); })()");
+        const std::string box =
+            guitest::RunScript(ViewOf(tab),
+                               "(() => { const r = document.getElementById('" + id +
+                                   "').getBoundingClientRect();"
+                                   " return Math.round(r.left + 10) + ',' + Math.round(r.top + r.height / 2); })()");
         const size_t comma = box.find(',');
         if (comma == std::string::npos)
             return false;
@@ -212,14 +214,18 @@ protected:
     // click: the engine hands it over later than the view takes the focus.
     bool ClickIntoPage(size_t tab)
     {
-        guitest::RunScript(ViewOf(tab), "window.clicked = false; addEventListener('mouseup', () => window.clicked = true); 0");
+        guitest::RunScript(ViewOf(tab),
+                           "window.clicked = false; addEventListener('mouseup', () => window.clicked = true); 0");
         wxWindow* browser = Sheet()->GetResultPage(tab)->m_browser.GetWindow();
         wxUIActionSimulator sim;
         sim.MouseMove(browser->ClientToScreen(wxPoint(browser->GetSize().x - 40, browser->GetSize().y - 40)));
         sim.MouseClick();
-        return WaitUntil([&] {
-            return gtk_widget_has_focus(GTK_WIDGET(ViewOf(tab))) && guitest::RunScript(ViewOf(tab), "window.clicked") == "true";
-        }, 5s);
+        return WaitUntil(
+            [&] {
+                return gtk_widget_has_focus(GTK_WIDGET(ViewOf(tab))) &&
+                    guitest::RunScript(ViewOf(tab), "window.clicked") == "true";
+            },
+            5s);
     }
 
     // Searches for `keywords` and follows the first tab's "next" link, so that tab has a

@@ -88,7 +88,8 @@ TEST_F(MainFrameTest, ATabWhosePageFailedIsMarkedAndSaysWhyUntilItsPageLoads)
     for (size_t i = 0; i < 9; ++i) {
         if (i == 1)
             continue;
-        EXPECT_TRUE(WaitUntil([&] { return guitest::CurrentUri(ViewOf(i)) == urls[i] && !guitest::IsLoading(ViewOf(i)); }));
+        EXPECT_TRUE(
+            WaitUntil([&] { return guitest::CurrentUri(ViewOf(i)) == urls[i] && !guitest::IsLoading(ViewOf(i)); }));
         EXPECT_FALSE(Sheet()->IsPageFailed(i)) << i;
         EXPECT_EQ(Sheet()->GetTabTip(i), "") << i;
     }
@@ -119,7 +120,7 @@ TEST_F(MainFrameTest, ATabWhosePageFailedIsMarkedAndSaysWhyUntilItsPageLoads)
     sim.Char(WXK_F5);
     EXPECT_TRUE(WaitUntil([&] {
         return guitest::CurrentUri(ViewOf(1)) == urls[1] && !guitest::IsLoading(ViewOf(1)) &&
-               !failing->m_browser.ShowsErrorPage();
+            !failing->m_browser.ShowsErrorPage();
     }));
     EXPECT_FALSE(Sheet()->IsPageFailed(1));
     EXPECT_EQ(Sheet()->GetTabTip(1), "");

@@ -213,7 +213,8 @@ TEST_F(FaultTest, APageStuckInAScriptLoopIsOfferedToStopAndTheOtherTabsCarryOn)
     for (size_t i : {0u, 1u, 3u, 8u})
         EXPECT_TRUE(WaitUntil([&] {
             return LoadedAt(Page(i), urls[i]) && RunScript(ViewOf(Page(i)), "document.title").rfind("Result ", 0) == 0;
-        })) << "tab " << i << " carries on";
+        })) << "tab "
+            << i << " carries on";
     EXPECT_TRUE(WaitUntil([&] { return !offering->OffersToStop(); }, 10s));
 }
 
@@ -222,7 +223,7 @@ struct Refusal {
     const char* script; // run in a fake web page
 };
 
-class NavigationPolicyTest : public FaultTest, public testing::WithParamInterface<Refusal> {};
+class NavigationPolicyTest : public FaultTest, public testing::WithParamInterface<Refusal> { };
 
 TEST_P(NavigationPolicyTest, PagesMayOnlyGoToWebAddresses)
 {
@@ -245,14 +246,14 @@ TEST_P(NavigationPolicyTest, PagesMayOnlyGoToWebAddresses)
         EXPECT_EQ(r.url.rfind("http://", 0), 0u) << r.url;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Schemes, NavigationPolicyTest,
-    testing::Values(Refusal{"FileLink", "location.href = 'file:///etc/passwd'"},
-                    Refusal{"StartPage", "location.href = 'RES'"},
-                    Refusal{"DataUrl", "location.href = 'data:text/html,<h1>hi</h1>'"},
-                    Refusal{"FtpWindow", "window.open('ftp://files.example.test/')"},
-                    Refusal{"RedirectToStartPage", "location.href = '/jump?fake=redirect:' + encodeURIComponent('RES')"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Schemes, NavigationPolicyTest,
+                         testing::Values(Refusal{"FileLink", "location.href = 'file:///etc/passwd'"},
+                                         Refusal{"StartPage", "location.href = 'RES'"},
+                                         Refusal{"DataUrl", "location.href = 'data:text/html,<h1>hi</h1>'"},
+                                         Refusal{"FtpWindow", "window.open('ftp://files.example.test/')"},
+                                         Refusal{"RedirectToStartPage",
+                                                 "location.href = '/jump?fake=redirect:' + encodeURIComponent('RES')"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FaultTest, ADownloadIsRefusedWithAMessage)
 {
@@ -280,14 +281,13 @@ TEST_F(FaultTest, NetworkFaultsStayInTheirTabsAndTheNextSearchWorks)
         bool error; // an error page, or else a page with content
     };
     const Fault faults[9] = {
-        {"hang", true},          {"reset", true},   {"status:500", false}, {"status:503", false},
-        {"redirect-loop", true}, {"huge:200", true}, {"short", true},    {"drip:100", false},
-        {"status:404", false},
+        {"hang", true},     {"reset", true}, {"status:500", false}, {"status:503", false}, {"redirect-loop", true},
+        {"huge:200", true}, {"short", true}, {"drip:100", false},   {"status:404", false},
     };
     UiTicker ticker;
     for (size_t i = 0; i < 9; ++i)
-        Page(i)->m_browser.Navigate2(
-            FakeWeb::Get().Url("fault" + std::to_string(i) + ".example.test", std::string("/p?fake=") + faults[i].mode));
+        Page(i)->m_browser.Navigate2(FakeWeb::Get().Url("fault" + std::to_string(i) + ".example.test",
+                                                        std::string("/p?fake=") + faults[i].mode));
 
     auto settled = [&](size_t i) {
         if (faults[i].error)
@@ -300,7 +300,8 @@ TEST_F(FaultTest, NetworkFaultsStayInTheirTabsAndTheNextSearchWorks)
         // The tab says so too, and its tooltip why; a page still dripping in is busy.
         EXPECT_EQ(m_sheet->IsPageFailed(i), faults[i].error) << faults[i].mode;
         if (faults[i].error)
-            EXPECT_EQ(m_sheet->GetTabTip(i), Page(i)->m_browser.FailReason() + "\n" + Page(i)->m_browser.FailedAddress())
+            EXPECT_EQ(m_sheet->GetTabTip(i),
+                      Page(i)->m_browser.FailReason() + "\n" + Page(i)->m_browser.FailedAddress())
                 << faults[i].mode;
         else
             EXPECT_EQ(m_sheet->GetTabTip(i), "") << faults[i].mode;

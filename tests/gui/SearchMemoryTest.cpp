@@ -67,7 +67,8 @@ protected:
         Type(keywords);
         PressEnter();
         ASSERT_TRUE(WaitForPages(SearchUrls("ebay.com", keywords)))
-            << keywords << " box: " << View()->GetKeywordBox()->GetValue() << " front: " << guitest::CurrentUri(ViewOf(0));
+            << keywords << " box: " << View()->GetKeywordBox()->GetValue()
+            << " front: " << guitest::CurrentUri(ViewOf(0));
     }
 
     void Restart()

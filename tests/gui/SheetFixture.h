@@ -71,18 +71,20 @@ protected:
         CBrowserBasePg* offering = nullptr;
         int nudge = 0;
         auto nudged = std::chrono::steady_clock::now() - 1s;
-        WaitUntil([&] {
-            if (std::chrono::steady_clock::now() - nudged > 700ms) {
-                nudged = std::chrono::steady_clock::now();
-                sim.MouseMove(browser->ClientToScreen(wxPoint(200 + 7 * (++nudge % 9), 220)));
-                sim.MouseClick();
-                sim.Char('a');
-            }
-            for (size_t i = 0; i < 9 && !offering; ++i)
-                if (Page(i)->OffersToStop())
-                    offering = Page(i);
-            return offering != nullptr;
-        }, 40s);
+        WaitUntil(
+            [&] {
+                if (std::chrono::steady_clock::now() - nudged > 700ms) {
+                    nudged = std::chrono::steady_clock::now();
+                    sim.MouseMove(browser->ClientToScreen(wxPoint(200 + 7 * (++nudge % 9), 220)));
+                    sim.MouseClick();
+                    sim.Char('a');
+                }
+                for (size_t i = 0; i < 9 && !offering; ++i)
+                    if (Page(i)->OffersToStop())
+                        offering = Page(i);
+                return offering != nullptr;
+            },
+            40s);
         return offering;
     }
 
@@ -92,27 +94,29 @@ protected:
     {
         GtkWidget* button = nullptr;
         wxPoint where, last(-1, -1);
-        const bool steady = WaitUntil([&] {
-            button = nullptr;
-            ForEachWidget([&](GtkWidget* widget) {
-                const char* label = GTK_IS_BUTTON(widget) ? gtk_button_get_label(GTK_BUTTON(widget)) : nullptr;
-                if (!button && label && std::string(label) == "Stop the page" && gtk_widget_is_drawable(widget))
-                    button = widget;
-            });
-            if (!button)
-                return false;
-            GtkWidget* top = gtk_widget_get_toplevel(button);
-            int x = 0, y = 0, left = 0, topY = 0;
-            gtk_widget_translate_coordinates(button, top, gtk_widget_get_allocated_width(button) / 2,
-                                             gtk_widget_get_allocated_height(button) / 2, &x, &y);
-            gdk_window_get_origin(gtk_widget_get_window(top), &left, &topY);
-            const wxPoint now(left + x, topY + y);
-            const bool same = now == last && gtk_widget_get_allocated_height(button) > 1;
-            last = now;
-            where = now;
-            Pump(150ms);
-            return same;
-        }, 10s);
+        const bool steady = WaitUntil(
+            [&] {
+                button = nullptr;
+                ForEachWidget([&](GtkWidget* widget) {
+                    const char* label = GTK_IS_BUTTON(widget) ? gtk_button_get_label(GTK_BUTTON(widget)) : nullptr;
+                    if (!button && label && std::string(label) == "Stop the page" && gtk_widget_is_drawable(widget))
+                        button = widget;
+                });
+                if (!button)
+                    return false;
+                GtkWidget* top = gtk_widget_get_toplevel(button);
+                int x = 0, y = 0, left = 0, topY = 0;
+                gtk_widget_translate_coordinates(button, top, gtk_widget_get_allocated_width(button) / 2,
+                                                 gtk_widget_get_allocated_height(button) / 2, &x, &y);
+                gdk_window_get_origin(gtk_widget_get_window(top), &left, &topY);
+                const wxPoint now(left + x, topY + y);
+                const bool same = now == last && gtk_widget_get_allocated_height(button) > 1;
+                last = now;
+                where = now;
+                Pump(150ms);
+                return same;
+            },
+            10s);
         if (!steady)
             return false;
         wxUIActionSimulator sim;

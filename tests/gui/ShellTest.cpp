@@ -43,9 +43,9 @@
 
 using namespace std::chrono_literals;
 using guitest::FakeWeb;
-using guitest::WaitUntil;
 using guitest::MainFrameTest;
 using guitest::MessageBoxAnswerer;
+using guitest::WaitUntil;
 
 namespace {
 
@@ -134,18 +134,22 @@ TEST_F(MainFrameTest, EnterInTheSiteListSearchesTheChosenSiteReachedByTabOrByACl
     sim.MouseMove(sites->ClientToScreen(wxPoint(sites->GetSize().x / 2, sites->GetSize().y / 2)));
     sim.MouseClick();
     GtkWidget* combo = sites->GetHandle();
-    ASSERT_TRUE(WaitUntil([&] {
-        gboolean shown = FALSE;
-        g_object_get(combo, "popup-shown", &shown, nullptr);
-        return shown == TRUE;
-    }, 5s));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            gboolean shown = FALSE;
+            g_object_get(combo, "popup-shown", &shown, nullptr);
+            return shown == TRUE;
+        },
+        5s));
     sim.Char(WXK_DOWN);
     PressEnter();
-    ASSERT_TRUE(WaitUntil([&] {
-        gboolean shown = TRUE;
-        g_object_get(combo, "popup-shown", &shown, nullptr);
-        return shown == FALSE;
-    }, 5s));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            gboolean shown = TRUE;
+            g_object_get(combo, "popup-shown", &shown, nullptr);
+            return shown == FALSE;
+        },
+        5s));
     EXPECT_EQ(sites->GetSelection(), 2);
     ASSERT_TRUE(WaitUntil([&] { return FocusInside(sites); }, 3s)) << FocusName();
     EXPECT_TRUE(FakeWeb::Get().Requests().empty()) << "choosing is not searching";
@@ -200,7 +204,9 @@ TEST_F(MainFrameTest, FileNewKeepsKeywordsAndPagesAndRefillsTheSites)
 TEST_F(MainFrameTest, OpeningAFileNamesTheCaptionAndNeverWritesIt)
 {
     const std::string path = std::filesystem::temp_directory_path() / "vendrake-open-test.txt";
-    { std::ofstream(path) << "keep me"; }
+    {
+        std::ofstream(path) << "keep me";
+    }
     ASSERT_TRUE(m_frame->OpenDocument(wxString::FromUTF8(path)));
     EXPECT_EQ(m_frame->GetTitle(), "vendrake-open-test.txt - Vendrake");
     wxUIActionSimulator().Char('s', wxMOD_CONTROL);
@@ -236,8 +242,7 @@ TEST_F(MainFrameTest, APasteLongerThanTheKeywordBoxTakesIsSaidAndNotCutSilently)
         // Pasted with the keys a person presses.
         wxUIActionSimulator().Char('v', wxMOD_CONTROL);
         if (length <= limit) {
-            EXPECT_TRUE(WaitUntil([&] { return box->GetValue().length() == length; }, 5s))
-                << box->GetValue().length();
+            EXPECT_TRUE(WaitUntil([&] { return box->GetValue().length() == length; }, 5s)) << box->GetValue().length();
             EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), CMainFrame::kIdleMessage);
         } else {
             EXPECT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == refused; }, 5s))
@@ -268,9 +273,13 @@ TEST_F(MainFrameTest, HoveringAToolShowsItsPromptInTheStatusBar)
     ASSERT_FALSE(about.IsEmpty());
     wxUIActionSimulator sim;
     sim.MouseMove(bar->ClientToScreen(about.GetPosition() + wxPoint(about.width / 2, about.height / 2)));
-    EXPECT_TRUE(WaitUntil([&] {
-        return m_frame->GetStatusBar()->GetStatusText(0) == "Display program information, version number and copyright";
-    }, 5s)) << m_frame->GetStatusBar()->GetStatusText(0);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return m_frame->GetStatusBar()->GetStatusText(0) ==
+                "Display program information, version number and copyright";
+        },
+        5s))
+        << m_frame->GetStatusBar()->GetStatusText(0);
     EXPECT_EQ(bar->GetToolShortHelp(ID_APP_ABOUT), "About");
     sim.MouseMove(m_frame->GetScreenPosition() + wxPoint(300, 400));
     EXPECT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == "Ready"; }, 5s));
@@ -315,7 +324,9 @@ TEST(Settings, ADamagedSettingsFileStartsWithTheDefaultLayout)
     };
     for (const std::string& text : damaged) {
         SCOPED_TRACE(text);
-        { std::ofstream(vendrake::settings::FilePath(), std::ios::binary) << text; }
+        {
+            std::ofstream(vendrake::settings::FilePath(), std::ios::binary) << text;
+        }
         std::string warning;
         wxConfigBase::Set(vendrake::settings::Open(warning).release());
         CVendrakeDoc doc;
@@ -351,12 +362,14 @@ TEST_F(MainFrameTest, ATabShowsItsBusyMarkUntilItsSlowPageHasLoaded)
     EXPECT_FALSE(Sheet()->IsPageBusy(0));
     EXPECT_EQ(Sheet()->GetPageText(5), "Giving Works") << "the title stays as it is";
     // The fake web has the request and drips the page for three seconds: the mark stays.
-    ASSERT_TRUE(WaitUntil([&] {
-        for (const auto& request : FakeWeb::Get().Requests())
-            if (request.host == "slow.example.test")
-                return true;
-        return false;
-    }, 5s));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const auto& request : FakeWeb::Get().Requests())
+                if (request.host == "slow.example.test")
+                    return true;
+            return false;
+        },
+        5s));
     EXPECT_TRUE(guitest::IsLoading(ViewOf(5)));
     EXPECT_TRUE(Sheet()->IsPageBusy(5)) << "still coming";
     ASSERT_TRUE(WaitUntil([&] { return !guitest::IsLoading(ViewOf(5)); }, 10s));
@@ -374,9 +387,9 @@ TEST_F(MainFrameTest, HoveringALinkShowsItsAddressInTheStatusBar)
     wxWindow* browser = Sheet()->GetResultPage(0)->m_browser.GetWindow();
     wxUIActionSimulator sim;
     sim.MouseMove(link);
-    EXPECT_TRUE(WaitUntil([&] {
-        return m_frame->GetStatusBar()->GetStatusText(0).StartsWith("http://rover.ebay.com/next?from=");
-    }, 5s)) << m_frame->GetStatusBar()->GetStatusText(0);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return m_frame->GetStatusBar()->GetStatusText(0).StartsWith("http://rover.ebay.com/next?from="); }, 5s))
+        << m_frame->GetStatusBar()->GetStatusText(0);
     sim.MouseMove(browser->ClientToScreen(wxPoint(600, 400)));
     EXPECT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == "Ready"; }, 5s));
 }
@@ -413,11 +426,13 @@ TEST_F(MainFrameTest, OpenLinkInBrowserHandsTheLinkToTheDefaultBrowser)
         << "the link's context menu offers it";
     gtk_menu_item_activate(GTK_MENU_ITEM(item));
     wxUIActionSimulator().Char(WXK_ESCAPE);
-    EXPECT_TRUE(WaitUntil([&] {
-        const auto links = guitest::OpenedInBrowser();
-        return links.size() > opened && std::vector<std::string>(links.begin() + long(opened), links.end()) ==
-                                            std::vector<std::string>{link};
-    }, 10s));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const auto links = guitest::OpenedInBrowser();
+            return links.size() > opened &&
+                std::vector<std::string>(links.begin() + long(opened), links.end()) == std::vector<std::string>{link};
+        },
+        10s));
     EXPECT_EQ(guitest::CurrentUri(ViewOf(0)), SearchUrls("ebay.com", "rug")[0]) << "the tab stays where it was";
 }
 
@@ -425,7 +440,9 @@ TEST(Settings, SavingReplacesTheFileWholeAndNeverRewritesItInPlace)
 {
     std::filesystem::create_directories(vendrake::settings::VendorFolder());
     const std::string path = vendrake::settings::FilePath();
-    { std::ofstream(path) << "[Workspace]\nLayoutVersion=1\nStatusBar=1\n"; }
+    {
+        std::ofstream(path) << "[Workspace]\nLayoutVersion=1\nStatusBar=1\n";
+    }
     // A reader holding the old file sees it whole while and after the new one is written.
     std::ifstream old(path);
     std::string warning;
@@ -496,17 +513,20 @@ TEST_P(BrowserKeysTest, GoBackForwardRefreshStopAndSwitchTabs)
         {"Alt+Right goes forward", WXK_RIGHT, wxMOD_ALT, [&] { return FrontAt(next); }},
         {"F5 refreshes", WXK_F5, wxMOD_NONE, [&] { return RequestsFor(next) > before && FrontAt(next); }},
         {"Ctrl+R refreshes", 'r', wxMOD_CONTROL, [&] { return RequestsFor(next) > before && FrontAt(next); }},
-        {"Ctrl+Shift+O hands the page to the browser", 'o', wxMOD_CONTROL | wxMOD_SHIFT, [&] {
+        {"Ctrl+Shift+O hands the page to the browser", 'o', wxMOD_CONTROL | wxMOD_SHIFT,
+         [&] {
              const auto links = guitest::OpenedInBrowser();
              return links.size() > opened && links.back() == next;
          }},
         {"Ctrl+Tab shows the next tab", WXK_TAB, wxMOD_CONTROL, [&] { return Sheet()->GetSelection() == 1; }},
-        {"Ctrl+Shift+Tab the one before", WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT, [&] { return Sheet()->GetSelection() == 0; }},
+        {"Ctrl+Shift+Tab the one before", WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT,
+         [&] { return Sheet()->GetSelection() == 0; }},
         {"Ctrl+PageDown the next", WXK_PAGEDOWN, wxMOD_CONTROL, [&] { return Sheet()->GetSelection() == 1; }},
         {"Ctrl+PageUp the one before", WXK_PAGEUP, wxMOD_CONTROL, [&] { return Sheet()->GetSelection() == 0; }},
         {"Alt+9 the ninth", '9', wxMOD_ALT, [&] { return Sheet()->GetSelection() == 8; }},
         {"Alt+1 the first", '1', wxMOD_ALT, [&] { return Sheet()->GetSelection() == 0; }},
-        {"Ctrl+L the keyword box, its text selected", 'l', wxMOD_CONTROL, [&] {
+        {"Ctrl+L the keyword box, its text selected", 'l', wxMOD_CONTROL,
+         [&] {
              wxTextCtrl* box = View()->GetKeywordBox();
              return wxWindow::FindFocus() == box && box->GetStringSelection() == "chair";
          }},
@@ -548,9 +568,11 @@ TEST_F(MainFrameTest, TheMouseBackAndForwardButtonsOverAPageGoBackAndForward)
     // The toolkit's simulator has no buttons past the third; xdotool presses them
     // through the X server's test extension, as a mouse does.
     ASSERT_TRUE(g_spawn_command_line_sync("xdotool click 8", nullptr, nullptr, nullptr, nullptr));
-    EXPECT_TRUE(WaitUntil([&] { return guitest::CurrentUri(ViewOf(0)) == urls[0] && !guitest::IsLoading(ViewOf(0)); }, 5s));
+    EXPECT_TRUE(
+        WaitUntil([&] { return guitest::CurrentUri(ViewOf(0)) == urls[0] && !guitest::IsLoading(ViewOf(0)); }, 5s));
     ASSERT_TRUE(g_spawn_command_line_sync("xdotool click 9", nullptr, nullptr, nullptr, nullptr));
-    EXPECT_TRUE(WaitUntil([&] { return guitest::CurrentUri(ViewOf(0)) == next && !guitest::IsLoading(ViewOf(0)); }, 5s));
+    EXPECT_TRUE(
+        WaitUntil([&] { return guitest::CurrentUri(ViewOf(0)) == next && !guitest::IsLoading(ViewOf(0)); }, 5s));
 }
 
 TEST_F(MainFrameTest, TheEditCommandsActOnTheKeywordBoxAndThePage)
@@ -588,7 +610,8 @@ TEST_F(MainFrameTest, TheEditCommandsActOnTheKeywordBoxAndThePage)
     EXPECT_TRUE(enabled(ID_EDIT_COPY));
     EXPECT_FALSE(enabled(ID_EDIT_PASTE)) << "a page's own fields take their keys";
     sim.Char('a', wxMOD_CONTROL);
-    ASSERT_TRUE(WaitUntil([&] { return guitest::RunScript(ViewOf(0), "String(getSelection()).length > 100") == "true"; }, 3s));
+    ASSERT_TRUE(
+        WaitUntil([&] { return guitest::RunScript(ViewOf(0), "String(getSelection()).length > 100") == "true"; }, 3s));
     sim.Char('c', wxMOD_CONTROL);
     EXPECT_TRUE(WaitUntil([&] { return clipboard().Contains("ebay.com"); }, 3s)) << clipboard();
 }
@@ -598,8 +621,9 @@ TEST_F(MainFrameTest, FindSearchesThePageInFrontAsThePersonTypesAndSteps)
     Type("kettle");
     PressEnter();
     ASSERT_TRUE(WaitForPages(SearchUrls("ebay.com", "kettle")));
-    guitest::RunScript(ViewOf(0), "document.body.insertAdjacentHTML('beforeend',"
-                                  " '<p>apple one</p><p>Apple two</p><p>an apple three</p>'); 0");
+    guitest::RunScript(ViewOf(0),
+                       "document.body.insertAdjacentHTML('beforeend',"
+                       " '<p>apple one</p><p>Apple two</p><p>an apple three</p>'); 0");
     wxUIActionSimulator sim;
     sim.Char('f', wxMOD_CONTROL);
     ASSERT_TRUE(WaitUntil([&] { return Sheet()->GetFindBar() && Sheet()->GetFindBar()->IsShown(); }, 3s));
@@ -615,7 +639,7 @@ TEST_F(MainFrameTest, FindSearchesThePageInFrontAsThePersonTypesAndSteps)
         const char* shows;
     };
     const Step steps[] = {
-        {WXK_RETURN, wxMOD_NONE, "2 of 3"}, {WXK_F3, wxMOD_NONE, "3 of 3"},   {WXK_F3, wxMOD_NONE, "1 of 3"},
+        {WXK_RETURN, wxMOD_NONE, "2 of 3"}, {WXK_F3, wxMOD_NONE, "3 of 3"},      {WXK_F3, wxMOD_NONE, "1 of 3"},
         {WXK_F3, wxMOD_SHIFT, "3 of 3"},    {WXK_RETURN, wxMOD_SHIFT, "2 of 3"},
     };
     for (const Step& step : steps) {
@@ -631,19 +655,23 @@ TEST_F(MainFrameTest, FindSearchesThePageInFrontAsThePersonTypesAndSteps)
     // Esc closes it and leaves the match selected in the page.
     sim.Char(WXK_ESCAPE);
     EXPECT_TRUE(WaitUntil([&] { return !bar->IsShown(); }, 3s));
-    EXPECT_TRUE(WaitUntil([&] { return guitest::RunScript(ViewOf(0), "String(getSelection()).toLowerCase()") == "apple"; }, 3s))
+    EXPECT_TRUE(
+        WaitUntil([&] { return guitest::RunScript(ViewOf(0), "String(getSelection()).toLowerCase()") == "apple"; }, 3s))
         << guitest::RunScript(ViewOf(0), "String(getSelection())");
     EXPECT_EQ(guitest::CurrentUri(ViewOf(0)), SearchUrls("ebay.com", "kettle")[0]) << "Esc in the bar stops nothing";
 
     // Open again, the bar follows the tab in front and searches it.
     sim.Char('f', wxMOD_CONTROL);
-    ASSERT_TRUE(WaitUntil([&] { return bar->IsShown() && bar->GetMatchText() == "1 of 3"; }, 5s)) << bar->GetMatchText();
+    ASSERT_TRUE(WaitUntil([&] { return bar->IsShown() && bar->GetMatchText() == "1 of 3"; }, 5s))
+        << bar->GetMatchText();
     sim.Char(WXK_TAB, wxMOD_CONTROL);
-    EXPECT_TRUE(WaitUntil([&] {
-        return bar->GetParent() == Sheet()->GetResultPage(1) && bar->GetMatchText() == CFindBar::kNoMatches;
-    }, 5s)) << bar->GetMatchText();
+    EXPECT_TRUE(WaitUntil(
+        [&] { return bar->GetParent() == Sheet()->GetResultPage(1) && bar->GetMatchText() == CFindBar::kNoMatches; },
+        5s))
+        << bar->GetMatchText();
     sim.Char(WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT);
-    EXPECT_TRUE(WaitUntil([&] { return bar->GetParent() == Sheet()->GetResultPage(0) && bar->GetMatchText() == "1 of 3"; }, 5s));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return bar->GetParent() == Sheet()->GetResultPage(0) && bar->GetMatchText() == "1 of 3"; }, 5s));
 }
 
 TEST_F(MainFrameTest, ZoomKeysAndTheWheelZoomAllNinePagesWithinLimitsAndAreKept)
@@ -659,7 +687,8 @@ TEST_F(MainFrameTest, ZoomKeysAndTheWheelZoomAllNinePagesWithinLimitsAndAreKept)
         int key;
         int percent;
     };
-    const Step steps[] = {{'=', 110}, {WXK_NUMPAD_ADD, 125}, {'-', 110}, {WXK_NUMPAD_SUBTRACT, 100}, {'-', 90}, {'0', 100}};
+    const Step steps[] = {{'=', 110}, {WXK_NUMPAD_ADD, 125}, {'-', 110}, {WXK_NUMPAD_SUBTRACT, 100}, {'-', 90},
+                          {'0', 100}};
     for (const Step& step : steps) {
         sim.Char(step.key, wxMOD_CONTROL);
         EXPECT_TRUE(WaitUntil([&] { return allAt(step.percent); }, 3s)) << step.percent;
@@ -677,7 +706,8 @@ TEST_F(MainFrameTest, ZoomKeysAndTheWheelZoomAllNinePagesWithinLimitsAndAreKept)
     wxWindow* browser = Sheet()->GetResultPage(0)->m_browser.GetWindow();
     sim.MouseMove(browser->ClientToScreen(wxPoint(200, 200)));
     guitest::Pump(50ms);
-    ASSERT_TRUE(g_spawn_command_line_sync("xdotool keydown ctrl click 4 keyup ctrl", nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(
+        g_spawn_command_line_sync("xdotool keydown ctrl click 4 keyup ctrl", nullptr, nullptr, nullptr, nullptr));
     EXPECT_TRUE(WaitUntil([&] { return allAt(110); }, 3s)) << "Ctrl+wheel up zooms in";
 
     // Kept across a restart.
@@ -703,68 +733,78 @@ TEST_F(MainFrameTest, PrintPrintsThePageInFrontToAFileThroughThePrintDialog)
 
     // The dialog runs its own loop: a timer plays the person, who clicks the printer
     // and then Print.
-    guint answer = g_timeout_add(200, +[](gpointer) -> gboolean {
-        GtkWidget* dialog = nullptr;
-        GList* windows = gtk_window_list_toplevels();
-        for (GList* w = windows; w; w = w->next)
-            if (G_OBJECT_TYPE_NAME(w->data) == std::string("GtkPrintUnixDialog") && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
-                dialog = GTK_WIDGET(w->data);
-        g_list_free(windows);
-        if (!dialog)
-            return G_SOURCE_CONTINUE;
-        GtkWidget* printers = nullptr;
-        GtkWidget* print = nullptr;
-        guitest::ForEachWidget([&](GtkWidget* widget) {
-            if (gtk_widget_get_toplevel(widget) != dialog || !gtk_widget_is_drawable(widget))
-                return;
-            if (GTK_IS_TREE_VIEW(widget))
-                printers = widget;
-            if (GTK_IS_BUTTON(widget) && gtk_button_get_label(GTK_BUTTON(widget)) &&
-                std::string(gtk_button_get_label(GTK_BUTTON(widget))) == "_Print")
-                print = widget;
-        });
-        wxUIActionSimulator sim;
-        auto click = [&](GtkWidget* widget, int x, int y) {
-            int left = 0, top = 0;
-            gdk_window_get_origin(gtk_widget_get_window(widget), &left, &top);
-            GtkAllocation area;
-            gtk_widget_get_allocation(widget, &area);
-            if (!gtk_widget_get_has_window(widget)) {
-                left += area.x;
-                top += area.y;
+    guint answer = g_timeout_add(
+        200,
+        +[](gpointer) -> gboolean {
+            GtkWidget* dialog = nullptr;
+            GList* windows = gtk_window_list_toplevels();
+            for (GList* w = windows; w; w = w->next)
+                if (G_OBJECT_TYPE_NAME(w->data) == std::string("GtkPrintUnixDialog") &&
+                    gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+                    dialog = GTK_WIDGET(w->data);
+            g_list_free(windows);
+            if (!dialog)
+                return G_SOURCE_CONTINUE;
+            GtkWidget* printers = nullptr;
+            GtkWidget* print = nullptr;
+            guitest::ForEachWidget([&](GtkWidget* widget) {
+                if (gtk_widget_get_toplevel(widget) != dialog || !gtk_widget_is_drawable(widget))
+                    return;
+                if (GTK_IS_TREE_VIEW(widget))
+                    printers = widget;
+                if (GTK_IS_BUTTON(widget) && gtk_button_get_label(GTK_BUTTON(widget)) &&
+                    std::string(gtk_button_get_label(GTK_BUTTON(widget))) == "_Print")
+                    print = widget;
+            });
+            wxUIActionSimulator sim;
+            auto click = [&](GtkWidget* widget, int x, int y) {
+                int left = 0, top = 0;
+                gdk_window_get_origin(gtk_widget_get_window(widget), &left, &top);
+                GtkAllocation area;
+                gtk_widget_get_allocation(widget, &area);
+                if (!gtk_widget_get_has_window(widget)) {
+                    left += area.x;
+                    top += area.y;
+                }
+                sim.MouseMove(left + x, top + y);
+                sim.MouseClick();
+            };
+            if (print && !gtk_widget_is_sensitive(print) && printers) {
+                GdkRectangle row;
+                GtkTreePath* first = gtk_tree_path_new_first();
+                gtk_tree_view_get_cell_area(GTK_TREE_VIEW(printers), first, nullptr, &row);
+                gtk_tree_path_free(first);
+                int left = 0, top = 0;
+                gdk_window_get_origin(gtk_tree_view_get_bin_window(GTK_TREE_VIEW(printers)), &left, &top);
+                sim.MouseMove(left + row.x + 40, top + row.y + row.height / 2);
+                sim.MouseClick();
+            } else if (print && gtk_widget_is_sensitive(print)) {
+                GtkAllocation area;
+                gtk_widget_get_allocation(print, &area);
+                click(print, area.width / 2, area.height / 2);
             }
-            sim.MouseMove(left + x, top + y);
-            sim.MouseClick();
-        };
-        if (print && !gtk_widget_is_sensitive(print) && printers) {
-            GdkRectangle row;
-            GtkTreePath* first = gtk_tree_path_new_first();
-            gtk_tree_view_get_cell_area(GTK_TREE_VIEW(printers), first, nullptr, &row);
-            gtk_tree_path_free(first);
-            int left = 0, top = 0;
-            gdk_window_get_origin(gtk_tree_view_get_bin_window(GTK_TREE_VIEW(printers)), &left, &top);
-            sim.MouseMove(left + row.x + 40, top + row.y + row.height / 2);
-            sim.MouseClick();
-        } else if (print && gtk_widget_is_sensitive(print)) {
-            GtkAllocation area;
-            gtk_widget_get_allocation(print, &area);
-            click(print, area.width / 2, area.height / 2);
-        }
-        return G_SOURCE_CONTINUE;
-    }, nullptr);
+            return G_SOURCE_CONTINUE;
+        },
+        nullptr);
     wxUIActionSimulator().Char('p', wxMOD_CONTROL);
-    const bool printed = WaitUntil([&] {
-        std::error_code error;
-        return std::filesystem::file_size(pdf, error) > 0 && !error;
-    }, 20s);
+    const bool printed = WaitUntil(
+        [&] {
+            std::error_code error;
+            return std::filesystem::file_size(pdf, error) > 0 && !error;
+        },
+        20s);
     g_source_remove(answer);
     std::filesystem::current_path(working);
     ASSERT_TRUE(printed) << pdf;
-    ASSERT_TRUE(WaitUntil([&] {
-        std::ifstream in(pdf, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), {});
-        return text.rfind("%PDF", 0) == 0 && text.find("/Type /Page") != std::string::npos && text.find("%%EOF") != std::string::npos;
-    }, 10s)) << "a PDF with a page";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            std::ifstream in(pdf, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), {});
+            return text.rfind("%PDF", 0) == 0 && text.find("/Type /Page") != std::string::npos &&
+                text.find("%%EOF") != std::string::npos;
+        },
+        10s))
+        << "a PDF with a page";
     std::filesystem::remove(pdf);
 }
 

@@ -15,7 +15,7 @@ struct SiteCase {
     const char* site;
 };
 
-class SiteOfTest : public testing::TestWithParam<SiteCase> {};
+class SiteOfTest : public testing::TestWithParam<SiteCase> { };
 
 TEST_P(SiteOfTest, IsTheRegistrableDomainTheEngineKeysCookiesBy)
 {
@@ -30,8 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SiteCase{"UpperCase", "HTTP://WWW.Shopping.COM/xFS", "shopping.com"},
                     SiteCase{"Address", "http://127.0.0.1:8080/", "127.0.0.1"},
                     SiteCase{"BareName", "http://localhost/", "localhost"},
-                    SiteCase{"StartPage", "res:///usr/bin/vendrake/313", ""},
-                    SiteCase{"NotAnAddress", "red bike", ""}),
+                    SiteCase{"StartPage", "res:///usr/bin/vendrake/313", ""}, SiteCase{"NotAnAddress", "red bike", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Nine views, as tags; each load records its view when it runs.
@@ -55,8 +54,8 @@ protected:
 };
 
 const char* const kSearch[9] = {
-    "http://rover.ebay.com/rover/1", "http://deals.ebay.com/dlf", "http://search.ebay.com/a",
-    "http://stores.ebay.com/s",      "http://wantitnow.ebay.com/w", "http://search.ebay.com/b",
+    "http://rover.ebay.com/rover/1",    "http://deals.ebay.com/dlf",   "http://search.ebay.com/a",
+    "http://stores.ebay.com/s",         "http://wantitnow.ebay.com/w", "http://search.ebay.com/b",
     "http://search.reviews.ebay.com/r", "http://www.shopping.com/xFS", "http://www.pricetrends.com/t",
 };
 
@@ -87,7 +86,7 @@ TEST_F(SiteGateTest, AnOpeningLoadThatEndsOtherwiseHandsTheSiteToTheNextInLine)
 
     m_gate.Release(View(0), false); // failed before it started
     EXPECT_EQ(Ran(), std::vector<int>{1}) << "the next one opens the site, the others still wait";
-    m_gate.Abandon(View(1));        // Stop, or a new address, in the view that opens it
+    m_gate.Abandon(View(1)); // Stop, or a new address, in the view that opens it
     EXPECT_EQ(Ran(), std::vector<int>{2});
     m_gate.Release(View(2), true);
     Go(3, kSearch[3]);
