@@ -2,8 +2,8 @@
 """Start-up, search and memory benchmark: Vendrake against Chromium with nine tabs.
 
 Everything runs on this machine: one Xvfb (1280x900x24) and one loopback fake web
-(tests/fakeweb/fakeweb.py, an HTTP proxy on 127.0.0.1 answering a ~60 KB result page
-with six pictures for each of the nine service hosts).  Both programs reach the "web"
+per workload (tests/fakeweb/fakeweb.py, an HTTP proxy on 127.0.0.1 answering a ~60 KB
+result page with six pictures for each of the nine service hosts, or a heavy page).  Both programs reach the "web"
 only through that proxy; Chromium also has every host name mapped to "not found", so
 nothing can leave the machine.
 
@@ -26,7 +26,15 @@ DevTools protocol):
   * navigate -> ninth result request logged by the fake web
   * summed PSS with nine pages loaded
 
-One warm-up run of each program, then --runs measured runs, alternating the two.
+Workloads (--workloads): "small" (the figures above), "heavy" (every result address
+answers a page of the web's median make-up, tests/fakeweb/heavypage.py, every answer
+after 20 ms) and "front" (only the front tab's page heavy). For the heavy ones, per run
+of either program: Enter / navigate -> front tab's page loaded and first contentful
+paint, -> all nine loaded, the front page's longest heartbeat gap while the nine load,
+the CPU time of the program's processes and PSS.
+
+Per workload, one warm-up run of each program, then --runs measured runs, alternating
+the two.
 Prints min, median and max of each figure, the ratio of the medians
 (Vendrake / Chromium) and the targets.  Only the Python standard library is used.
 """
@@ -64,6 +72,7 @@ KEYWORDS = "red bike"
 SCREEN = "1280x900x24"
 WINDOW_SIZE = (1024, 720)  # Vendrake's default frame size; Chromium gets the same
 
+PAGE_MODES = ("result", "heavy")
 LOG_LINE = re.compile(r"^vendrake: (\d+\.\d+) (.*)$")
 
 
@@ -141,9 +150,37 @@ def listen_drops():
     return 0
 
 
-def start_fakeweb(procs, log_path):
+class Workload:
+    """What the fake web answers for the nine result addresses."""
+
+    def __init__(self, name, title, heavy, host_mode, front_mode=None):
+        self.name, self.title, self.heavy = name, title, heavy
+        self.host_mode, self.front_mode = host_mode, front_mode
+
+    def fakeweb_args(self, front_address):
+        args = []
+        for host in RESULT_HOSTS:
+            args += ["--mode-for", "%s=%s" % (host, self.host_mode)]
+        if self.front_mode:
+            args += ["--mode-for-url", "%s=%s" % (front_address, self.front_mode)]
+        return args
+
+
+WORKLOADS = (
+    Workload("small", "small result pages (about 60 KB and six pictures each), answered "
+             "at once", False, "result"),
+    Workload("heavy", "nine heavy pages (the web's median make-up: listing, 24 scripts, "
+             "18 pictures, CSS, two fonts; every answer after 20 ms)", True, "heavy"),
+    Workload("front", "only the front tab's page heavy, the eight others small", True,
+             "result", front_mode="heavy"),
+)
+# The heavy page reports its heartbeat 6 s after it started; give it time beyond that.
+REPORT_WAIT = 30
+
+
+def start_fakeweb(procs, log_path, args):
     try:
-        return vendrake_world.start_fakeweb(procs.start, log_path, idle=3600, results=True)
+        return vendrake_world.start_fakeweb(procs.start, log_path, idle=3600, args=args)
     except RuntimeError as e:
         raise Failed(str(e))
 
@@ -254,6 +291,18 @@ def pss_mb(root, ctx=None, program=None, marker=None):
     return total_kb * 1024 / 1e6, counted
 
 
+def cpu_seconds(root, marker=None):
+    """User and system CPU time used so far by the program's processes."""
+    ticks = 0
+    for pid in process_tree(root, marker):
+        try:
+            fields = _stat_fields(pid)
+            ticks += int(fields[11]) + int(fields[12])
+        except (OSError, IndexError, ValueError):
+            continue
+    return ticks / os.sysconf("SC_CLK_TCK")
+
+
 # ------------------------------------------------------------------ fake web log
 
 class FakeLog:
@@ -285,7 +334,8 @@ class FakeLog:
         self.refresh()
         seen = {}
         for rec in self.records:
-            if rec["t"] >= since and rec.get("mode") == "result" and rec["url"] not in seen:
+            if (rec["t"] >= since and rec.get("mode") in PAGE_MODES
+                    and not rec["path"].startswith("/__fake/") and rec["url"] not in seen):
                 seen[rec["url"]] = rec["t"]
         return sorted((t, url) for url, t in seen.items())
 
@@ -300,10 +350,43 @@ class FakeLog:
                              % (len(found), count, timeout))
             time.sleep(0.01)
 
+    def wait_report(self, href, since, timeout):
+        """The query of the first heavy-page report from the page at `href` since `since`."""
+        deadline = now() + timeout
+        while True:
+            self.refresh()
+            for rec in self.records:
+                if rec["t"] >= since and rec["path"].endswith("/report"):
+                    query = urllib.parse.parse_qs(rec["query"], keep_blank_values=True)
+                    if query.get("href", [""])[0] == href:
+                        return query
+            if now() > deadline:
+                raise Failed("no heartbeat report from %s within %.0f s" % (href, timeout))
+            time.sleep(0.05)
+
     def foreign_hosts(self):
         """Hosts other than the nine services that were asked for (kept for the report)."""
         self.refresh()
         return sorted({r.get("host", "") for r in self.records} - set(RESULT_HOSTS))
+
+
+def heavy_figures(ctx, t_start, t_front, t_all, front_url):
+    """Front page loaded, its first paint and its longest heartbeat gap while the nine
+    load, from the report the heavy page sends (its times are wall-clock milliseconds)."""
+    report = ctx.fakelog.wait_report(front_url, t_start, REPORT_WAIT)
+    wall_to_mono = time.time() - now()
+    fig = {"front_loaded": t_front - t_start}
+    fcp = report.get("fcp", [""])[0]
+    if fcp:
+        fig["front_paint"] = int(fcp) / 1000 - wall_to_mono - t_start
+    gaps = [0.0]
+    for item in filter(None, report.get("gaps", [""])[0].split(",")):
+        length, _, ended = item.partition("@")
+        began = int(ended) / 1000 - wall_to_mono - int(length) / 1000
+        if began < t_all:
+            gaps.append(float(length))
+    fig["max_gap_ms"] = max(gaps)
+    return fig
 
 
 # ------------------------------------------------------------------ X window map
@@ -450,7 +533,7 @@ def find_window(env, pid, timeout):
     return None
 
 
-def run_vendrake(ctx, workdir):
+def run_vendrake(ctx, workdir, workload):
     """One Vendrake run; returns its figures and the nine result addresses."""
     env = fresh_env(ctx.env, workdir)
     env["http_proxy"] = env["https_proxy"] = "http://127.0.0.1:%d" % ctx.port
@@ -480,14 +563,20 @@ def run_vendrake(ctx, workdir):
             xdotool(env, "windowfocus", "--sync", wid)
         xdotool(env, "type", "--delay", "20", "--", KEYWORDS)
         time.sleep(0.3)  # let the typed letters be handled before Enter
+        cpu_before = cpu_seconds(proc.pid, workdir + os.sep)
         t_enter = now()
         xdotool(env, "key", "Return")
-        loaded = reader.wait(result_pages(t_enter), 30, "nine result pages", proc)
+        loaded = reader.wait(result_pages(t_enter), 60, "nine result pages", proc)
         order = {title: i for i, title in enumerate(TAB_TITLES)}
         ctx.addresses = ctx.addresses or [
             uri for title, (t, uri) in
             sorted(loaded.items(), key=lambda kv: order.get(kv[0], len(order)))]
         fig["search_loaded"] = max(t for t, _ in loaded.values()) - t_enter
+        fig["search_cpu"] = cpu_seconds(proc.pid, workdir + os.sep) - cpu_before
+        if workload.heavy:
+            t_front, front_url = loaded[TAB_TITLES[0]]
+            fig.update(heavy_figures(ctx, t_enter, t_front, t_enter + fig["search_loaded"],
+                                     front_url))
         # The handler's two lines come before the pages load, so they are there by now
         # if the program writes them at all; without them the figure is left out.
         begun = first_event("search begun", t_enter)(reader.events)
@@ -691,7 +780,7 @@ def evaluate_all(cdp, sessions, expression, timeout):
     return [cdp.wait_answer(i, timeout).get("result", {}).get("value") for i in ids]
 
 
-def run_chromium(ctx, workdir, addresses):
+def run_chromium(ctx, workdir, addresses, workload):
     env = fresh_env(ctx.env, workdir)
     for name in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "no_proxy"):
         env.pop(name, None)
@@ -755,11 +844,12 @@ def run_chromium(ctx, workdir, addresses):
             tabs.insert(0, tabs.pop(front))
         cdp.events.clear()
 
+        cpu_before = cpu_seconds(proc.pid, workdir + os.sep)
         t_nav = now()
         for s, url in zip(tabs, addresses):
             cdp.send("Page.navigate", {"url": url}, s)
         loads = {}
-        deadline = t_nav + 30
+        deadline = t_nav + 60
         while len(loads) < PAGES:
             if proc.poll() is not None:
                 raise Failed("chromium ended (status %s)" % proc.returncode)
@@ -774,6 +864,10 @@ def run_chromium(ctx, workdir, addresses):
                     t = stamp if stamp and t_nav <= stamp <= received + 0.001 else received
                     loads.setdefault(msg["sessionId"], t)
         fig["search_loaded"] = max(loads.values()) - t_nav
+        fig["search_cpu"] = cpu_seconds(proc.pid, workdir + os.sep) - cpu_before
+        if workload.heavy:
+            fig.update(heavy_figures(ctx, t_nav, loads[tabs[0]], t_nav + fig["search_loaded"],
+                                     addresses[0]))
         requests = ctx.fakelog.wait_results(t_nav, PAGES, 10)
         fig["requests_ms"] = (requests[PAGES - 1][0] - t_nav) * 1000
         urls = evaluate_all(cdp, tabs, "location.href", 20)
@@ -793,7 +887,7 @@ def run_chromium(ctx, workdir, addresses):
 
 # ------------------------------------------------------------------ report
 
-METRICS = (
+SMALL_METRICS = (
     # key, label (Vendrake's meaning / Chromium's where they differ), unit
     ("window_log", "launch -> window shown (program's log)", "s"),
     ("window_x", "launch -> window mapped (X server)", "s"),
@@ -802,8 +896,20 @@ METRICS = (
     ("search_loaded", "Enter / navigate -> nine result pages loaded", "s"),
     ("handler_ms", "Search handler (search begun -> returned)", "ms"),
     ("requests_ms", "Enter / navigate -> ninth request at the fake web", "ms"),
+    ("search_cpu", "CPU time of the program's processes, Enter -> nine loaded", "s"),
     ("pss_results", "PSS, nine result pages", "MB"),
 )
+HEAVY_METRICS = (
+    ("front_loaded", "Enter / navigate -> front tab's page loaded", "s"),
+    ("front_paint", "Enter / navigate -> front tab's first contentful paint", "s"),
+    ("search_loaded", "Enter / navigate -> all nine pages loaded", "s"),
+    ("max_gap_ms", "front page's longest heartbeat gap while the nine load", "ms"),
+    ("handler_ms", "Search handler (search begun -> returned)", "ms"),
+    ("requests_ms", "Enter / navigate -> ninth page request at the fake web", "ms"),
+    ("search_cpu", "CPU time of the program's processes, Enter -> nine loaded", "s"),
+    ("pss_results", "PSS, nine pages loaded", "MB"),
+)
+UNITS = {key: unit for key, _, unit in SMALL_METRICS + HEAVY_METRICS}
 
 
 def fmt(value, unit):
@@ -823,11 +929,11 @@ def summary(runs, key):
     return min(values), statistics.median(values), max(values)
 
 
-def table(vruns, cruns):
+def table(vruns, cruns, metrics):
     lines = ["| figure | unit | Vendrake min | median | max | Chromium min | median | max "
              "| Vendrake / Chromium |",
              "|---|---|---:|---:|---:|---:|---:|---:|---:|"]
-    for key, label, unit in METRICS:
+    for key, label, unit in metrics:
         v, c = summary(vruns, key), summary(cruns, key)
         ratio = "n/a"
         if v and c and c[1]:
@@ -838,13 +944,31 @@ def table(vruns, cruns):
     return "\n".join(lines)
 
 
-def targets(vruns, cruns):
-    def med(runs, key):
-        s = summary(runs, key)
-        return s[1] if s else None
+def med(runs, key):
+    s = summary(runs, key)
+    return s[1] if s else None
 
-    v = {k: med(vruns, k) for k, _, _ in METRICS}
-    c = {k: med(cruns, k) for k, _, _ in METRICS}
+
+def slowdown(runs):
+    """Front tab with eight heavy pages behind it, against the front tab alone."""
+    lines = ["| program | front alone | front with eight heavy behind | slowdown |",
+             "|---|---:|---:|---:|"]
+    for program in ("vendrake", "chromium"):
+        alone = med(runs["front"][program], "front_loaded")
+        crowded = med(runs["heavy"][program], "front_loaded")
+        ratio = "%.2fx" % (crowded / alone) if alone and crowded else "n/a"
+        lines.append("| %s | %s s | %s s | %s |" % (program.capitalize(), fmt(alone, "s"),
+                                                    fmt(crowded, "s"), ratio))
+    return "\n".join(lines)
+
+
+def targets(runs):
+    vruns, cruns = runs["small"]["vendrake"], runs["small"]["chromium"]
+    v = {k: med(vruns, k) for k in UNITS}
+    c = {k: med(cruns, k) for k in UNITS}
+    vh = {k: med(runs["heavy"]["vendrake"], k) for k in UNITS}
+    ch = {k: med(runs["heavy"]["chromium"], k) for k in UNITS}
+    alone = med(runs["front"]["vendrake"], "front_loaded")
     rows = []
 
     def row(text, value, limit, shown):
@@ -872,6 +996,15 @@ def targets(vruns, cruns):
     row("PSS with nine result pages <= 1/2 of Chromium's", v["pss_results"],
         c["pss_results"] / 2 if c["pss_results"] else None,
         "%s MB vs %s MB / 2" % (fmt(v["pss_results"], "MB"), fmt(c["pss_results"], "MB")))
+    row("heavy: front tab with eight heavy behind <= 1.2x the front tab alone",
+        vh["front_loaded"], alone * 1.2 if alone else None,
+        "%s s vs %s s x 1.2" % (fmt(vh["front_loaded"], "s"), fmt(alone, "s")))
+    row("heavy: all nine loaded <= 1/2 of Chromium's", vh["search_loaded"],
+        ch["search_loaded"] / 2 if ch["search_loaded"] else None,
+        "%s s vs %s s / 2" % (fmt(vh["search_loaded"], "s"), fmt(ch["search_loaded"], "s")))
+    row("heavy: PSS with nine pages <= 1/2 of Chromium's", vh["pss_results"],
+        ch["pss_results"] / 2 if ch["pss_results"] else None,
+        "%s MB vs %s MB / 2" % (fmt(vh["pss_results"], "MB"), fmt(ch["pss_results"], "MB")))
     return "| target (medians) | measured | |\n|---|---|---|\n" + "\n".join(rows)
 
 
@@ -882,18 +1015,27 @@ class Context:
 
 
 def start_world(ctx, work):
-    """Starts the Xvfb and the fake web that every run uses; sets ctx.port, ctx.fakelog
-    and ctx.env (the display, no proxy of the caller's); returns the display."""
+    """Starts the Xvfb that every run uses; sets ctx.env (the display, no proxy of the
+    caller's); returns the display."""
     xvfb, display, xauthority = start_xvfb(ctx.procs, work)
-    log_path = os.path.join(work, "fakeweb.jsonl")
-    fakeweb, ctx.port = start_fakeweb(ctx.procs, log_path)
-    ctx.fakelog = FakeLog(log_path)
-    env = vendrake_world.program_env(os.environ, display, xauthority, ctx.port)
+    env = vendrake_world.program_env(os.environ, display, xauthority, 0)
     # Each program is pointed at the fake web by its own run: Vendrake through http_proxy,
     # Chromium through its command line; and it keeps the caller's desktop settings.
     del env["http_proxy"], env["GSETTINGS_BACKEND"]
     ctx.env = env
     return display
+
+
+def start_workload_web(ctx, work, workload):
+    """Starts the fake web of one workload; sets ctx.port and ctx.fakelog."""
+    log_path = os.path.join(work, "fakeweb-%s.jsonl" % workload.name)
+    front = ctx.addresses[0] if ctx.addresses else None
+    if workload.front_mode and not front:
+        raise Failed("workload %s needs the front tab's address from an earlier run"
+                     % workload.name)
+    fakeweb, ctx.port = start_fakeweb(ctx.procs, log_path, workload.fakeweb_args(front))
+    ctx.fakelog = FakeLog(log_path)
+    return fakeweb
 
 
 def loadavg():
@@ -939,7 +1081,13 @@ def main(argv=None):
                         help="seconds to wait before each memory reading (default 1)")
     parser.add_argument("--json", metavar="FILE", help="also write every run's figures")
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    parser.add_argument("--workloads", default=",".join(w.name for w in WORKLOADS),
+                        help="which workloads, in this order (default: all: %(default)s)")
     args = parser.parse_args(argv)
+    by_name = {w.name: w for w in WORKLOADS}
+    workloads = [by_name.get(name) for name in args.workloads.split(",")]
+    if None in workloads:
+        parser.error("--workloads: choose from %s" % ", ".join(by_name))
     if args.runs < 5:
         parser.error("--runs must be at least 5")
     if not os.access(args.vendrake, os.X_OK):
@@ -954,7 +1102,7 @@ def main(argv=None):
     ctx.chromium = None if args.no_chromium else args.chromium
     ctx.chromium_disable_gpu = args.chromium_disable_gpu
     ctx.settle = args.settle
-    vruns, cruns, failures = [], [], []
+    failures = []
     started = now()
     load_before = loadavg()
     drops_before = listen_drops()
@@ -964,51 +1112,57 @@ def main(argv=None):
 
     for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         signal.signal(signum, on_signal)
+    runs = {w.name: {"vendrake": [], "chromium": []} for w in WORKLOADS}
+    ctx.addresses = None
+    ctx.notes = set()
+    ctx.max_sharers = 0
+    other = set()
     try:
         display = start_world(ctx, work)
-        print("display %s, fake web on 127.0.0.1:%d, %d measured runs after a warm-up"
-              % (display, ctx.port, args.runs), flush=True)
-
-        ctx.addresses = None
-        ctx.notes = set()
-        ctx.max_sharers = 0
-        total = args.runs + 1
-        for i in range(total):
-            label = "warm-up" if i == 0 else "run %d" % i
-            for program in ("vendrake", "chromium"):
-                if program == "chromium" and (args.no_chromium or ctx.addresses is None):
-                    if not args.no_chromium:
-                        failures.append("%s chromium: no result addresses yet" % label)
-                    continue
-                folder = os.path.join(work, "%s-%d" % (program, i))
-                os.makedirs(folder)
-                began = now()
-                try:
-                    if program == "vendrake":
-                        fig = run_vendrake(ctx, folder)
-                    else:
-                        fig = run_chromium(ctx, folder, ctx.addresses)
-                except Failed as e:
-                    failures.append("%s %s: %s" % (label, program, e))
-                    print("  %-8s %-8s FAILED: %s" % (label, program, e), flush=True)
-                    continue
-                if i > 0:
-                    (vruns if program == "vendrake" else cruns).append(fig)
-                units = {key: unit for key, _, unit in METRICS}
-                shown = ", ".join("%s %s" % (k, fmt(v, units[k]) if k in units else v)
-                                  for k, v in fig.items())
-                print("  %-8s %-8s %5.1f s  %s" % (label, program, now() - began, shown),
-                      flush=True)
-                if program == "vendrake" and i == 0 and ctx.addresses:
-                    print("  result addresses:\n    " + "\n    ".join(ctx.addresses),
+        print("display %s; workloads %s; %d measured runs of each after a warm-up"
+              % (display, ", ".join(w.name for w in workloads), args.runs), flush=True)
+        for workload in workloads:
+            fakeweb = start_workload_web(ctx, work, workload)
+            print("%s: %s; fake web on 127.0.0.1:%d" % (workload.name, workload.title,
+                                                       ctx.port), flush=True)
+            for i in range(args.runs + 1):
+                label = "warm-up" if i == 0 else "run %d" % i
+                for program in ("vendrake", "chromium"):
+                    if program == "chromium" and (args.no_chromium or ctx.addresses is None):
+                        if not args.no_chromium:
+                            failures.append("%s %s chromium: no result addresses yet"
+                                            % (workload.name, label))
+                        continue
+                    folder = os.path.join(work, "%s-%s-%d" % (workload.name, program, i))
+                    os.makedirs(folder)
+                    began = now()
+                    try:
+                        if program == "vendrake":
+                            fig = run_vendrake(ctx, folder, workload)
+                        else:
+                            fig = run_chromium(ctx, folder, ctx.addresses, workload)
+                    except Failed as e:
+                        failures.append("%s %s %s: %s" % (workload.name, label, program, e))
+                        print("  %-8s %-8s FAILED: %s" % (label, program, e), flush=True)
+                        continue
+                    fig["load_average"] = loadavg()
+                    if i > 0:
+                        runs[workload.name][program].append(fig)
+                    shown = ", ".join("%s %s" % (k, fmt(v, UNITS[k]) if k in UNITS else v)
+                                      for k, v in fig.items())
+                    print("  %-8s %-8s %5.1f s  %s" % (label, program, now() - began, shown),
                           flush=True)
-        other = ctx.fakelog.foreign_hosts()
+                    if program == "vendrake" and i == 0 and ctx.addresses and not other:
+                        print("  result addresses:\n    " + "\n    ".join(ctx.addresses),
+                              flush=True)
+                        other.add("")
+            other |= set(ctx.fakelog.foreign_hosts())
+            ctx.procs.stop(fakeweb, term_timeout=3.0)
+        other.discard("")
     except Failed as e:
         failures.append("set-up: %s" % e)
-        other = []
     except KeyboardInterrupt:
         failures.append("interrupted")
-        other = []
     finally:
         ctx.procs.stop_all()
         if not args.keep:
@@ -1023,14 +1177,25 @@ def main(argv=None):
               "the benchmark (the client retries a second later; the counter is the whole "
               "machine's, so another program's server may be the one)" % drops)
     print()
-    print(table(vruns, cruns))
+    for workload in workloads:
+        print("%s: %s" % (workload.name, workload.title))
+        print()
+        print(table(runs[workload.name]["vendrake"], runs[workload.name]["chromium"],
+                    HEAVY_METRICS if workload.heavy else SMALL_METRICS))
+        print()
+    print("The front tab's slowdown from the eight heavy pages behind it (medians):")
     print()
-    print(targets(vruns, cruns))
+    print(slowdown(runs))
     print()
-    print("measured runs: Vendrake %d, Chromium %d; wall time %.0f s"
-          % (len(vruns), len(cruns), now() - started))
+    print(targets(runs))
+    print()
+    print("measured runs: %s; wall time %.0f s" % (
+        ", ".join("%s: Vendrake %d, Chromium %d" % (w.name, len(runs[w.name]["vendrake"]),
+                                                   len(runs[w.name]["chromium"]))
+                  for w in workloads), now() - started))
     if other:
-        print("other hosts asked for at the fake web (answered locally): " + ", ".join(other))
+        print("other hosts asked for at the fake web (answered locally): "
+              + ", ".join(sorted(other)))
     if getattr(ctx, "max_sharers", 0):
         print("warning: up to %d other processes on this machine mapped the measured "
               "program's engine libraries during memory readings (other_engine_users "
@@ -1042,8 +1207,7 @@ def main(argv=None):
         print("work folder kept: " + work)
     if args.json:
         with open(args.json, "w") as f:
-            json.dump({"vendrake": vruns, "chromium": cruns, "failures": failures}, f,
-                      indent=1)
+            json.dump({"runs": runs, "failures": failures}, f, indent=1)
     if failures:
         print("\nfailed runs:")
         for f in failures:

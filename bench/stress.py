@@ -209,6 +209,8 @@ def main(argv=None):
     started = bench.now()
     try:
         display = bench.start_world(ctx, work)
+        ctx.addresses = None
+        bench.start_workload_web(ctx, work, bench.WORKLOADS[0])  # the small result pages
         if args.busy:
             hogs = CpuHogs(len(os.sched_getaffinity(0)))
         print("display %s, fake web on 127.0.0.1:%d%s" % (

@@ -97,6 +97,15 @@ CBrowserSheet::CBrowserSheet()
 {
 }
 
+// The views outlive the sheet's own members (the notebook destroys its pages after this),
+// and a view stopped on its way out still reports its load.
+CBrowserSheet::~CBrowserSheet()
+{
+    for (CBrowserBasePg* page : m_pages)
+        if (WebKitWebView* view = page->m_browser.GetWebView())
+            g_signal_handlers_disconnect_by_data(view, this);
+}
+
 bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
 {
     if (!wxNotebook::Create(parent, id))
@@ -132,6 +141,7 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
                                          page->GetPageTitle().utf8_string().c_str());
         g_signal_connect(page->m_browser.GetWebView(), "button-press-event", G_CALLBACK(OnMouseButton), this);
         g_signal_connect(page->m_browser.GetWebView(), "scroll-event", G_CALLBACK(OnScroll), this);
+        g_signal_connect(page->m_browser.GetWebView(), "load-changed", G_CALLBACK(OnLoadChanged), this);
         m_pages.push_back(page.release());
     }
     m_dismissed.resize(m_pages.size());
@@ -234,8 +244,36 @@ void CBrowserSheet::Resize(const wxRect& rect)
 void CBrowserSheet::Search(std::string domain, std::string keywords)
 {
     vendrake::eventlog::Write("search begun");
-    vendrake::FanOutSearch(*this, domain, keywords);
+    BeginWaitCursor();
+    const int selection = GetSelection();
+    const size_t front = selection == wxNOT_FOUND ? 0 : size_t(selection);
+    auto load = [domain, keywords](CBrowserBasePg* page) {
+        return [page, domain, keywords] {
+            try {
+                page->NavigateToSearch(domain, keywords);
+            } catch (const std::exception&) {
+                // A page without a browser has nothing to load.
+            }
+        };
+    };
+    std::vector<std::pair<size_t, CLoadOrder::Load>> behind;
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (i != front)
+            behind.emplace_back(i, load(m_pages[i]));
+    m_loads.Begin(front, load(m_pages[front]), std::move(behind));
+    EndWaitCursor();
     vendrake::eventlog::Write("search returned");
+}
+
+// The tabs behind wait for the page in front to finish loading; one that fails
+// finishes too.
+void CBrowserSheet::OnLoadChanged(WebKitWebView* view, int event, CBrowserSheet* self)
+{
+    if (event != WEBKIT_LOAD_FINISHED)
+        return;
+    for (size_t i = 0; i < self->m_pages.size(); ++i)
+        if (self->m_pages[i]->m_browser.GetWebView() == view)
+            self->m_loads.Ready(i);
 }
 
 void CBrowserSheet::OnPageLoading(wxCommandEvent& event)
@@ -320,6 +358,8 @@ void CBrowserSheet::OnDialogDismissed(wxCommandEvent& event)
 void CBrowserSheet::OnPageChanged(wxBookCtrlEvent& event)
 {
     event.Skip();
+    if (event.GetSelection() >= 0)
+        m_loads.Promote(size_t(event.GetSelection()));
     if (m_pFindBar && m_pFindBar->IsShown())
         CallAfter([this] {
             MoveFindBar();

@@ -3,6 +3,7 @@
 // it is given, fans a search out to every page and runs the navigation commands on the
 // page in front.
 
+#include "CLoadOrder.h"
 #include "SearchRequest.h"
 
 #include <wx/notebook.h>
@@ -17,6 +18,7 @@ class CFindBar;
 class CBrowserSheet : public wxNotebook, public vendrake::ISearchSheet {
 public:
     CBrowserSheet();
+    ~CBrowserSheet() override;
 
     // Creates the sheet as a child of `parent` with the nine pages in tab order, each
     // showing the start page, and "Regular Search" in front.
@@ -26,7 +28,8 @@ public:
     // page in front 8 pixels inside them.
     void Resize(const wxRect& rect);
 
-    // Sends every page to its result for `domain` and `keywords`; returns at once.
+    // Sends every page to its result for `domain` and `keywords`; returns at once. The
+    // page in front loads first, the others once it is ready (CLoadOrder).
     void Search(std::string domain, std::string keywords) override;
 
     // On the page in front; a failure of the browser is discarded.
@@ -68,6 +71,7 @@ public:
 private:
     static int OnMouseButton(struct _GtkWidget* view, struct _GdkEventButton* event, CBrowserSheet* self);
     static int OnScroll(struct _GtkWidget* view, struct _GdkEventScroll* event, CBrowserSheet* self);
+    static void OnLoadChanged(struct _WebKitWebView* view, int event, CBrowserSheet* self);
     void MoveFindBar();
     void OnPageLoading(wxCommandEvent& event);
     void OnStopUnresponsive(wxCommandEvent& event);
@@ -80,5 +84,6 @@ private:
     std::vector<std::string> m_dismissed; // per tab: the message of an unseen dismissed dialog
     CFindBar* m_pFindBar = nullptr;       // a child of the page it is on
     CBrowserBasePg* m_pFindBarPage = nullptr;
+    CLoadOrder m_loads;
     int m_zoom;
 };

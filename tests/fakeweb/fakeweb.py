@@ -33,7 +33,8 @@ A mode is chosen, in this order of precedence, by
    is ignored), e.g. ``/__fake/status:503``;
    ``/__fake/img/<N>.png`` serves the 64x64 PNG number N;
 2. a query parameter ``fake=<mode>`` on any URL;
-3. ``--mode-for HOST=MODE`` for every request to HOST (with or without port).
+3. ``--mode-for-url URL=MODE`` for a request whose URL is exactly URL;
+4. ``--mode-for HOST=MODE`` for every request to HOST (with or without port).
 
 In all three places a mode's argument is percent-decoded exactly once, so a
 redirect target is written percent-encoded once, e.g.
@@ -43,6 +44,9 @@ redirect target is written percent-encoded once, e.g.
 Modes:
 
   result            ~60 KB listing page with 6 <img> tags (/__fake/img/1..6.png)
+  heavy             a page of the web's median make-up (heavypage.py): the listing,
+                    24 scripts, 18 pictures, CSS, two fonts, each with its own
+                    address under /__fake/heavy/<page>/; every answer after 20 ms
   slow:<ms>         wait <ms> ms, then the default page
   status:<code>     that status code with a small HTML body
   hang              read the request, never answer (socket stays open)
@@ -87,14 +91,17 @@ import urllib.parse
 import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
+import heavypage
+
 FAKE_PREFIX = "/__fake/"
 MAX_LOGGED_BODY = 64 * 1024
 MAX_READ_BODY = 16 * 1024 * 1024
 RESULT_PAGE_SIZE = 60 * 1024
 RESULT_IMAGE_COUNT = 6
 DRIP_MAX_SECONDS = 30.0
+HEAVY_DELAY = 0.020  # every answer of the heavy workload, as from a server nearby
 
-SIMPLE_MODES = ("result", "hang", "reset", "redirect-loop", "short",
+SIMPLE_MODES = ("result", "heavy", "hang", "reset", "redirect-loop", "short",
                 "download", "loop", "setcookie")
 VALUE_MODES = ("slow", "status", "huge", "drip", "redirect", "page",
                "gzipbomb", "nolength", "attachment")
@@ -102,8 +109,10 @@ MB_MODES = ("huge", "gzipbomb", "nolength", "attachment")
 
 MODE_HELP = """\
 modes (chosen by a path /__fake/<mode>, by a query parameter fake=<mode>,
-or by --mode-for HOST=MODE; in that order of precedence):
+by --mode-for-url URL=MODE or by --mode-for HOST=MODE; in that order):
   result            ~60 KB listing page with 6 <img> tags to /__fake/img/N.png
+  heavy             a page of the web's median make-up, resources under
+                    /__fake/heavy/<page>/, every answer after 20 ms
   slow:<ms>         wait <ms> milliseconds, then the default page
   status:<code>     answer <code> with a small HTML body
   hang              read the request and never answer
@@ -181,16 +190,7 @@ def make_png(n):
     h = zlib.crc32(str(n).encode()) & 0xFFFFFF
     rgb = bytes(((h >> 16) & 0xFF, (h >> 8) & 0xFF, h & 0xFF))
     width = height = 64
-    row = b"\x00" + rgb * width
-    raw = row * height
-
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data
-                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-
-    ihdr = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr)
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    return heavypage.encode_png(width, height, (b"\x00" + rgb * width) * height)
 
 
 _png_cache = {}
@@ -222,21 +222,15 @@ def default_page(url, path, extra_head=""):
         % (html.escape(path), extra_head, page_controls(url))).encode("utf-8")
 
 
-def result_page(url, path):
-    head = ('<!DOCTYPE html>\n<html><head><meta charset="utf-8">\n'
-            '<title>Result %s</title>\n'
-            '<style>.grid{display:grid;grid-template-columns:repeat(4,1fr)}'
-            '.item{border:1px solid #ccc;padding:4px}</style>\n'
-            '</head>\n<body>\n%s<div class="grid" id="results">\n'
-            % (html.escape(path), page_controls(url)))
-    tail = '</div>\n</body></html>\n'
-    parts = [head]
-    size = len(head) + len(tail)
+def listing_items(budget, images=RESULT_IMAGE_COUNT):
+    """Listing items of about `budget` characters; the first `images` have a picture."""
+    parts = []
+    size = 0
     i = 0
-    while size < RESULT_PAGE_SIZE:
+    while size < budget:
         i += 1
         img = ""
-        if i <= RESULT_IMAGE_COUNT:
+        if i <= images:
             img = ('<img src="/__fake/img/%d.png" width="64" height="64" '
                    'alt="item %d">' % (i, i))
         item = (
@@ -250,8 +244,19 @@ def result_page(url, path):
                i % 17, i % 9, i % 48, (i * 7) % 60))
         parts.append(item)
         size += len(item)
-    parts.append(tail)
-    return "".join(parts).encode("utf-8")
+    return "".join(parts)
+
+
+def result_page(url, path):
+    head = ('<!DOCTYPE html>\n<html><head><meta charset="utf-8">\n'
+            '<title>Result %s</title>\n'
+            '<style>.grid{display:grid;grid-template-columns:repeat(4,1fr)}'
+            '.item{border:1px solid #ccc;padding:4px}</style>\n'
+            '</head>\n<body>\n%s<div class="grid" id="results">\n'
+            % (html.escape(path), page_controls(url)))
+    tail = '</div>\n</body></html>\n'
+    items = listing_items(RESULT_PAGE_SIZE - len(head) - len(tail))
+    return (head + items + tail).encode("utf-8")
 
 
 def small_page(title, text):
@@ -359,9 +364,14 @@ class FakeWebServer(ThreadingHTTPServer):
     # kernel drop connections, which the client retries only a second later.
     request_queue_size = 128
 
-    def __init__(self, port, log_file, host_modes, verbose):
+    def __init__(self, port, log_file, host_modes, verbose, url_modes=None):
+        url_modes = url_modes or {}
         self.stopping = threading.Event()
         self.host_modes = host_modes
+        self.url_modes = url_modes
+        self.heavy = heavypage.Resources() if "heavy" in (
+            list(host_modes.values()) + list(url_modes.values())) else None
+        self._pages_served = 0
         self.verbose = verbose
         self._log_lock = threading.Lock()
         self._log = log_file
@@ -373,6 +383,11 @@ class FakeWebServer(ThreadingHTTPServer):
 
     # Activity bookkeeping for the idle timeout: a response in progress
     # (other than a deliberate hang) keeps the server alive.
+    def next_page_number(self):
+        with self._state_lock:
+            self._pages_served += 1
+            return self._pages_served
+
     def touch(self, busy_delta=0):
         with self._state_lock:
             self._last_activity = time.monotonic()
@@ -520,7 +535,7 @@ class Handler(BaseHTTPRequestHandler):
             self._record(url, host, path, query, None, body)
             return self._set_host_mode(query)
 
-        mode_text = self._select_mode(host, path, query)
+        mode_text = self._select_mode(url, host, path, query)
         self._record(url, host, path, query, mode_text, body)
 
         if mode_text == "img":
@@ -533,7 +548,7 @@ class Handler(BaseHTTPRequestHandler):
             return self._respond(400, small_page("400 Bad fake mode", str(e)))
         getattr(self, "_mode_" + name.replace("-", "_"))(arg, url, path)
 
-    def _select_mode(self, host, path, query):
+    def _select_mode(self, url, host, path, query):
         # Path and query values are returned undecoded; parse_mode decodes.
         if path.startswith(FAKE_PREFIX):
             return path[len(FAKE_PREFIX):].split("/", 1)[0]
@@ -541,6 +556,8 @@ class Handler(BaseHTTPRequestHandler):
             key, _, value = field.partition("=")
             if urllib.parse.unquote_plus(key) == "fake":
                 return value
+        if url.split("#", 1)[0] in self.server.url_modes:
+            return self.server.url_modes[url.split("#", 1)[0]]
         modes = self.server.host_modes
         if host.lower() in modes:
             return modes[host.lower()]
@@ -587,6 +604,24 @@ class Handler(BaseHTTPRequestHandler):
 
     def _mode_result(self, arg, url, path):
         self._respond(200, result_page(url, path))
+
+    def _mode_heavy(self, arg, url, path):
+        if self.server.stopping.wait(HEAVY_DELAY):
+            self.close_connection = True
+            return
+        if self.server.heavy is None:
+            self.server.heavy = heavypage.Resources()
+        if not path.startswith(heavypage.PREFIX):
+            number = self.server.next_page_number()
+            items = listing_items(RESULT_PAGE_SIZE, images=0)
+            return self._respond(200, heavypage.page(number, url, items))
+        name = path.rsplit("/", 1)[-1]
+        found = self.server.heavy.get(name)
+        if name == "report":
+            return self._respond(204, b"")
+        if found is None:
+            return self._respond(404, small_page("404 Not Found", path))
+        self._respond(200, found[0], found[1])
 
     def _mode_slow(self, ms, url, path):
         if self.server.stopping.wait(ms / 1000.0):
@@ -802,6 +837,19 @@ def process_alive(pid, start_time):
     return start_time is None or started == start_time
 
 
+def _mode_items(parser, items, option, what, split):
+    """(key, mode) of each WHAT=MODE item, every mode checked."""
+    for item in items:
+        key, sep, mode = split(item, "=")
+        if not sep or not key or not mode:
+            parser.error("%s wants %s=MODE, got %r" % (option, what, item))
+        try:
+            parse_mode(mode)
+        except ModeError as e:
+            parser.error("%s %s: %s" % (option, item, e))
+        yield key, mode
+
+
 def parse_args(argv):
     parser = argparse.ArgumentParser(
         prog="fakeweb.py",
@@ -824,6 +872,9 @@ def parse_args(argv):
                         metavar="HOST=MODE",
                         help="apply MODE to every request for HOST "
                              "(repeatable)")
+    parser.add_argument("--mode-for-url", action="append", default=[],
+                        metavar="URL=MODE",
+                        help="apply MODE to a request for exactly URL (repeatable)")
     parser.add_argument("--verbose", action="store_true",
                         help="log requests and handler errors to stderr")
     args = parser.parse_args(argv)
@@ -833,17 +884,11 @@ def parse_args(argv):
         parser.error("--port out of range")
     if args.parent_pid is not None and args.parent_pid <= 0:
         parser.error("--parent-pid must be positive")
-    host_modes = {}
-    for item in args.mode_for:
-        host, sep, mode = item.partition("=")
-        if not sep or not host or not mode:
-            parser.error("--mode-for wants HOST=MODE, got %r" % item)
-        try:
-            parse_mode(mode)
-        except ModeError as e:
-            parser.error("--mode-for %s: %s" % (item, e))
-        host_modes[host.lower()] = mode
-    args.host_modes = host_modes
+    # A host has no "=", an address may have several: the mode follows the last one.
+    args.host_modes = {host.lower(): mode for host, mode in
+                       _mode_items(parser, args.mode_for, "--mode-for", "HOST", str.partition)}
+    args.url_modes = dict(_mode_items(parser, args.mode_for_url, "--mode-for-url", "URL",
+                                      str.rpartition))
     return args
 
 
@@ -862,7 +907,7 @@ def main(argv=None):
             return 2
     try:
         server = FakeWebServer(args.port, log_file, args.host_modes,
-                               args.verbose)
+                               args.verbose, args.url_modes)
     except OSError as e:
         sys.stderr.write("fakeweb: cannot listen on 127.0.0.1:%d: %s\n"
                          % (args.port, e))

@@ -91,7 +91,9 @@ class ProxyBehaviourTest(unittest.TestCase):
         cls.proc, cls.port = start_fakeweb(
             "--idle", "10", "--log", cls.log_path,
             "--mode-for", "broken.test=status:500",
-            "--mode-for", "shop.test:8080=result")
+            "--mode-for", "shop.test:8080=result",
+            "--mode-for", "heavy.test=heavy",
+            "--mode-for-url", "http://shop.test:8080/only?this=heavy")
 
     @classmethod
     def tearDownClass(cls):
@@ -185,6 +187,45 @@ class ProxyBehaviourTest(unittest.TestCase):
         self.assertEqual(len(colours), 2, "images 1 and 2 share a colour")
         resp, _ = self.get("http://www.ebay.de/__fake/img/x.png")
         self.assertEqual(resp.status, 404)
+
+    def test_heavy_page_has_the_median_make_up_at_addresses_of_its_own(self):
+        pages = []
+        for url in ("http://heavy.test/sch?q=lamp", "http://heavy.test/sch?q=lamp",
+                    "http://shop.test:8080/only?this"):
+            began = time.monotonic()
+            resp, body = self.get(url)
+            self.assertGreaterEqual(time.monotonic() - began, 0.020, url)
+            self.assertEqual(resp.status, 200, url)
+            pages.append(body.decode())
+        scripts = [re.findall(r'<script src="([^"]+)"', p) for p in pages]
+        images = [re.findall(r'<img src="([^"]+)"', p) for p in pages]
+        self.assertEqual([len(s) for s in scripts], [24] * 3)
+        self.assertEqual([len(i) for i in images], [18] * 3)
+        # The same address asked twice is two pages, and no resource is shared.
+        self.assertFalse(set(scripts[0] + images[0]) & set(scripts[1] + images[1]))
+        css = re.findall(r'<link rel="stylesheet" href="([^"]+)"', pages[0])
+        self.assertEqual(len(css), 1)
+        sizes = {"js": 0, "png": 0, "css": 0, "ttf": 0}
+        _, sheet = self.get("http://heavy.test" + css[0])
+        fonts = [css[0].rsplit("/", 1)[0] + "/" + f
+                 for f in re.findall(r"url\(([^)]+)\)", sheet.decode())]
+        self.assertEqual(len(fonts), 2)
+        for path in scripts[0] + images[0] + css + fonts:
+            resp, body = self.get("http://heavy.test" + path)
+            self.assertEqual(resp.status, 200, path)
+            sizes[path.rsplit(".", 1)[1]] += len(body)
+            if path.endswith(".png"):
+                w, h, _, pixels = parse_png(body)
+                self.assertEqual(len(pixels), h * (1 + 3 * w))
+        # Web Almanac 2024, median desktop page: JS 613 KB, images 1,054 KB,
+        # CSS 78 KB, fonts 131 KB.
+        for kind, median in (("js", 613), ("png", 1054), ("css", 78), ("ttf", 131)):
+            self.assertAlmostEqual(sizes[kind] / 1024, median, delta=median * 0.1, msg=kind)
+        resp, _ = self.get("http://heavy.test/__fake/heavy/1/nothing.js")
+        self.assertEqual(resp.status, 404)
+        # Only the one address on shop.test is heavy; the host's mode holds elsewhere.
+        resp, body = self.get("http://shop.test:8080/only?that")
+        self.assertNotIn(b"<script src=", body)
 
     def test_mode_selection_and_simple_modes(self):
         # (url, status, header name, expected header value)

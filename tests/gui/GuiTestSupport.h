@@ -43,6 +43,22 @@ private:
     size_t m_skip = 0;
 };
 
+// Gives a host of the fake web its default pages back at the end of the test, however
+// it ends.
+class HostMode {
+public:
+    HostMode(std::string host, const std::string& mode)
+        : m_host(std::move(host))
+    {
+        FakeWeb::Get().SetHostMode(m_host, mode);
+    }
+    ~HostMode() { FakeWeb::Get().SetHostMode(m_host, ""); }
+    void End() { FakeWeb::Get().SetHostMode(m_host, ""); }
+
+private:
+    std::string m_host;
+};
+
 // Makes a stand-in the user's default web browser, for the desktop entries under
 // `dataHome`: it appends every address it is given to `record`.
 void InstallFakeBrowser(const std::string& dataHome, const std::string& record);

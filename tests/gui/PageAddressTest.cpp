@@ -17,6 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using guitest::FakeWeb;
+using guitest::HostMode;
 using guitest::MainFrameTest;
 using guitest::WaitUntil;
 
@@ -62,22 +63,6 @@ TEST_F(MainFrameTest, OpenPageInBrowserAndCopyPageAddressTakeThePageInFrontButNo
     for (int id : {ID_VIEW_OPEN_IN_BROWSER, ID_EDIT_COPY_ADDRESS})
         EXPECT_FALSE(CommandEnabled(id));
 }
-
-// Gives a host of the fake web its default pages back at the end of the test, however
-// it ends.
-class HostMode {
-public:
-    HostMode(std::string host, const std::string& mode)
-        : m_host(std::move(host))
-    {
-        FakeWeb::Get().SetHostMode(m_host, mode);
-    }
-    ~HostMode() { FakeWeb::Get().SetHostMode(m_host, ""); }
-    void End() { FakeWeb::Get().SetHostMode(m_host, ""); }
-
-private:
-    std::string m_host;
-};
 
 // The text of the tooltip on the screen now, "" when none is shown.
 std::string ShownTooltip()
