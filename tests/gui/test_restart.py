@@ -79,7 +79,10 @@ class FloatingToolbarAcrossARestartTest(unittest.TestCase):
         def found():
             nodes = [n for n in session.accessibility_tree() if n["role"] == role and n["name"] == name]
             return nodes[0] if nodes else None
-        return wait_for(found, 30, "the %s %r in the accessibility tree" % (role, name))
+        try:
+            return wait_for(found, 30, "the %s %r in the accessibility tree" % (role, name))
+        except AssertionError as error:
+            raise AssertionError("%s (last AT-SPI error: %s)" % (error, session.last_accessibility_error))
 
     def test_a_floated_toolbar_comes_back_floating_on_top_of_the_window(self):
         session = Session(self, accessibility=True)

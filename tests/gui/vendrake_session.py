@@ -126,6 +126,7 @@ class Session(vendrake_world.Folders):
         super().__init__(prefix="vendrake-session-")
         test.addCleanup(self.cleanup)
         self.runs = []
+        self.last_accessibility_error = []
         self._procs = vendrake_world.Processes()
         test.addCleanup(self._procs.stop_all)
         _, display, xauthority = vendrake_world.start_xvfb(self.start, self.root,
@@ -169,9 +170,15 @@ class Session(vendrake_world.Folders):
 
     def accessibility_tree(self):
         """The program's windows as screen readers read them (see atspi_tree.py): a list
-        of nodes, depth first, each with its depth, role, name, states and extents."""
+        of nodes, depth first, each with its depth, role, name, states and extents.
+        An empty list while the program is not (or no longer wholly) on the accessibility
+        bus: a window made or closed during the walk can end it; callers wait for the node
+        they want, and the error is kept in last_accessibility_error."""
         out = subprocess.run([ATSPI_PYTHON, ATSPI_TREE, vendrake_world.build_value("APP_ID")],
-                             env=self.env, capture_output=True, text=True, check=True, timeout=60)
+                             env=self.env, capture_output=True, text=True, timeout=60)
+        if out.returncode != 0:
+            self.last_accessibility_error = out.stderr.strip().splitlines()[-1:] or ["exit %d" % out.returncode]
+            return []
         return [json.loads(line) for line in out.stdout.splitlines()]
 
     def xdotool(self, *args):
