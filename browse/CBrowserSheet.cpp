@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 constexpr int kSheetMargin = 4;
@@ -43,44 +45,42 @@ void InsetPageArea(GtkWidget* notebook)
 // The pictures a tab can show beside its title, in the order of the notebook's images.
 enum TabImage { kBusyImage, kFailedImage };
 
-// A small blue ring beside the title of a tab whose page is loading.
-wxBitmapBundle BusyMark()
+// A 12 px mark beside a tab's title; `paint` gives each pixel's colour and opacity from
+// its offset to the mark's centre.
+wxBitmapBundle TabMark(const std::function<std::pair<wxColour, double>(double dx, double dy)>& paint)
 {
     const int size = 12;
     wxImage image(size, size);
     image.InitAlpha();
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const double dx = x + 0.5 - size / 2.0, dy = y + 0.5 - size / 2.0;
-            const double r = std::sqrt(dx * dx + dy * dy);
-            // Anti-aliased ring, open at the top right like a spinner.
-            const double edge = std::clamp(1.6 - std::abs(r - 4.0), 0.0, 1.0);
-            const bool gap = dx > 0 && dy < 0;
-            image.SetRGB(x, y, 0x33, 0x99, 0xFF);
-            image.SetAlpha(x, y, static_cast<unsigned char>(gap ? 0 : edge * 255));
+            const auto [colour, opacity] = paint(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0);
+            image.SetRGB(x, y, colour.Red(), colour.Green(), colour.Blue());
+            image.SetAlpha(x, y, static_cast<unsigned char>(std::clamp(opacity, 0.0, 1.0) * 255));
         }
     return wxBitmapBundle::FromImage(image);
+}
+
+// A small blue ring beside the title of a tab whose page is loading: anti-aliased, open
+// at the top right like a spinner.
+wxBitmapBundle BusyMark()
+{
+    return TabMark([](double dx, double dy) {
+        const double edge = 1.6 - std::abs(std::hypot(dx, dy) - 4.0);
+        const bool gap = dx > 0 && dy < 0;
+        return std::pair(wxColour(0x33, 0x99, 0xFF), gap ? 0.0 : edge);
+    });
 }
 
 // A red disc with a white "!" beside the title of a tab whose page failed to load.
 wxBitmapBundle FailedMark()
 {
-    const int size = 12;
-    wxImage image(size, size);
-    image.InitAlpha();
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const double dx = x + 0.5 - size / 2.0, dy = y + 0.5 - size / 2.0;
-            const double r = std::sqrt(dx * dx + dy * dy);
-            const bool bar = std::abs(dx) < 1 && dy > -4 && dy < 1;
-            const bool dot = std::abs(dx) < 1 && dy > 2 && dy < 4;
-            if (bar || dot)
-                image.SetRGB(x, y, 0xFF, 0xFF, 0xFF);
-            else
-                image.SetRGB(x, y, 0xE5, 0x45, 0x3B);
-            image.SetAlpha(x, y, static_cast<unsigned char>(std::clamp(size / 2.0 - r, 0.0, 1.0) * 255));
-        }
-    return wxBitmapBundle::FromImage(image);
+    return TabMark([](double dx, double dy) {
+        const bool bar = std::abs(dx) < 1 && dy > -4 && dy < 1;
+        const bool dot = std::abs(dx) < 1 && dy > 2 && dy < 4;
+        return std::pair(bar || dot ? wxColour(0xFF, 0xFF, 0xFF) : wxColour(0xE5, 0x45, 0x3B),
+                         6.0 - std::hypot(dx, dy));
+    });
 }
 
 // What the tooltip of a failed tab says: the reason the error page gives, and where.

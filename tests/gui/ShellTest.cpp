@@ -139,23 +139,15 @@ TEST_F(MainFrameTest, EnterInTheSiteListSearchesTheChosenSiteReachedByTabOrByACl
     FakeWeb::Get().Clear();
     sim.MouseMove(sites->ClientToScreen(wxPoint(sites->GetSize().x / 2, sites->GetSize().y / 2)));
     sim.MouseClick();
-    GtkWidget* combo = sites->GetHandle();
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            gboolean shown = FALSE;
-            g_object_get(combo, "popup-shown", &shown, nullptr);
-            return shown == TRUE;
-        },
-        5s));
+    const auto listShown = [combo = sites->GetHandle()] {
+        gboolean shown = FALSE;
+        g_object_get(combo, "popup-shown", &shown, nullptr);
+        return shown == TRUE;
+    };
+    ASSERT_TRUE(WaitUntil(listShown, 5s));
     sim.Char(WXK_DOWN);
     PressEnter();
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            gboolean shown = TRUE;
-            g_object_get(combo, "popup-shown", &shown, nullptr);
-            return shown == FALSE;
-        },
-        5s));
+    ASSERT_TRUE(WaitUntil([&] { return !listShown(); }, 5s));
     EXPECT_EQ(sites->GetSelection(), 2);
     ASSERT_TRUE(WaitUntil([&] { return FocusInside(sites); }, 3s)) << FocusName();
     EXPECT_TRUE(FakeWeb::Get().Requests().empty()) << "choosing is not searching";
