@@ -499,7 +499,7 @@ void CExplorer1::ArmStallTimer()
 
 void CExplorer1::DisarmStallTimer()
 {
-    StopTimer(m_stallTimer);
+    g_clear_handle_id(&m_stallTimer, g_source_remove);
 }
 
 void CExplorer1::StopUnresponsivePage()
@@ -526,20 +526,13 @@ void CExplorer1::ArmCommitWatchdog()
 
 void CExplorer1::DisarmCommitWatchdog()
 {
-    StopTimer(m_commitWatchdog);
+    g_clear_handle_id(&m_commitWatchdog, g_source_remove);
 }
 
 void CExplorer1::StartTimer(unsigned& source, std::chrono::milliseconds delay, int (*callback)(void*))
 {
-    StopTimer(source);
+    g_clear_handle_id(&source, g_source_remove);
     source = g_timeout_add(guint(delay.count()), callback, this);
-}
-
-void CExplorer1::StopTimer(unsigned& source)
-{
-    if (source)
-        g_source_remove(source);
-    source = 0;
 }
 
 // The engine ends the shared web process, for every view, when a page of one view makes

@@ -134,7 +134,6 @@ private:
     void DisarmCommitWatchdog();
     // One GLib timeout held in `source`; starting it again replaces it.
     void StartTimer(unsigned& source, std::chrono::milliseconds delay, int (*callback)(void*));
-    static void StopTimer(unsigned& source);
 
     struct Signals; // the view's signal handlers, in the source file
     friend struct Signals;

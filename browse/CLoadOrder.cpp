@@ -6,14 +6,14 @@
 
 CLoadOrder::~CLoadOrder()
 {
-    Cancel(m_frontSource);
-    Cancel(m_releaseSource);
+    g_clear_handle_id(&m_frontSource, g_source_remove);
+    g_clear_handle_id(&m_releaseSource, g_source_remove);
 }
 
 void CLoadOrder::Begin(std::size_t front, Load frontLoad, std::vector<std::pair<std::size_t, Load>> behind)
 {
-    Cancel(m_frontSource);
-    Cancel(m_releaseSource);
+    g_clear_handle_id(&m_frontSource, g_source_remove);
+    g_clear_handle_id(&m_releaseSource, g_source_remove);
     m_front = front;
     m_frontLoad = std::move(frontLoad);
     m_held = std::move(behind);
@@ -61,16 +61,9 @@ bool CLoadOrder::IsHeld(std::size_t index) const
 
 void CLoadOrder::ScheduleRelease(std::chrono::milliseconds delay)
 {
-    Cancel(m_releaseSource);
+    g_clear_handle_id(&m_releaseSource, g_source_remove);
     m_releaseSource = delay.count() ? g_timeout_add(guint(delay.count()), &CLoadOrder::OnRelease, this)
                                     : g_idle_add_full(G_PRIORITY_DEFAULT, &CLoadOrder::OnRelease, this, nullptr);
-}
-
-void CLoadOrder::Cancel(unsigned& source)
-{
-    if (source)
-        g_source_remove(source);
-    source = 0;
 }
 
 int CLoadOrder::OnRelease(void* self)

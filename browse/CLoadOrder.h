@@ -46,7 +46,6 @@ private:
     static int OnFront(void* self);
     static int OnRelease(void* self);
     void ScheduleRelease(std::chrono::milliseconds delay);
-    static void Cancel(unsigned& source);
 
     Load m_frontLoad;
     std::vector<std::pair<std::size_t, Load>> m_held; // in tab order
