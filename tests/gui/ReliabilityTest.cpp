@@ -9,6 +9,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <csignal>
 #include <dirent.h>
 #include <fstream>
@@ -234,41 +235,95 @@ TEST_F(FaultTest, APageStuckInAScriptLoopIsOfferedToStopAndTheOtherTabsCarryOn)
 struct Refusal {
     const char* name;
     const char* script; // run in a fake web page
+    // What says the attempt has been decided: a request the page makes after it
+    // (kSentinel), or else the end of the load the script started.
+    bool sentinel = true;
 };
 
-class NavigationPolicyTest : public FaultTest, public testing::WithParamInterface<Refusal> { };
+// Asked of the page after the attempt, in a frame of its own so that it cannot take the
+// attempt's place: the engine asks the program about a frame's navigations in the order
+// the page makes them, so once its request is out, the attempt has been decided.
+constexpr char kSentinel[] = "; setTimeout(() => { const f = document.createElement('iframe');"
+                             " f.src = '/sentinel'; document.body.appendChild(f); }, 50); 0";
+
+class NavigationPolicyTest : public FaultTest, public testing::WithParamInterface<Refusal> {
+protected:
+    // Every navigation the program let through, and every load of the view that ended.
+    struct Seen {
+        std::vector<std::string> allowed;
+        int ended = 0;
+    };
+
+    static gboolean Allowed(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, Seen* seen)
+    {
+        if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            auto* action =
+                webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            seen->allowed.push_back(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+        }
+        return FALSE;
+    }
+};
 
 TEST_P(NavigationPolicyTest, PagesMayOnlyGoToWebAddresses)
 {
     CBrowserBasePg* page = Page(0);
     OpenResults(page);
+    FakeWeb::Get().Clear();
+
+    // Connected after the program's own handler, which ends the signal when it refuses.
+    Seen seen;
+    WebKitWebView* view = ViewOf(page);
+    const gulong decided = g_signal_connect(view, "decide-policy", G_CALLBACK(Allowed), &seen);
+    const gulong failed =
+        g_signal_connect_swapped(view, "load-failed", G_CALLBACK(+[](Seen* s) { ++s->ended; }), &seen);
+    const gulong changed = g_signal_connect(
+        view, "load-changed",
+        G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, Seen* s) { s->ended += e == WEBKIT_LOAD_FINISHED; }), &seen);
 
     std::string script = GetParam().script;
     const std::string res = vendrake::StartPageAddress();
     if (const size_t at = script.find("RES"); at != std::string::npos)
         script.replace(at, 3, res);
-    RunScript(ViewOf(page), script + "; 0");
-    // The engine refuses file:, res: and ftp: addresses from a web page itself and tells
-    // the program nothing, so there is no signal to wait for: the page is given time in
-    // which a navigation would have begun.
-    Pump(1500ms);
-    ASSERT_TRUE(WaitUntil([&] { return !IsLoading(ViewOf(page)); }));
-    EXPECT_EQ(CurrentUri(ViewOf(page)).rfind("http://", 0), 0u) << CurrentUri(ViewOf(page));
-    EXPECT_EQ(RunScript(ViewOf(page), "document.title"), "Result /results")
-        << CurrentUri(ViewOf(page)) << " loading " << IsLoading(ViewOf(page)) << " body "
-        << RunScript(ViewOf(page), "document.documentElement.outerHTML.slice(0, 300)");
+    RunScript(view, script + (GetParam().sentinel ? kSentinel : "; 0"));
+    auto requested = [](const std::string& path) {
+        for (const auto& r : FakeWeb::Get().Requests())
+            if (r.url.find(path) != std::string::npos)
+                return true;
+        return false;
+    };
+    auto letThrough = [&] {
+        return std::any_of(seen.allowed.begin(), seen.allowed.end(),
+                           [](const std::string& uri) { return uri.rfind("http://", 0) != 0; });
+    };
+    if (GetParam().sentinel)
+        ASSERT_TRUE(WaitUntil([&] { return requested("/sentinel") || letThrough(); }));
+    else
+        ASSERT_TRUE(WaitUntil([&] { return (requested("/jump") && seen.ended > 0) || letThrough(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !IsLoading(view); }));
+    for (gulong id : {decided, failed, changed})
+        g_signal_handler_disconnect(view, id);
+
+    for (const auto& uri : seen.allowed)
+        EXPECT_EQ(uri.rfind("http://", 0), 0u) << "let through: " << uri;
+    EXPECT_EQ(CurrentUri(view).rfind("http://", 0), 0u) << CurrentUri(view);
+    EXPECT_EQ(RunScript(view, "document.title"), "Result /results")
+        << CurrentUri(view) << " body " << RunScript(view, "document.documentElement.outerHTML.slice(0, 300)");
     // A redirect is followed to the server that sent it, and no further.
     for (const auto& r : FakeWeb::Get().Requests())
         EXPECT_EQ(r.url.rfind("http://", 0), 0u) << r.url;
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, NavigationPolicyTest,
-                         testing::Values(Refusal{"FileLink", "location.href = 'file:///etc/passwd'"},
+                         testing::Values(Refusal{"UnknownScheme", "location.href = 'vendrake-x:y'"},
+                                         Refusal{"AboutBlank", "location.href = 'about:blank'"},
+                                         Refusal{"FileLink", "location.href = 'file:///etc/passwd'"},
                                          Refusal{"StartPage", "location.href = 'RES'"},
                                          Refusal{"DataUrl", "location.href = 'data:text/html,<h1>hi</h1>'"},
                                          Refusal{"FtpWindow", "window.open('ftp://files.example.test/')"},
                                          Refusal{"RedirectToStartPage",
-                                                 "location.href = '/jump?fake=redirect:' + encodeURIComponent('RES')"}),
+                                                 "location.href = '/jump?fake=redirect:' + encodeURIComponent('RES')",
+                                                 false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FaultTest, ADownloadIsRefusedWithAMessage)
