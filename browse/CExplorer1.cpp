@@ -2,6 +2,7 @@
 
 #include "CSiteGate.h"
 #include "DefaultBrowser.h"
+#include "CWebProcessWatch.h"
 #include "CrashTriage.h"
 #include "Resources.h"
 #include "Translate.h"
@@ -120,7 +121,7 @@ struct CExplorer1::Signals {
         self->m_bUnfinished = false;
         self->m_bProgramNavigation = false;
         self->m_bLoadFailed = true;
-        CrashTriage::Get().Settled(*self);
+        CrashTriage::Get().Settled(*self, CrashTriage::Stage::Failed);
         if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
             return FALSE;
@@ -155,7 +156,7 @@ struct CExplorer1::Signals {
             self->m_refusals.clear();
             self->m_bProgramNavigation = false;
             self->m_bUncommitted = false;
-            CrashTriage::Get().Settled(*self);
+            CrashTriage::Get().Settled(*self, CrashTriage::Stage::Committed);
         }
         self->m_lastLoadEvent = std::chrono::steady_clock::now();
         if (event == WEBKIT_LOAD_FINISHED) {
@@ -165,6 +166,7 @@ struct CExplorer1::Signals {
             const bool failed = std::exchange(self->m_bLoadFailed, false);
             if (!failed && self->m_events.loadFinished)
                 self->m_events.loadFinished(self->m_strCommitted);
+            CrashTriage::Get().Settled(*self, CrashTriage::Stage::Finished);
         }
     }
 
@@ -308,6 +310,8 @@ struct CExplorer1::Signals {
 
     static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
     {
+        if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT)
+            CrashTriage::Get().MemoryExceeded();
         vendrake::eventlog::Write(std::string("web process ended: ") +
                                   (reason == WEBKIT_WEB_PROCESS_CRASHED                     ? "crashed"
                                        : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit"
@@ -361,6 +365,15 @@ void CExplorer1::Create(wxWindow* parent, const CExplorer1* related)
                                              vendrake::WebSettings(), nullptr));
     m_pView = WEBKIT_WEB_VIEW(g_object_ref_sink(object));
     m_gate = related && related->m_gate ? related->m_gate : std::make_shared<CSiteGate>();
+    if (related && related->m_watch)
+        m_watch = related->m_watch;
+    else
+        m_watch = std::make_shared<CWebProcessWatch>([view = m_pView](unsigned long held) {
+            vendrake::eventlog::Write("web process holds " + std::to_string(held) + " MB, over its limit of " +
+                                      std::to_string(CWebProcessWatch::Limit()) + " MB: ending it");
+            CrashTriage::Get().MemoryExceeded();
+            webkit_web_view_terminate_web_process(view);
+        });
     g_object_set_data(G_OBJECT(m_pView), kExplorerKey, this);
     vendrake::SetDownloadRefusedHandler(&CExplorer1::OnDownloadRefused);
 
@@ -547,18 +560,16 @@ void CExplorer1::StartTimer(unsigned& source, std::chrono::milliseconds delay, i
 // (CrashTriage) and not loaded again.
 void CExplorer1::OnWebProcessTerminated()
 {
-    const bool loading = m_bUncommitted;
-    m_bUncommitted = false;
+    CrashTriage::Loss loss{this, std::exchange(m_bUncommitted, false), std::exchange(m_bUnfinished, false), false};
     DisarmStallTimer();
     if (!m_strStopReason.empty()) {
         // Reloading the page that was stopped would bring the trouble back.
         const std::string reason = std::move(m_strStopReason);
         m_strStopReason.clear();
         ShowErrorPage(m_strLastAddress, reason);
-        CrashTriage::Get().Report(*this, loading, true);
-        return;
+        loss.knownCause = true;
     }
-    CrashTriage::Get().Report(*this, loading, false);
+    CrashTriage::Get().Report(loss);
 }
 
 void CExplorer1::PageNotice(const std::string& logLine, const std::string& statusText)
@@ -607,8 +618,15 @@ void CExplorer1::OnDownloadRefused(WebKitWebView* view, const char* fileName)
     self->PageNotice("refused download: " + name, vendrake::Tr(N_("Refused a download (nothing was saved): ")) + name);
 }
 
-void CExplorer1::ShowAsCulprit()
+void CExplorer1::ShowAsCulprit(Culprit what)
 {
+    if (what == Culprit::Memory) {
+        vendrake::eventlog::Write("page took more memory than allowed: " + m_strLastAddress);
+        ShowErrorPage(
+            m_strLastAddress,
+            vendrake::Tr(N_("This page took more memory than the tabs may share, so it was not loaded again.")));
+        return;
+    }
     vendrake::eventlog::Write("page ended the web process: " + m_strLastAddress);
     ShowErrorPage(m_strLastAddress,
                   vendrake::Tr(N_("This page ended the web process that the tabs share, so it was not loaded again.")));
@@ -616,6 +634,13 @@ void CExplorer1::ShowAsCulprit()
 
 void CExplorer1::RecoverAfterCrash()
 {
+    // A page that had failed stays failed: its error page comes back, and Refresh tries
+    // it again. Loading it by itself could bring back what ended the process (a page
+    // given up as stalled may be the one that held the process busy).
+    if (m_bShowsError) {
+        ShowErrorPage(m_strFailed, m_strFailReason);
+        return;
+    }
     const std::string address = m_strLastAddress;
     if (address.empty())
         return;
@@ -626,8 +651,7 @@ void CExplorer1::RecoverAfterCrash()
         m_crashReloads.pop_front();
     if (int(m_crashReloads.size()) < kMaxCrashReloads) {
         m_crashReloads.push_back(now);
-        const bool wasError = m_bShowsError;
-        Navigate2(wasError ? m_strFailed : address);
+        Navigate2(address);
         return;
     }
     ShowErrorPage(address, vendrake::Tr(N_("The web process that showed this page stopped working.")));

@@ -17,6 +17,7 @@
 
 typedef struct _WebKitWebView WebKitWebView;
 class CSiteGate;
+class CWebProcessWatch;
 class wxWindow;
 class wxNativeWindow;
 
@@ -126,7 +127,8 @@ private:
     // What CrashTriage asks of a view whose web process ended: reload (a bounded number
     // of times), or show that this page ended the process.
     void RecoverAfterCrash();
-    void ShowAsCulprit();
+    enum class Culprit { EndedTheProcess, Memory };
+    void ShowAsCulprit(Culprit what);
     friend class CrashTriage;
     void ArmStallTimer();
     void DisarmStallTimer();
@@ -150,7 +152,8 @@ private:
     std::deque<std::chrono::steady_clock::time_point> m_crashReloads;
     unsigned m_stallTimer = 0;
     unsigned m_commitWatchdog = 0;
-    std::shared_ptr<CSiteGate> m_gate; // shared by the views of one web process
+    std::shared_ptr<CSiteGate> m_gate;         // shared by the views of one web process
+    std::shared_ptr<CWebProcessWatch> m_watch; // likewise
     int m_commitRetries = 0;
     std::string m_strStopReason;                                  // why the program ended the web process for this page
     bool m_bUncommitted = false;                                  // a load has started and not yet committed

@@ -3,11 +3,13 @@
 // that page's tab shows an error page instead of reloading (and ending the process
 // again), and the other tabs reload.
 //
-// The engine tells every view alike that the process ended, and nothing more. What
-// tells the pages apart is that a page that ends the process while it loads (as a
-// redirect to a file: address does, see CExplorer1::OnWebProcessTerminated) has not
-// committed yet. Those views are only suspects, since the process may also have ended
-// from outside (killed, out of memory) while a slow page was loading: they load again
+// The engine tells every view alike that the process ended, and why only in general
+// terms (crashed, or over its memory limit). What tells the pages apart is where their
+// loads stood. A page that ends the process while it loads (as a redirect to a file:
+// address does, see CExplorer1::OnWebProcessTerminated) has not committed yet; a page
+// that takes the process over its memory limit as it comes in (a decompression bomb)
+// has not finished. Those views are only suspects, since a slow page may have been
+// loading when another page, or something outside, ended the process: they load again
 // one at a time while the others reload at once, and the process ending again during
 // one of those trial loads names its page.
 
@@ -24,25 +26,32 @@ public:
     // load again after a crash.
     bool Busy() const { return m_idle || m_trial || !m_suspects.empty() || !m_losses.empty(); }
 
-    // `view` lost its web process. `loading`: it had a load not yet committed.
-    // `knownCause`: the program ended the process for this view itself.
-    void Report(CExplorer1& view, bool loading, bool knownCause);
-    // A load of `view` committed or failed: a trial load of it is over.
-    void Settled(CExplorer1& view);
+    // What a view was doing when it lost its web process.
+    struct Loss {
+        CExplorer1* view;
+        bool loading;    // a load not yet committed
+        bool unfinished; // a load not yet finished (committed or not)
+        bool knownCause; // the program ended the process for this view itself
+    };
+    void Report(const Loss& loss);
+    // The process that is ending (or has just ended) held more memory than allowed.
+    void MemoryExceeded() { m_memory = true; }
+
+    // How far a load of `view` has come: a trial load of it may be over.
+    enum class Stage { Committed, Finished, Failed };
+    void Settled(CExplorer1& view, Stage stage);
     void Forget(CExplorer1& view);
 
 private:
-    struct Loss {
-        CExplorer1* view;
-        bool loading;
-        bool knownCause;
-    };
     static int OnIdle(void* self);
     void Decide();
     void NextTrial();
+    bool Suspect(const Loss& loss) const { return m_memoryRound ? loss.unfinished : loss.loading; }
 
     std::vector<Loss> m_losses;         // the views told of this ending so far
     std::deque<CExplorer1*> m_suspects; // waiting for a load of their own
     CExplorer1* m_trial = nullptr;      // the suspect loading now
     unsigned m_idle = 0;
+    bool m_memory = false;      // the ending being reported was for memory
+    bool m_memoryRound = false; // the suspects and the trial are of an ending for memory
 };

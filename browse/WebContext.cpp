@@ -1,5 +1,6 @@
 #include "WebContext.h"
 
+#include "CWebProcessWatch.h"
 #include "EventLog.h"
 #include "PageTemplate.h"
 #include "ProgramInfo.h"
@@ -15,10 +16,6 @@
 
 namespace vendrake {
 namespace {
-
-// The memory, in MB, at which the engine ends the shared web process or the network
-// process.
-constexpr unsigned kMemoryLimitMB = 3072;
 
 // Resource types in "res://<module>/<type>/<number>"; without a type, HTML is meant.
 constexpr int kTypeBitmap = 2;
@@ -153,9 +150,10 @@ WebKitWebContext* WebContext()
         // and past it ends the process, which the views recover from. Nine real result
         // pages share the web process in well under a gigabyte. The engine measures on
         // the process's main thread, so a page that keeps that thread busy (a body poured
-        // in faster than it is parsed) passes the limit by gigabytes before it is ended.
+        // in faster than it is parsed) would pass the limit by gigabytes before it is
+        // ended; CWebProcessWatch holds the web process to it from outside.
         WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
-        webkit_memory_pressure_settings_set_memory_limit(memory, kMemoryLimitMB);
+        webkit_memory_pressure_settings_set_memory_limit(memory, guint(CWebProcessWatch::Limit()));
         webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
         // The network process's settings must be given before it starts.
         webkit_website_data_manager_set_memory_pressure_settings(memory);

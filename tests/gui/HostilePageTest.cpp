@@ -3,6 +3,7 @@
 // checks the tab the page lands in, the other eight tabs and the status bar.
 
 #include "BrowseEvents.h"
+#include "CWebProcessWatch.h"
 #include "CrashTriage.h"
 #include "SearchServices.h"
 #include "SheetFixture.h"
@@ -21,7 +22,7 @@ using namespace guitest;
 
 enum class Outcome {
     // The page ends the web process the tabs share: its tab shows an error page saying
-    // so and is not reloaded; the other tabs show their results.
+    // so (`expect`) and is not reloaded; the other tabs show their results.
     EndsTheProcess,
     // Nothing is saved: one line in the status bar names the file (`expect`), never its
     // address; no file appears in the home folder; the page stays.
@@ -53,6 +54,9 @@ struct HostilePage {
     const char* mode; // the fake web's answer for that host
     Outcome outcome;
     const char* expect = ""; // what the outcome looks for (alternatives between "|")
+    // The memory, in MB, that the web process may hold during the row (0: as always).
+    // Lowered so that a page swelling past it does so in seconds, not in minutes.
+    unsigned long memoryLimit = 0;
 };
 
 // Every file under `folder`, recursively.
@@ -94,6 +98,8 @@ protected:
         for (const auto& service : vendrake::g_services)
             m_urls.push_back(service.rule("ebay.com", kKeywords));
         m_host = HostOf(m_urls[GetParam().tab]);
+        if (GetParam().memoryLimit)
+            CWebProcessWatch::SetLimit(GetParam().memoryLimit);
         FakeWeb::Get().SetHostMode(m_host, GetParam().mode);
         m_frame->Bind(EVT_VENDRAKE_STATUS,
                       [this](wxCommandEvent& e) { m_notices.push_back(e.GetString().utf8_string()); });
@@ -101,6 +107,7 @@ protected:
     void TearDown() override
     {
         FakeWeb::Get().SetHostMode(m_host, "");
+        CWebProcessWatch::SetLimit(m_memoryLimit);
         SheetTest::TearDown();
     }
 
@@ -170,17 +177,18 @@ protected:
     std::vector<std::string> m_urls;
     std::string m_host;
     std::vector<std::string> m_notices;
+    const unsigned long m_memoryLimit = CWebProcessWatch::Limit();
 };
 
 void HostilePageTest::ExpectEndsTheProcess()
 {
     const size_t tab = GetParam().tab;
     CBrowserBasePg* page = Page(tab);
-    ASSERT_TRUE(WaitUntil([&] { return page->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(page)); }, 30s))
+    ASSERT_TRUE(WaitUntil([&] { return page->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(page)); }, 60s))
         << "the tab of the page did not settle on an error page" << Tabs();
     ASSERT_TRUE(WaitUntil([&] { return OthersShowResults(tab); }, 30s)) << "the other tabs did not come back" << Tabs();
     EXPECT_EQ(page->m_browser.FailedAddress(), m_urls[tab]);
-    EXPECT_NE(Text(tab).find("ended the web process"), std::string::npos) << Text(tab);
+    EXPECT_NE(Text(tab).find(GetParam().expect), std::string::npos) << Text(tab);
     // Found, and kept from ending the process again: no load of it comes later.
     const size_t requests = RequestsFor(m_urls[tab]);
     EXPECT_GE(requests, 1u);
@@ -419,8 +427,8 @@ TEST_P(HostilePageTest, IsHeldInItsTab)
 }
 
 const HostilePage kHostilePages[] = {
-    {"RedirectToFile", 0, "redirect:file:///etc/passwd", Outcome::EndsTheProcess},
-    {"RedirectToFileBehind", 6, "redirect:file:///etc/passwd", Outcome::EndsTheProcess},
+    {"RedirectToFile", 0, "redirect:file:///etc/passwd", Outcome::EndsTheProcess, "ended the web process"},
+    {"RedirectToFileBehind", 6, "redirect:file:///etc/passwd", Outcome::EndsTheProcess, "ended the web process"},
     {"AttachmentInIframes", 3, "page:iframe-attachment", Outcome::DownloadRefused, "x.bin|big.bin"},
     {"ScriptClicksDownloadLink", 4, "page:script-download", Outcome::DownloadRefused, "notes.txt"},
     {"AttachmentInTab", 7, "attachment:1", Outcome::DownloadRefused, "big.bin"},
@@ -436,12 +444,10 @@ const HostilePage kHostilePages[] = {
     {"PrintLoopInFront", 0, "page:print-loop", Outcome::PrintDialogs, "1"},
     {"PrintLoopBehind", 3, "page:print-loop", Outcome::PrintDialogs, "0"},
     {"AnnouncedTooLarge", 4, "huge:100", Outcome::RefusedAsTooLarge},
-    // Not refused yet: the engine tells the program nothing of a body's bytes before the
-    // web process the tabs share has taken them in, and that process runs nothing else
-    // while a fast page pours in (README, "What is not promised"). Each takes minutes and
-    // gigabytes as things stand: run one alone, with --gtest_also_run_disabled_tests.
-    {"DISABLED_UnannouncedTooLarge", 3, "nolength:100", Outcome::RefusedAsTooLarge},
-    {"DISABLED_GzipBomb", 7, "gzipbomb:500", Outcome::RefusedAsTooLarge},
+    // Without an announced length a page cannot be refused before it arrives (README,
+    // "What is not promised"); one that swells is ended by the memory limit.
+    {"UnannouncedTooLarge", 3, "nolength:100", Outcome::EndsTheProcess, "took more memory", 600},
+    {"GzipBomb", 7, "gzipbomb:500", Outcome::EndsTheProcess, "took more memory", 600},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, HostilePageTest, testing::ValuesIn(kHostilePages),

@@ -2,6 +2,8 @@
 // downloads, and a network that fails in every way the fake web can fail.
 
 #include "BrowseEvents.h"
+#include "CWebProcessWatch.h"
+#include "CrashTriage.h"
 #include "SearchServices.h"
 #include "SheetFixture.h"
 
@@ -11,61 +13,18 @@
 
 #include <algorithm>
 #include <csignal>
-#include <dirent.h>
-#include <fstream>
-#include <set>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
 
 using namespace guitest;
 
-// Process ids of the web processes this program started (children, or grandchildren
-// through the sandbox).
-std::vector<pid_t> WebProcesses()
-{
-    std::map<pid_t, pid_t> parents;
-    std::map<pid_t, std::string> names;
-    DIR* proc = opendir("/proc");
-    while (dirent* entry = proc ? readdir(proc) : nullptr) {
-        const pid_t pid = std::atoi(entry->d_name);
-        if (pid <= 0)
-            continue;
-        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        const size_t open = line.find('('), close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos)
-            continue;
-        names[pid] = line.substr(open + 1, close - open - 1);
-        std::istringstream rest(line.substr(close + 2));
-        char state;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        parents[pid] = parent;
-    }
-    if (proc)
-        closedir(proc);
-    std::vector<pid_t> found;
-    for (const auto& [pid, name] : names) {
-        if (name.rfind("WebKitWebProces", 0) != 0)
-            continue;
-        for (pid_t p = parents[pid]; p > 1; p = parents[p])
-            if (p == getpid()) {
-                found.push_back(pid);
-                break;
-            }
-    }
-    return found;
-}
-
 // Kills the web processes once there are any: right after a crash the engine may still
 // be starting the next one.
 bool KillWebProcesses()
 {
     std::vector<pid_t> pids;
-    WaitUntil([&] { return !(pids = WebProcesses()).empty(); });
+    WaitUntil([&] { return !(pids = CWebProcessWatch::WebProcesses()).empty(); });
     for (pid_t pid : pids)
         kill(pid, SIGKILL);
     return !pids.empty();
@@ -170,6 +129,24 @@ TEST_F(FaultTest, AKilledWebProcessIsRecoveredTwiceThenEachTabShowsAnErrorWithAR
         EXPECT_NE(text.find("could not be loaded"), std::string::npos) << text;
         EXPECT_NE(text.find("Refresh"), std::string::npos);
     }
+    // A crash now leaves each tab on its error page: a page that failed is not loaded
+    // again by itself.
+    const size_t requests = FakeWeb::Get().Requests().size();
+    int ended = 0;
+    g_signal_connect_swapped(ViewOf(Page(8)), "web-process-terminated", G_CALLBACK(+[](int* n) { ++*n; }), &ended);
+    ASSERT_TRUE(KillWebProcesses());
+    ASSERT_TRUE(WaitUntil([&] {
+        if (ended == 0 || CrashTriage::Get().Busy())
+            return false;
+        for (size_t i = 0; i < 9; ++i)
+            if (IsLoading(ViewOf(Page(i))) || Text(i).find("could not be loaded") == std::string::npos)
+                return false;
+        return true;
+    }));
+    g_signal_handlers_disconnect_by_data(ViewOf(Page(8)), &ended);
+    for (size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(Page(i)->m_browser.FailedAddress(), urls[i]);
+    EXPECT_EQ(FakeWeb::Get().Requests().size(), requests);
     // Refresh retries the page in front, and only that one.
     m_sheet->Refresh();
     EXPECT_TRUE(WaitUntil([&] { return LoadedAt(Page(0), urls[0]) && !Page(0)->m_browser.ShowsErrorPage(); }));
