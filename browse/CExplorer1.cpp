@@ -345,6 +345,7 @@ CExplorer1::~CExplorer1()
     DisarmStallTimer();
     DisarmCommitWatchdog();
     m_gate->Abandon(this);
+    m_watch.reset(); // it ends the process through this view
     g_object_unref(m_pView);
 }
 
@@ -365,10 +366,9 @@ void CExplorer1::Create(wxWindow* parent, const CExplorer1* related)
                                              vendrake::WebSettings(), nullptr));
     m_pView = WEBKIT_WEB_VIEW(g_object_ref_sink(object));
     m_gate = related && related->m_gate ? related->m_gate : std::make_shared<CSiteGate>();
-    if (related && related->m_watch)
-        m_watch = related->m_watch;
-    else
-        m_watch = std::make_shared<CWebProcessWatch>([view = m_pView](unsigned long held) {
+    // The first view watches the process for all that share it, and the watch ends with it.
+    if (!related)
+        m_watch = std::make_unique<CWebProcessWatch>([view = m_pView](unsigned long held) {
             vendrake::eventlog::Write("web process holds " + std::to_string(held) + " MB, over its limit of " +
                                       std::to_string(CWebProcessWatch::Limit()) + " MB: ending it");
             CrashTriage::Get().MemoryExceeded();

@@ -5,6 +5,7 @@
 // web (http and https only), refuses downloads, recovers from a crashed web process and
 // shows load failures in the view itself.
 
+#include "CWebProcessWatch.h"
 #include "NoticeLimiter.h"
 
 #include <chrono>
@@ -17,7 +18,6 @@
 
 typedef struct _WebKitWebView WebKitWebView;
 class CSiteGate;
-class CWebProcessWatch;
 class wxWindow;
 class wxNativeWindow;
 
@@ -153,7 +153,7 @@ private:
     unsigned m_stallTimer = 0;
     unsigned m_commitWatchdog = 0;
     std::shared_ptr<CSiteGate> m_gate;         // shared by the views of one web process
-    std::shared_ptr<CWebProcessWatch> m_watch; // likewise
+    std::unique_ptr<CWebProcessWatch> m_watch; // in the view the others are related to
     int m_commitRetries = 0;
     std::string m_strStopReason;                                  // why the program ended the web process for this page
     bool m_bUncommitted = false;                                  // a load has started and not yet committed

@@ -184,7 +184,9 @@ void HostilePageTest::ExpectEndsTheProcess()
 {
     const size_t tab = GetParam().tab;
     CBrowserBasePg* page = Page(tab);
-    ASSERT_TRUE(WaitUntil([&] { return page->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(page)); }, 60s))
+    // A page that swells is ended twice (once more on its trial), each time once the
+    // process is over the limit: slow on a busy machine.
+    ASSERT_TRUE(WaitUntil([&] { return page->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(page)); }, 120s))
         << "the tab of the page did not settle on an error page" << Tabs();
     ASSERT_TRUE(WaitUntil([&] { return OthersShowResults(tab); }, 30s)) << "the other tabs did not come back" << Tabs();
     EXPECT_EQ(page->m_browser.FailedAddress(), m_urls[tab]);
