@@ -141,7 +141,6 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
                                          page->GetPageTitle().utf8_string().c_str());
         g_signal_connect(page->m_browser.GetWebView(), "button-press-event", G_CALLBACK(OnMouseButton), this);
         g_signal_connect(page->m_browser.GetWebView(), "scroll-event", G_CALLBACK(OnScroll), this);
-        g_signal_connect(page->m_browser.GetWebView(), "load-changed", G_CALLBACK(OnLoadChanged), this);
         m_pages.push_back(page.release());
     }
     m_dismissed.resize(m_pages.size());
@@ -265,17 +264,6 @@ void CBrowserSheet::Search(std::string domain, std::string keywords)
     vendrake::eventlog::Write("search returned");
 }
 
-// The tabs behind wait for the page in front to finish loading; one that fails
-// finishes too.
-void CBrowserSheet::OnLoadChanged(WebKitWebView* view, int event, CBrowserSheet* self)
-{
-    if (event != WEBKIT_LOAD_FINISHED)
-        return;
-    for (size_t i = 0; i < self->m_pages.size(); ++i)
-        if (self->m_pages[i]->m_browser.GetWebView() == view)
-            self->m_loads.Ready(i);
-}
-
 void CBrowserSheet::OnPageLoading(wxCommandEvent& event)
 {
     // The tab's title stays as it is; the mark beside it tells which pages are coming,
@@ -292,6 +280,9 @@ void CBrowserSheet::OnPageLoading(wxCommandEvent& event)
             image = kFailedImage;
         SetPageImage(i, image);
         SetTabTip(i, failed ? FailureTip(browser) : std::string());
+        // The tabs behind wait for the page in front to finish loading, or to fail.
+        if (!event.GetInt())
+            m_loads.Ready(i);
     }
 }
 

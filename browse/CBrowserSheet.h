@@ -71,7 +71,6 @@ public:
 private:
     static int OnMouseButton(struct _GtkWidget* view, struct _GdkEventButton* event, CBrowserSheet* self);
     static int OnScroll(struct _GtkWidget* view, struct _GdkEventScroll* event, CBrowserSheet* self);
-    static void OnLoadChanged(struct _WebKitWebView* view, int event, CBrowserSheet* self);
     void MoveFindBar();
     void OnPageLoading(wxCommandEvent& event);
     void OnStopUnresponsive(wxCommandEvent& event);
