@@ -9,9 +9,9 @@
 #include "Translate.h"
 
 #include <webkit2/webkit2.h>
-#include <wx/stdpaths.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 namespace vendrake {
@@ -104,7 +104,10 @@ void SetDownloadRefusedHandler(void (*handler)(WebKitWebView*, const char*))
 
 std::string ExecutablePath()
 {
-    return wxStandardPaths::Get().GetExecutablePath().utf8_string();
+    // The kernel's own record, readable before the toolkit starts (--help needs it).
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.string();
 }
 
 std::string StartPageAddress()

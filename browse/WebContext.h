@@ -30,7 +30,7 @@ std::string DataFolder();
 // "res://<executable path>/313", or "" when the executable's path is not known.
 std::string StartPageAddress();
 
-// The executable's full path, or "" when it cannot be found.
+// The executable's full path, or "" when it cannot be found. Needs no toolkit.
 std::string ExecutablePath();
 
 inline constexpr int IDR_HTML_START = 313;

@@ -6,13 +6,13 @@
 #include "EventLog.h"
 #include "CVendrakeView.h"
 #include "Settings.h"
+#include "WebContext.h"
 
 #include <gtk/gtk.h>
 #include <wx/fileconf.h>
 #include <wx/init.h>
 #include <wx/msgdlg.h>
 #include <wx/filename.h>
-#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/translation.h>
 #include <wx/uilocale.h>
@@ -104,12 +104,13 @@ namespace vendrake {
 
 wxString CatalogDir()
 {
-    // Also asked before the toolkit starts (--help), so not through wxStandardPaths.
+    // Also asked before the toolkit starts (--help). Run from the build tree, the
+    // catalogues built beside the program are used.
+    const std::string program = ExecutablePath();
+    const std::filesystem::path buildTree = std::filesystem::path(program).parent_path().parent_path() / "locale";
     std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path buildTree = program.parent_path().parent_path() / "locale";
-    return !error && std::filesystem::is_directory(buildTree, error) ? wxString(buildTree.string())
-                                                                     : wxString(kLocaleDir);
+    return !program.empty() && std::filesystem::is_directory(buildTree, error) ? wxString(buildTree.string())
+                                                                               : wxString(kLocaleDir);
 }
 
 void UseTranslations()
