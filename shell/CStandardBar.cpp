@@ -40,20 +40,6 @@ void CStandardBar::NameButtonsForScreenReaders()
     }
 }
 
-wxRect CStandardBar::GetToolScreenRect(int id) const
-{
-    const int pos = GetToolPos(id);
-    if (pos == wxNOT_FOUND)
-        return {};
-    GtkWidget* item = GTK_WIDGET(gtk_toolbar_get_nth_item(GTKGetToolbar(), pos));
-    GtkWidget* top = gtk_widget_get_toplevel(item);
-    int x = 0, y = 0, originX = 0, originY = 0;
-    if (!gtk_widget_is_drawable(item) || !gtk_widget_translate_coordinates(item, top, 0, 0, &x, &y))
-        return {};
-    gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
-    return {originX + x, originY + y, gtk_widget_get_allocated_width(item), gtk_widget_get_allocated_height(item)};
-}
-
 bool CStandardBar::SetVertical(bool vertical)
 {
     if (HasFlag(wxTB_VERTICAL) == vertical)

@@ -14,9 +14,6 @@ public:
     // The bar's name, on its floating window and for screen readers.
     static constexpr const char* kCaption = wxTRANSLATE("Standard");
 
-    // Where tool `id` is on the screen; empty when it is not shown.
-    wxRect GetToolScreenRect(int id) const;
-
     // Lies across or stands upright; true when that changed the bar.
     bool SetVertical(bool vertical);
 

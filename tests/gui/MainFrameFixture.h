@@ -31,6 +31,21 @@ namespace guitest {
 
 using namespace std::chrono_literals;
 
+// Where tool `id` of `bar` is on the screen; empty when it is not shown.
+inline wxRect ToolScreenRect(wxToolBar* bar, int id)
+{
+    const int pos = bar->GetToolPos(id);
+    if (pos == wxNOT_FOUND)
+        return {};
+    GtkWidget* item = GTK_WIDGET(gtk_toolbar_get_nth_item(bar->GTKGetToolbar(), pos));
+    GtkWidget* top = gtk_widget_get_toplevel(item);
+    int x = 0, y = 0, originX = 0, originY = 0;
+    if (!gtk_widget_is_drawable(item) || !gtk_widget_translate_coordinates(item, top, 0, 0, &x, &y))
+        return {};
+    gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+    return {originX + x, originY + y, gtk_widget_get_allocated_width(item), gtk_widget_get_allocated_height(item)};
+}
+
 // The text of every message box that came up, each answered with a real key press:
 // Enter, or the key given.
 class MessageBoxAnswerer {

@@ -267,7 +267,7 @@ TEST(ToolkitAssertions, GoToStandardErrorInOneLineInsteadOfADialog)
 TEST_F(MainFrameTest, HoveringAToolShowsItsPromptInTheStatusBar)
 {
     CStandardBar* bar = m_frame->GetStandardToolBar();
-    const wxRect about = bar->GetToolScreenRect(ID_APP_ABOUT);
+    const wxRect about = guitest::ToolScreenRect(bar, ID_APP_ABOUT);
     ASSERT_FALSE(about.IsEmpty());
     wxUIActionSimulator sim;
     sim.MouseMove(about.GetPosition() + wxPoint(about.width / 2, about.height / 2));
@@ -303,7 +303,8 @@ TEST_F(MainFrameTest, AToolbarDockedLeftIsFoundThereAfterARestart)
     CStandardBar* bar = m_frame->GetStandardToolBar();
     EXPECT_TRUE(WaitUntil(
         [&] {
-            const wxRect about = bar->GetToolScreenRect(ID_APP_ABOUT), back = bar->GetToolScreenRect(ID_GO_BACK);
+            const wxRect about = guitest::ToolScreenRect(bar, ID_APP_ABOUT),
+                         back = guitest::ToolScreenRect(bar, ID_GO_BACK);
             return !about.IsEmpty() && about.x == back.x && about.y > back.GetBottom();
         },
         5s))
