@@ -93,10 +93,11 @@ TEST_F(MainFrameTest, BlankKeywordsAreRefusedWithAMessageAndTheFocusBack)
 {
     MessageBoxAnswerer answerer;
     Type("   ");
-    View()->GetSiteList()->SetFocus();
-    guitest::Pump(50ms);
-    // The Search button, clicked with the pointer as a person would.
+    // The focus leaves the keyword box by Tab, to the site list.
     wxUIActionSimulator sim;
+    sim.Char(WXK_TAB);
+    ASSERT_TRUE(WaitUntil([&] { return FocusInside(View()->GetSiteList()); }, 3s)) << FocusName();
+    // The Search button, clicked with the pointer as a person would.
     wxButton* search = View()->GetSearchButton();
     sim.MouseMove(search->ClientToScreen(wxPoint(search->GetSize().x / 2, search->GetSize().y / 2)));
     guitest::Pump(50ms);
@@ -236,9 +237,12 @@ TEST_F(MainFrameTest, APasteLongerThanTheKeywordBoxTakesIsSaidAndNotCutSilently)
         ASSERT_TRUE(wxTheClipboard->Open());
         wxTheClipboard->SetData(new wxTextDataObject(wxString('k', length)));
         wxTheClipboard->Close();
-        box->SetFocus();
-        // Pasted with the keys a person presses.
-        wxUIActionSimulator().Char('v', wxMOD_CONTROL);
+        // Clicked into, and pasted with the keys a person presses.
+        wxUIActionSimulator sim;
+        sim.MouseMove(box->ClientToScreen(wxPoint(box->GetSize().x / 2, box->GetSize().y / 2)));
+        sim.MouseClick();
+        ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == box; }, 3s)) << FocusName();
+        sim.Char('v', wxMOD_CONTROL);
         if (length <= limit) {
             EXPECT_TRUE(WaitUntil([&] { return box->GetValue().length() == length; }, 5s)) << box->GetValue().length();
             EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), CMainFrame::kIdleMessage);
@@ -400,6 +404,22 @@ TEST_F(MainFrameTest, HoveringALinkShowsItsAddressInTheStatusBar)
         << m_frame->GetStatusBar()->GetStatusText(0);
     sim.MouseMove(browser->ClientToScreen(wxPoint(600, 400)));
     EXPECT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == "Ready"; }, 5s));
+}
+
+// `widget` drawn as GTK draws it on the screen, at the screen's `scale`. Cairo keeps
+// its colours multiplied by their opacity.
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+Surface DrawnAtScale(GtkWidget* widget, int scale)
+{
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, gtk_widget_get_allocated_width(widget) * scale,
+                                               gtk_widget_get_allocated_height(widget) * scale),
+                    &cairo_surface_destroy);
+    cairo_surface_set_device_scale(surface.get(), scale, scale);
+    cairo_t* cr = cairo_create(surface.get());
+    gtk_widget_draw(widget, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.get());
+    return surface;
 }
 
 // The menu item of that label in a context menu on the screen, if one is up.
@@ -973,17 +993,12 @@ TEST_F(MainFrameTest, ToolsDrawThePictureMadeForTheScreensScale)
         const int height = gtk_widget_get_allocated_height(image) * scale;
         ASSERT_GE(width, size);
         ASSERT_GE(height, size);
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        cairo_surface_set_device_scale(surface, scale, scale);
-        cairo_t* cr = cairo_create(surface);
-        gtk_widget_draw(image, cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
+        const Surface surface = DrawnAtScale(image, scale);
 
-        // The picture stands in the middle of its widget. Cairo keeps its colours
-        // multiplied by their opacity, so the picture's are compared that way.
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
+        // The picture stands in the middle of its widget; its colours are compared
+        // multiplied by their opacity, as Cairo keeps them.
+        const unsigned char* data = cairo_image_surface_get_data(surface.get());
+        const int stride = cairo_image_surface_get_stride(surface.get());
         const int left = (width - size) / 2, top = (height - size) / 2;
         int seen = 0, same = 0;
         for (int y = 0; y < size; ++y)
@@ -1002,7 +1017,6 @@ TEST_F(MainFrameTest, ToolsDrawThePictureMadeForTheScreensScale)
                     close = close && std::abs(drawn[c] - made[c]) <= 8;
                 same += close;
             }
-        cairo_surface_destroy(surface);
         EXPECT_GT(seen, size * size / 8);
         EXPECT_GE(same, seen * 9 / 10) << same << " of " << seen << " pixels as made, at scale " << scale;
     }
@@ -1025,23 +1039,18 @@ TEST_F(MainFrameTest, MenuPicturesOfDisabledCommandsAreDimmedAtTheScreensScale)
     // The light of the picture as drawn, each pixel's brightness times its opacity, against
     // that of the enabled picture made for this scale.
     const int scale = gtk_widget_get_scale_factor(image);
-    const int width = gtk_widget_get_allocated_width(image) * scale;
-    const int height = gtk_widget_get_allocated_height(image) * scale;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_surface_set_device_scale(surface, scale, scale);
-    cairo_t* cr = cairo_create(surface);
-    gtk_widget_draw(image, cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
+    const Surface surface = DrawnAtScale(image, scale);
+    const int width = cairo_image_surface_get_width(surface.get()),
+              height = cairo_image_surface_get_height(surface.get());
     double drawn = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             // Cairo keeps colours multiplied by their opacity already.
-            const auto pixel = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
-                                                                  y * cairo_image_surface_get_stride(surface) + x * 4);
+            const auto pixel =
+                *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface.get()) +
+                                                   y * cairo_image_surface_get_stride(surface.get()) + x * 4);
             drawn += ((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff)) / 3.0;
         }
-    cairo_surface_destroy(surface);
     const wxImage made = vendrake::images::ToolImage(vendrake::images::Tool::Back)
                              .GetBitmap(wxSize(16 * scale, 16 * scale))
                              .ConvertToImage();
