@@ -180,7 +180,7 @@ REPORT_WAIT = 30
 
 def start_fakeweb(procs, log_path, args):
     try:
-        return vendrake_world.start_fakeweb(procs.start, log_path, idle=3600, args=args)
+        return vendrake_world.start_fakeweb(procs.start, log_path, args=args)
     except RuntimeError as e:
         raise Failed(str(e))
 

@@ -188,8 +188,18 @@ struct CExplorer1::Signals {
     {
         auto* self = static_cast<CExplorer1*>(data);
         self->m_commitWatchdog = 0;
-        if (self->m_bShowsError || self->m_commitRetries >= 1)
+        if (self->m_bShowsError)
             return G_SOURCE_REMOVE;
+        if (self->m_commitRetries >= 1) {
+            // A load the engine has taken is left to the stall timer; one it dropped
+            // again would leave the tab blank for good.
+            if (!self->m_bUncommitted) {
+                vendrake::eventlog::Write("load did not start again; giving up: " + self->m_strLastAddress);
+                webkit_web_view_stop_loading(self->m_pView);
+                self->ShowErrorPage(self->m_strLastAddress, vendrake::Tr(N_("The site did not answer.")));
+            }
+            return G_SOURCE_REMOVE;
+        }
         ++self->m_commitRetries;
         vendrake::eventlog::Write("load did not start; sending it again: " + self->m_strLastAddress);
         webkit_web_view_stop_loading(self->m_pView);
@@ -201,9 +211,10 @@ struct CExplorer1::Signals {
     {
         auto* self = static_cast<CExplorer1*>(data);
         self->m_stallTimer = 0;
-        const std::string uri = self->m_pView && webkit_web_view_get_uri(self->m_pView)
-            ? webkit_web_view_get_uri(self->m_pView)
-            : self->m_strLastAddress;
+        // A view whose web process the engine ended without a word has no address left;
+        // its error page needs one (an error page at about:blank is refused).
+        const char* current = self->m_pView ? webkit_web_view_get_uri(self->m_pView) : nullptr;
+        const std::string uri = current && *current ? current : self->m_strLastAddress;
         vendrake::eventlog::Write("load stalled: " + uri);
         webkit_web_view_stop_loading(self->m_pView);
         self->ShowErrorPage(uri, vendrake::Tr(N_("The site did not answer.")));
@@ -418,6 +429,8 @@ void CExplorer1::Navigate2(const std::string& address)
     m_bProgramNavigation = true;
     DisarmCommitWatchdog();
     m_gate->Navigate(this, address, [this, address] { LoadNow(address); });
+    if (m_gate->IsWaiting(this))
+        vendrake::eventlog::Write("load waits for its site to open: " + address);
 }
 
 void CExplorer1::LoadNow(const std::string& address)
@@ -484,6 +497,8 @@ void CExplorer1::ShowErrorPage(const std::string& uri, const std::string& reason
 {
     DisarmStallTimer();
     DisarmCommitWatchdog();
+    // The error page opens no site: a load that was opening one hands it on.
+    m_gate->Abandon(this);
     m_strFailed = uri;
     m_strFailReason = reason;
     m_bShowsError = true;

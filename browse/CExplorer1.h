@@ -48,7 +48,8 @@ public:
     static constexpr std::chrono::seconds kReloadWindow{60};
 
     // A load the engine has not even committed after this long is sent once more, as a
-    // last resort for a load the engine dropped without a word (it is logged).
+    // last resort for a load the engine dropped without a word (it is logged); if the
+    // second one has not even started after as long, the tab shows an error page.
     static constexpr std::chrono::seconds kCommitTimeout{4};
 
     // A page that asks for more refused navigations than this within kRefusalWindow is

@@ -1,5 +1,7 @@
 #include "CWebProcessWatch.h"
 
+#include "EventLog.h"
+
 #include <glib.h>
 #include <unistd.h>
 
@@ -42,6 +44,14 @@ bool IsWebProcess(pid_t pid)
     std::string name;
     pid_t parent = 0;
     return ReadStat(pid, name, parent) && name == kWebProcessName;
+}
+
+std::string Listed(const std::vector<pid_t>& pids)
+{
+    std::string text;
+    for (pid_t pid : pids)
+        text += (text.empty() ? "" : " ") + std::to_string(pid);
+    return text.empty() ? "none" : text;
 }
 
 } // namespace
@@ -117,8 +127,13 @@ int CWebProcessWatch::Tick(void* data)
     auto* self = static_cast<CWebProcessWatch*>(data);
     // The process list is read again only when a known process has gone (or none was
     // known yet): a web process lives as long as the views, unless it ends.
-    if (self->m_processes.empty() || !std::all_of(self->m_processes.begin(), self->m_processes.end(), IsWebProcess))
-        self->m_processes = WebProcesses();
+    if (self->m_processes.empty() || !std::all_of(self->m_processes.begin(), self->m_processes.end(), IsWebProcess)) {
+        std::vector<pid_t> now = WebProcesses();
+        // The log shows a process that ended without the engine telling the views.
+        if (now != self->m_processes)
+            vendrake::eventlog::Write("web processes: " + Listed(now) + " (were: " + Listed(self->m_processes) + ")");
+        self->m_processes = std::move(now);
+    }
     std::erase_if(self->m_reported, [&](pid_t pid) {
         return std::find(self->m_processes.begin(), self->m_processes.end(), pid) == self->m_processes.end();
     });

@@ -105,9 +105,14 @@ void SetDownloadRefusedHandler(void (*handler)(WebKitWebView*, const char*))
 std::string ExecutablePath()
 {
     // The kernel's own record, readable before the toolkit starts (--help needs it).
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : program.string();
+    // Read once: when an update replaces the file while the program runs, the kernel's
+    // record gains " (deleted)", and the start page's address would change with it.
+    static const std::string path = [] {
+        std::error_code error;
+        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+        return error ? std::string() : program.string();
+    }();
+    return path;
 }
 
 std::string StartPageAddress()

@@ -46,11 +46,11 @@ def wait_for(predicate, timeout, what):
 class Run:
     """One run of the program; its standard error goes to a file the test can read."""
 
-    def __init__(self, session, args, env, wrapper=(), cwd=None):
+    def __init__(self, session, args, env, wrapper=(), cwd=None, exe=EXE):
         self.session = session
         self.log = os.path.join(session.root, "stderr-%d.log" % len(session.runs))
         with open(self.log, "wb") as out:
-            self.proc = session.start([*wrapper, EXE, "--verbose", *args], env=env, stderr=out,
+            self.proc = session.start([*wrapper, exe, "--verbose", *args], env=env, stderr=out,
                                       cwd=cwd or session.work)
         self.env = env
         self.wrapped = bool(wrapper)
@@ -157,14 +157,14 @@ class Session(vendrake_world.Folders):
         with open(self.requests) as f:
             return [json.loads(line) for line in f if line.strip()]
 
-    def run(self, *args, env_changes=None, wrapper=(), cwd=None):
+    def run(self, *args, env_changes=None, wrapper=(), cwd=None, exe=EXE):
         env = dict(self.env)
         for key, value in (env_changes or {}).items():
             if value is None:
                 env.pop(key, None)
             else:
                 env[key] = value
-        run = Run(self, args, env, wrapper, cwd)
+        run = Run(self, args, env, wrapper, cwd, exe)
         self.runs.append(run)
         return run
 

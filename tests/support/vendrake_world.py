@@ -211,11 +211,13 @@ def start_accessibility_bus(start, env, timeout=20):
     return proc
 
 
-def start_fakeweb(start, log, idle=300, args=(), results=False, timeout=20):
+def start_fakeweb(start, log, idle=3600, args=(), results=False, timeout=20):
     """Starts the fake web (tests/fakeweb/fakeweb.py) on 127.0.0.1 through `start`,
     recording every request in `log`; it stops by itself when the process that started
-    it goes or after `idle` seconds without a request. With `results`, the nine services'
-    hosts get result pages. Returns (process, port)."""
+    it goes or after `idle` seconds without a request. The idle bound is only a backstop,
+    longer than any test binary runs: one test that waits minutes in vain must not take
+    the fake web away from the tests after it. With `results`, the nine services' hosts
+    get result pages. Returns (process, port)."""
     command = [sys.executable, FAKEWEB, "--log", log, "--idle", str(idle),
                "--parent-pid", str(os.getpid()), *args]
     if results:

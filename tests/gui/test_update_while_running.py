@@ -1,0 +1,71 @@
+"""A package update replaces the program's file while the program runs. The running
+program still serves its own start page: after the web process ends, the nine tabs
+load their start page again, as before the update."""
+
+import os
+import shutil
+import signal
+import unittest
+
+from vendrake_session import EXE, Session, crash_marks, wait_for
+
+START_PAGE_LOADED = "start page loaded: "
+TABS = 9
+
+
+def web_processes(parent):
+    """The engine's web processes below `parent` (children, or grandchildren through
+    the sandbox)."""
+    parents, names = {}, {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        parents[int(entry)] = int(stat[stat.rindex(")") + 2:].split()[1])
+        names[int(entry)] = name
+    found = []
+    for pid, name in names.items():
+        p = parents.get(pid, 0)
+        while name == "WebKitWebProces" and p > 1:
+            if p == parent:
+                found.append(pid)
+                break
+            p = parents.get(p, 0)
+    return found
+
+
+class UpdateWhileRunningTest(unittest.TestCase):
+    def test_start_pages_load_again_after_the_file_was_replaced(self):
+        session = Session(self)
+        folder = os.path.join(session.root, "bin")
+        os.mkdir(folder)
+        exe = os.path.join(folder, "vendrake")
+        shutil.copy2(EXE, exe)
+        run = session.run(exe=exe)
+        run.main_window()
+        wait_for(lambda: run.stderr().count(START_PAGE_LOADED) >= TABS, 60,
+                 "the nine start pages")
+
+        # As dpkg does: the new file is written beside the old one and renamed over it.
+        shutil.copy2(EXE, exe + ".new")
+        os.replace(exe + ".new", exe)
+        self.assertTrue(os.readlink("/proc/%d/exe" % run.program_pid()).endswith(" (deleted)"))
+
+        pids = wait_for(lambda: web_processes(run.program_pid()), 30, "a web process")
+        for pid in pids:
+            os.kill(pid, signal.SIGKILL)
+        run.wait_for_log("web process ended")
+        wait_for(lambda: run.stderr().count(START_PAGE_LOADED) >= 2 * TABS, 60,
+                 "the nine start pages once more")
+        self.assertNotIn("refused navigation: res:", run.stderr())
+        self.assertEqual(run.end(), 0)
+        self.assertEqual(crash_marks(run.stderr()), [], run.stderr())
+
+
+if __name__ == "__main__":
+    unittest.main()
