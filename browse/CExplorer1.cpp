@@ -211,10 +211,21 @@ struct CExplorer1::Signals {
     {
         auto* self = static_cast<CExplorer1*>(data);
         self->m_stallTimer = 0;
-        // A view whose web process the engine ended without a word has no address left;
-        // its error page needs one (an error page at about:blank is refused).
+        // A view whose web process the engine ended without telling the views (it does
+        // so when the network process asks it to) has lost its page and its address:
+        // its load is sent once more, like a load the engine dropped.
         const char* current = self->m_pView ? webkit_web_view_get_uri(self->m_pView) : nullptr;
-        const std::string uri = current && *current ? current : self->m_strLastAddress;
+        const bool lost = !(current && *current);
+        const std::string address = self->m_strLastAddress;
+        if (lost && self->m_commitRetries < 1 && IsWebAddress(address)) {
+            ++self->m_commitRetries;
+            vendrake::eventlog::Write("load lost with its web process; sending it again: " + address);
+            webkit_web_view_stop_loading(self->m_pView);
+            self->m_gate->Navigate(self, address, [self, address] { self->LoadNow(address); });
+            return G_SOURCE_REMOVE;
+        }
+        // The error page needs an address (one at about:blank is refused).
+        const std::string uri = lost ? address : current;
         vendrake::eventlog::Write("load stalled: " + uri);
         webkit_web_view_stop_loading(self->m_pView);
         self->ShowErrorPage(uri, vendrake::Tr(N_("The site did not answer.")));
