@@ -11,7 +11,7 @@ answering each of the nine result addresses at once.  Two series:
 With --busy, both cores are kept busy throughout by CPU hogs that this script starts
 and stops.  Per search it prints Enter -> nine result pages loaded, the pages that
 loaded late (more than --late seconds after Enter), every load the program had to send
-again ("load did not start" in its log) and every result address the fake web was asked
+again ("sending it again" in its log: a load not started, or lost with its web process) and every result address the fake web was asked
 for more than once.  At the end: the stall count (searches with a late page, a resend,
 a duplicate request or a missing page) and the distribution (median, p95, max).
 Exits with status 1 when any search stalled.  Only the Python standard library is used.
@@ -32,7 +32,7 @@ import urllib.parse
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bench  # noqa: E402  (the shared Xvfb, fake web, process and log helpers)
 
-RESEND = "load did not start; sending it again: "
+RESEND = "; sending it again: "
 
 
 def spin():
@@ -96,8 +96,8 @@ class Window:
             error = str(e)
         else:
             error = None
-        resends = [text[len(RESEND):] for t, text in self.reader.events
-                   if t >= t_enter and text.startswith(RESEND)]
+        resends = [text.split(RESEND, 1)[1] for t, text in self.reader.events
+                   if t >= t_enter and RESEND in text]
         counts = {}
         for rec in self.ctx.fakelog.records_since(t_enter):
             if rec.get("mode") == "result" and word in rec["url"]:

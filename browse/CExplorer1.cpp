@@ -200,10 +200,7 @@ struct CExplorer1::Signals {
             }
             return G_SOURCE_REMOVE;
         }
-        ++self->m_commitRetries;
-        vendrake::eventlog::Write("load did not start; sending it again: " + self->m_strLastAddress);
-        webkit_web_view_stop_loading(self->m_pView);
-        self->LoadNow(self->m_strLastAddress);
+        self->SendAgain("load did not start");
         return G_SOURCE_REMOVE;
     }
 
@@ -216,16 +213,12 @@ struct CExplorer1::Signals {
         // its load is sent once more, like a load the engine dropped.
         const char* current = self->m_pView ? webkit_web_view_get_uri(self->m_pView) : nullptr;
         const bool lost = !(current && *current);
-        const std::string address = self->m_strLastAddress;
-        if (lost && self->m_commitRetries < 1 && IsWebAddress(address)) {
-            ++self->m_commitRetries;
-            vendrake::eventlog::Write("load lost with its web process; sending it again: " + address);
-            webkit_web_view_stop_loading(self->m_pView);
-            self->m_gate->Navigate(self, address, [self, address] { self->LoadNow(address); });
+        if (lost && self->m_commitRetries < 1 && IsWebAddress(self->m_strLastAddress)) {
+            self->SendAgain("load lost with its web process");
             return G_SOURCE_REMOVE;
         }
         // The error page needs an address (one at about:blank is refused).
-        const std::string uri = lost ? address : current;
+        const std::string uri = lost ? self->m_strLastAddress : current;
         vendrake::eventlog::Write("load stalled: " + uri);
         webkit_web_view_stop_loading(self->m_pView);
         self->ShowErrorPage(uri, vendrake::Tr(N_("The site did not answer.")));
@@ -442,6 +435,16 @@ void CExplorer1::Navigate2(const std::string& address)
     m_gate->Navigate(this, address, [this, address] { LoadNow(address); });
     if (m_gate->IsWaiting(this))
         vendrake::eventlog::Write("load waits for its site to open: " + address);
+}
+
+void CExplorer1::SendAgain(const std::string& why)
+{
+    ++m_commitRetries;
+    vendrake::eventlog::Write(why + "; sending it again: " + m_strLastAddress);
+    webkit_web_view_stop_loading(m_pView);
+    // Through the gate like the first time: the site may be opening for another view.
+    const std::string address = m_strLastAddress;
+    m_gate->Navigate(this, address, [this, address] { LoadNow(address); });
 }
 
 void CExplorer1::LoadNow(const std::string& address)

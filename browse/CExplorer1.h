@@ -119,6 +119,8 @@ private:
     void ShowErrorPage(const std::string& uri, const std::string& reason);
     void OnWebProcessTerminated();
     void LoadNow(const std::string& address);
+    // The last address asked for, once more (at most once a navigation), logged with `why`.
+    void SendAgain(const std::string& why);
     // A notice a page caused: logged and shown at a bounded rate.
     void PageNotice(const std::string& logLine, const std::string& statusText);
     void OnRefusedNavigation(const std::string& uri);

@@ -1,7 +1,9 @@
 // The page in front taken elsewhere (to the default browser, to the clipboard), and the
-// mark of a tab whose page failed, with its tooltip, as a person meets them.
+// mark of a tab whose page failed, with its tooltip, as a person meets them; a search the
+// web process never takes.
 
 #include "CMainFrame.h"
+#include "CWebProcessWatch.h"
 #include "Ids.h"
 #include "MainFrameFixture.h"
 
@@ -10,6 +12,7 @@
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -124,6 +127,46 @@ TEST_F(MainFrameTest, ATabWhosePageFailedIsMarkedAndSaysWhyUntilItsPageLoads)
     }));
     EXPECT_FALSE(Sheet()->IsPageFailed(1));
     EXPECT_EQ(Sheet()->GetTabTip(1), "");
+}
+
+TEST_F(MainFrameTest, ASearchTheWebProcessNeverTakesEndsInErrorPagesThatRefreshRetries)
+{
+    // A web process that takes no message at all: each load is sent once more, then
+    // every tab says the site did not answer instead of staying blank. The loads to one
+    // site go one after another, as the site never opens, so this takes a while.
+    std::vector<pid_t> pids;
+    ASSERT_TRUE(WaitUntil([&] { return !(pids = CWebProcessWatch::WebProcesses()).empty(); }));
+    Type("kettle");
+    for (pid_t pid : pids)
+        kill(pid, SIGSTOP);
+    PressEnter();
+    const auto urls = SearchUrls("ebay.com", "kettle");
+    const bool gaveUp = WaitUntil(
+        [&] {
+            for (size_t i = 0; i < 9; ++i)
+                if (!Sheet()->GetResultPage(i)->m_browser.ShowsErrorPage())
+                    return false;
+            return true;
+        },
+        120s);
+    for (pid_t pid : pids)
+        kill(pid, SIGCONT);
+    ASSERT_TRUE(gaveUp) << "a tab was left waiting";
+    for (size_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(Sheet()->GetResultPage(i)->m_browser.FailedAddress(), urls[i]);
+        EXPECT_EQ(Sheet()->GetResultPage(i)->m_browser.FailReason(), "The site did not answer.");
+        EXPECT_TRUE(WaitUntil([&] { return Sheet()->IsPageFailed(i); })) << i;
+    }
+
+    // The process runs again: F5 retries the page in front, and it loads.
+    wxUIActionSimulator sim;
+    sim.Char(WXK_F5);
+    EXPECT_TRUE(WaitUntil([&] {
+        return guitest::CurrentUri(ViewOf(0)) == urls[0] && !guitest::IsLoading(ViewOf(0)) &&
+            !Sheet()->GetResultPage(0)->m_browser.ShowsErrorPage();
+    }));
+    EXPECT_FALSE(Sheet()->IsPageFailed(0));
+    EXPECT_TRUE(Sheet()->IsPageFailed(1)) << "only the page in front is tried again";
 }
 
 } // namespace

@@ -175,31 +175,6 @@ TEST_F(FaultTest, AWebProcessKilledWhileOnePageStillLoadsBlamesNoPage)
     EXPECT_FALSE(Page(8)->m_browser.ShowsErrorPage()) << Text(8);
 }
 
-TEST_F(FaultTest, ALoadTheWebProcessNeverTakesEndsInAnErrorPageInsteadOfABlankTab)
-{
-    // A web process that takes no message at all: the load is sent once more, then the
-    // tab says the site did not answer. The page in front and its sheet stay usable.
-    std::vector<pid_t> pids;
-    ASSERT_TRUE(WaitUntil([&] { return !(pids = CWebProcessWatch::WebProcesses()).empty(); }));
-    for (pid_t pid : pids)
-        kill(pid, SIGSTOP);
-    const std::string address = FakeWeb::Get().Url("shop.example.test", "/never");
-    Page(2)->m_browser.Navigate2(address);
-    const bool gaveUp = WaitUntil([&] { return Page(2)->m_browser.ShowsErrorPage(); }, 30s);
-    for (pid_t pid : pids)
-        kill(pid, SIGCONT);
-    ASSERT_TRUE(gaveUp) << "the tab was left waiting";
-    EXPECT_EQ(Page(2)->m_browser.FailedAddress(), address);
-    EXPECT_EQ(Page(2)->m_browser.FailReason(), "The site did not answer.");
-    // The error page itself is drawn once the process runs again; the tab is marked then.
-    EXPECT_TRUE(WaitUntil([&] { return Text(2).find("could not be loaded") != std::string::npos; }));
-    EXPECT_TRUE(WaitUntil([&] { return m_sheet->IsPageFailed(2); }));
-
-    // Refresh on the error page tries the address again, and now it loads.
-    Page(2)->m_browser.Refresh();
-    EXPECT_TRUE(WaitUntil([&] { return LoadedAt(Page(2), address) && !Page(2)->m_browser.ShowsErrorPage(); }));
-}
-
 TEST_F(FaultTest, APageStuckInAScriptLoopIsOfferedToStopAndTheOtherTabsCarryOn)
 {
     const auto urls = Search("clock");
