@@ -190,17 +190,25 @@ struct CExplorer1::Signals {
         self->m_commitWatchdog = 0;
         if (self->m_bShowsError)
             return G_SOURCE_REMOVE;
-        if (self->m_commitRetries >= 1) {
-            // A load the engine has taken is left to the stall timer; one it dropped
-            // again would leave the tab blank for good.
-            if (!self->m_bUncommitted) {
-                vendrake::eventlog::Write("load did not start again; giving up: " + self->m_strLastAddress);
-                webkit_web_view_stop_loading(self->m_pView);
-                self->ShowErrorPage(self->m_strLastAddress, vendrake::Tr(N_("The site did not answer.")));
-            }
+        const bool sent = !self->m_gate->IsWaiting(self);
+        const bool started = self->m_bUncommitted;
+        const bool late = std::chrono::steady_clock::now() - self->m_navigatedAt >= g_stallTimeout;
+        if (!started && late && (self->m_commitRetries >= 1 || !sent)) {
+            // Neither sending it again nor waiting has got the load under way: the tab
+            // must not stay blank for good.
+            vendrake::eventlog::Write("load did not start again; giving up: " + self->m_strLastAddress);
+            webkit_web_view_stop_loading(self->m_pView);
+            self->ShowErrorPage(self->m_strLastAddress, vendrake::Tr(N_("The site did not answer.")));
             return G_SOURCE_REMOVE;
         }
-        self->SendAgain("load did not start");
+        if (sent && self->m_commitRetries == 0) {
+            self->SendAgain("load did not start");
+            return G_SOURCE_REMOVE;
+        }
+        // A load the engine has taken is left to the stall timer; one still waiting, for
+        // its site or for a web process busy with another page, is looked at again.
+        if (!started || !sent)
+            self->ArmCommitWatchdog();
         return G_SOURCE_REMOVE;
     }
 
@@ -430,9 +438,14 @@ void CExplorer1::Navigate2(const std::string& address)
     m_strLocalAllowed = IsWebAddress(address) ? std::string() : address;
     m_strLastAddress = address;
     m_commitRetries = 0;
+    m_navigatedAt = std::chrono::steady_clock::now();
     m_bProgramNavigation = true;
     DisarmCommitWatchdog();
     m_gate->Navigate(this, address, [this, address] { LoadNow(address); });
+    // From the moment it is asked for: a load may wait for its site as long as it may
+    // wait for the site itself.
+    if (IsWebAddress(address))
+        ArmCommitWatchdog();
     if (m_gate->IsWaiting(this))
         vendrake::eventlog::Write("load waits for its site to open: " + address);
 }
@@ -442,16 +455,17 @@ void CExplorer1::SendAgain(const std::string& why)
     ++m_commitRetries;
     vendrake::eventlog::Write(why + "; sending it again: " + m_strLastAddress);
     webkit_web_view_stop_loading(m_pView);
+    // Whether the new load starts is what the watchdog looks at next.
+    m_bUncommitted = false;
     // Through the gate like the first time: the site may be opening for another view.
     const std::string address = m_strLastAddress;
     m_gate->Navigate(this, address, [this, address] { LoadNow(address); });
+    ArmCommitWatchdog();
 }
 
 void CExplorer1::LoadNow(const std::string& address)
 {
     webkit_web_view_load_uri(m_pView, address.c_str());
-    if (IsWebAddress(address))
-        ArmCommitWatchdog();
 }
 
 void CExplorer1::GoBack()

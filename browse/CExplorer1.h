@@ -48,8 +48,10 @@ public:
     static constexpr std::chrono::seconds kReloadWindow{60};
 
     // A load the engine has not even committed after this long is sent once more, as a
-    // last resort for a load the engine dropped without a word (it is logged); if the
-    // second one has not even started after as long, the tab shows an error page.
+    // last resort for a load the engine dropped without a word (it is logged). A load that
+    // has still not started when the stall timeout has passed since it was asked for, one
+    // waiting for its site included, ends in an error page: a web process busy with
+    // another tab's page takes no load for a while, and that is no reason to give up.
     static constexpr std::chrono::seconds kCommitTimeout{4};
 
     // A page that asks for more refused navigations than this within kRefusalWindow is
@@ -158,6 +160,7 @@ private:
     std::shared_ptr<CSiteGate> m_gate;         // shared by the views of one web process
     std::unique_ptr<CWebProcessWatch> m_watch; // in the view the others are related to
     int m_commitRetries = 0;
+    std::chrono::steady_clock::time_point m_navigatedAt{};        // when the program last sent the view somewhere
     std::string m_strStopReason;                                  // why the program ended the web process for this page
     bool m_bUncommitted = false;                                  // a load has started and not yet committed
     bool m_bUnfinished = false;                                   // a load has started and not yet finished or failed

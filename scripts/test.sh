@@ -17,7 +17,7 @@ run_tests() {
   fi
   local log=$1/Testing/Temporary/LastTest.log
   echo "=== the first failed assertions ==="
-  grep -E -A3 ': Failure$' "$log" | cut -c1-240 | head -40 || true
+  grep -E -A14 ': Failure$' "$log" | cut -c1-240 | head -60 || true
   echo "=== failed test cases ==="
   grep -E '^\[  FAILED  \] .*\([0-9]+ ms\)' "$log" | sort -u | head -15 || true
   return 1

@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -129,28 +130,68 @@ TEST_F(MainFrameTest, ATabWhosePageFailedIsMarkedAndSaysWhyUntilItsPageLoads)
     EXPECT_EQ(Sheet()->GetTabTip(1), "");
 }
 
-TEST_F(MainFrameTest, ASearchTheWebProcessNeverTakesEndsInErrorPagesThatRefreshRetries)
+// The web processes of the window, stopped (SIGSTOP) until Resume() or the end of scope:
+// a process that takes no message at all, as one that is busy or hung.
+class StoppedWebProcesses {
+public:
+    StoppedWebProcesses()
+    {
+        EXPECT_TRUE(WaitUntil([&] { return !(m_pids = CWebProcessWatch::WebProcesses()).empty(); }));
+        for (pid_t pid : m_pids)
+            kill(pid, SIGSTOP);
+    }
+    ~StoppedWebProcesses() { Resume(); }
+    void Resume()
+    {
+        for (pid_t pid : std::exchange(m_pids, {}))
+            kill(pid, SIGCONT);
+    }
+
+private:
+    std::vector<pid_t> m_pids;
+};
+
+bool AllShowErrorPages(CBrowserSheet* sheet)
 {
-    // A web process that takes no message at all: each load is sent once more, then
-    // every tab says the site did not answer instead of staying blank. The loads to one
-    // site go one after another, as the site never opens, so this takes a while.
-    std::vector<pid_t> pids;
-    ASSERT_TRUE(WaitUntil([&] { return !(pids = CWebProcessWatch::WebProcesses()).empty(); }));
+    for (size_t i = 0; i < 9; ++i)
+        if (!sheet->GetResultPage(i)->m_browser.ShowsErrorPage())
+            return false;
+    return true;
+}
+
+TEST_F(MainFrameTest, ASearchTheWebProcessTakesLateStillLoadsEveryTab)
+{
+    // A web process busy for longer than a load's resend and its second look (as with a
+    // page that swells in another tab) is no reason for a tab to give up.
     Type("kettle");
-    for (pid_t pid : pids)
-        kill(pid, SIGSTOP);
+    StoppedWebProcesses stopped;
     PressEnter();
-    const auto urls = SearchUrls("ebay.com", "kettle");
-    const bool gaveUp = WaitUntil(
+    EXPECT_FALSE(WaitUntil(
         [&] {
             for (size_t i = 0; i < 9; ++i)
-                if (!Sheet()->GetResultPage(i)->m_browser.ShowsErrorPage())
-                    return false;
-            return true;
+                if (Sheet()->GetResultPage(i)->m_browser.ShowsErrorPage())
+                    return true;
+            return false;
         },
-        120s);
-    for (pid_t pid : pids)
-        kill(pid, SIGCONT);
+        3 * CExplorer1::kCommitTimeout))
+        << "a tab gave up while its load waited for the web process";
+    stopped.Resume();
+    EXPECT_TRUE(WaitForPages(SearchUrls("ebay.com", "kettle")));
+    for (size_t i = 0; i < 9; ++i)
+        EXPECT_FALSE(Sheet()->IsPageFailed(i)) << i;
+}
+
+TEST_F(MainFrameTest, ASearchTheWebProcessNeverTakesEndsInErrorPagesThatRefreshRetries)
+{
+    // A web process that takes no message at all: once the stall timeout has passed,
+    // every tab says the site did not answer instead of staying blank, the loads that
+    // wait for their site as well as those sent.
+    Type("kettle");
+    StoppedWebProcesses stopped;
+    PressEnter();
+    const auto urls = SearchUrls("ebay.com", "kettle");
+    const bool gaveUp = WaitUntil([&] { return AllShowErrorPages(Sheet()); }, 90s);
+    stopped.Resume();
     ASSERT_TRUE(gaveUp) << "a tab was left waiting";
     for (size_t i = 0; i < 9; ++i) {
         EXPECT_EQ(Sheet()->GetResultPage(i)->m_browser.FailedAddress(), urls[i]);
