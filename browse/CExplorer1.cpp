@@ -193,7 +193,7 @@ struct CExplorer1::Signals {
         const bool sent = !self->m_gate->IsWaiting(self);
         const bool started = self->m_bUncommitted;
         const bool late = std::chrono::steady_clock::now() - self->m_navigatedAt >= g_stallTimeout;
-        if (!started && late && (self->m_commitRetries >= 1 || !sent)) {
+        if (!started && late && (self->m_bSentAgain || !sent)) {
             // Neither sending it again nor waiting has got the load under way: the tab
             // must not stay blank for good.
             vendrake::eventlog::Write("load did not start again; giving up: " + self->m_strLastAddress);
@@ -201,7 +201,7 @@ struct CExplorer1::Signals {
             self->ShowErrorPage(self->m_strLastAddress, vendrake::Tr(N_("The site did not answer.")));
             return G_SOURCE_REMOVE;
         }
-        if (sent && self->m_commitRetries == 0) {
+        if (sent && !self->m_bSentAgain) {
             self->SendAgain("load did not start");
             return G_SOURCE_REMOVE;
         }
@@ -221,7 +221,7 @@ struct CExplorer1::Signals {
         // its load is sent once more, like a load the engine dropped.
         const char* current = self->m_pView ? webkit_web_view_get_uri(self->m_pView) : nullptr;
         const bool lost = !(current && *current);
-        if (lost && self->m_commitRetries < 1 && IsWebAddress(self->m_strLastAddress)) {
+        if (lost && !self->m_bSentAgain && IsWebAddress(self->m_strLastAddress)) {
             self->SendAgain("load lost with its web process");
             return G_SOURCE_REMOVE;
         }
@@ -437,7 +437,7 @@ void CExplorer1::Navigate2(const std::string& address)
     // The program's own local pages (the start page) may be loaded by the program only.
     m_strLocalAllowed = IsWebAddress(address) ? std::string() : address;
     m_strLastAddress = address;
-    m_commitRetries = 0;
+    m_bSentAgain = false;
     m_navigatedAt = std::chrono::steady_clock::now();
     m_bProgramNavigation = true;
     DisarmCommitWatchdog();
@@ -452,7 +452,7 @@ void CExplorer1::Navigate2(const std::string& address)
 
 void CExplorer1::SendAgain(const std::string& why)
 {
-    ++m_commitRetries;
+    m_bSentAgain = true;
     vendrake::eventlog::Write(why + "; sending it again: " + m_strLastAddress);
     webkit_web_view_stop_loading(m_pView);
     // Whether the new load starts is what the watchdog looks at next.

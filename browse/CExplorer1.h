@@ -157,9 +157,9 @@ private:
     std::deque<std::chrono::steady_clock::time_point> m_crashReloads;
     unsigned m_stallTimer = 0;
     unsigned m_commitWatchdog = 0;
-    std::shared_ptr<CSiteGate> m_gate;         // shared by the views of one web process
-    std::unique_ptr<CWebProcessWatch> m_watch; // in the view the others are related to
-    int m_commitRetries = 0;
+    std::shared_ptr<CSiteGate> m_gate;                            // shared by the views of one web process
+    std::unique_ptr<CWebProcessWatch> m_watch;                    // in the view the others are related to
+    bool m_bSentAgain = false;                                    // the load asked for has had its one resend
     std::chrono::steady_clock::time_point m_navigatedAt{};        // when the program last sent the view somewhere
     std::string m_strStopReason;                                  // why the program ended the web process for this page
     bool m_bUncommitted = false;                                  // a load has started and not yet committed
