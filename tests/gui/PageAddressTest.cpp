@@ -151,12 +151,13 @@ private:
     std::vector<pid_t> m_pids;
 };
 
-bool AllShowErrorPages(CBrowserSheet* sheet)
+// How many of the nine tabs show an error page.
+size_t ErrorPages(CBrowserSheet* sheet)
 {
+    size_t shown = 0;
     for (size_t i = 0; i < 9; ++i)
-        if (!sheet->GetResultPage(i)->m_browser.ShowsErrorPage())
-            return false;
-    return true;
+        shown += sheet->GetResultPage(i)->m_browser.ShowsErrorPage();
+    return shown;
 }
 
 TEST_F(MainFrameTest, ASearchTheWebProcessTakesLateStillLoadsEveryTab)
@@ -166,14 +167,7 @@ TEST_F(MainFrameTest, ASearchTheWebProcessTakesLateStillLoadsEveryTab)
     Type("kettle");
     StoppedWebProcesses stopped;
     PressEnter();
-    EXPECT_FALSE(WaitUntil(
-        [&] {
-            for (size_t i = 0; i < 9; ++i)
-                if (Sheet()->GetResultPage(i)->m_browser.ShowsErrorPage())
-                    return true;
-            return false;
-        },
-        3 * CExplorer1::kCommitTimeout))
+    EXPECT_FALSE(WaitUntil([&] { return ErrorPages(Sheet()) > 0; }, 3 * CExplorer1::kCommitTimeout))
         << "a tab gave up while its load waited for the web process";
     stopped.Resume();
     EXPECT_TRUE(WaitForPages(SearchUrls("ebay.com", "kettle")));
@@ -190,7 +184,7 @@ TEST_F(MainFrameTest, ASearchTheWebProcessNeverTakesEndsInErrorPagesThatRefreshR
     StoppedWebProcesses stopped;
     PressEnter();
     const auto urls = SearchUrls("ebay.com", "kettle");
-    const bool gaveUp = WaitUntil([&] { return AllShowErrorPages(Sheet()); }, 90s);
+    const bool gaveUp = WaitUntil([&] { return ErrorPages(Sheet()) == 9; }, 90s);
     stopped.Resume();
     ASSERT_TRUE(gaveUp) << "a tab was left waiting";
     for (size_t i = 0; i < 9; ++i) {
