@@ -215,24 +215,7 @@ def process_tree(root, marker=None):
     """The root, its descendants, anything else left in its session, and anything
     whose command line names `marker`: a helper that double-forked into a session
     of its own (Chromium's crash handler) is still one of the program's processes."""
-    pids = {root}
-    stack = [root]
-    while stack:
-        pid = stack.pop()
-        try:
-            tasks = os.listdir("/proc/%d/task" % pid)
-        except OSError:
-            continue
-        for task in tasks:
-            try:
-                with open("/proc/%d/task/%s/children" % (pid, task)) as f:
-                    children = [int(c) for c in f.read().split()]
-            except OSError:
-                continue
-            for child in children:
-                if child not in pids:
-                    pids.add(child)
-                    stack.append(child)
+    pids = vendrake_world.descendants(root)
     for name in os.listdir("/proc"):
         if name.isdigit() and int(name) not in pids:
             try:

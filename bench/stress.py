@@ -11,9 +11,10 @@ answering each of the nine result addresses at once.  Two series:
 With --busy, both cores are kept busy throughout by CPU hogs that this script starts
 and stops.  Per search it prints Enter -> nine result pages loaded, the pages that
 loaded late (more than --late seconds after Enter), every load the program had to send
-again ("sending it again" in its log: a load not started, or lost with its web process) and every result address the fake web was asked
-for more than once.  At the end: the stall count (searches with a late page, a resend,
-a duplicate request or a missing page) and the distribution (median, p95, max).
+again ("sending it again" in its log: a load not started, or lost with its web process)
+and every result address the fake web was asked for more than once.  At the end: the
+stall count (searches with a late page, a resend, a duplicate request or a missing page)
+and the distribution (median, p95, max).
 Exits with status 1 when any search stalled.  Only the Python standard library is used.
 """
 

@@ -7,7 +7,7 @@ import shutil
 import signal
 import unittest
 
-from vendrake_session import EXE, Session, crash_marks, wait_for
+from vendrake_session import EXE, Session, crash_marks, vendrake_world, wait_for
 
 START_PAGE_LOADED = "start page loaded: "
 TABS = 9
@@ -16,27 +16,8 @@ TABS = 9
 def web_processes(parent):
     """The engine's web processes below `parent` (children, or grandchildren through
     the sandbox)."""
-    parents, names = {}, {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as f:
-                stat = f.read()
-        except OSError:
-            continue
-        name = stat[stat.index("(") + 1:stat.rindex(")")]
-        parents[int(entry)] = int(stat[stat.rindex(")") + 2:].split()[1])
-        names[int(entry)] = name
-    found = []
-    for pid, name in names.items():
-        p = parents.get(pid, 0)
-        while name == "WebKitWebProces" and p > 1:
-            if p == parent:
-                found.append(pid)
-                break
-            p = parents.get(p, 0)
-    return found
+    return [pid for pid in vendrake_world.descendants(parent) - {parent}
+            if vendrake_world.process_name(pid) == "WebKitWebProces"]
 
 
 class UpdateWhileRunningTest(unittest.TestCase):

@@ -286,6 +286,39 @@ def program_env(base, display, xauthority, port):
     return env
 
 
+def descendants(root):
+    """`root` and every process below it, from the kernel's lists of children."""
+    pids = {root}
+    stack = [root]
+    while stack:
+        pid = stack.pop()
+        try:
+            tasks = os.listdir("/proc/%d/task" % pid)
+        except OSError:
+            continue
+        for task in tasks:
+            try:
+                with open("/proc/%d/task/%s/children" % (pid, task)) as f:
+                    children = [int(c) for c in f.read().split()]
+            except OSError:
+                continue
+            for child in children:
+                if child not in pids:
+                    pids.add(child)
+                    stack.append(child)
+    return pids
+
+
+def process_name(pid):
+    """The kernel's name of a process (cut to 15 characters); "" once it has gone."""
+    try:
+        with open("/proc/%d/stat" % pid, "rb") as f:
+            data = f.read().decode("utf-8", "replace")
+    except OSError:
+        return ""
+    return data[data.find("(") + 1:data.rfind(")")]
+
+
 def snapshot(root):
     """Everything under root: relative path -> file bytes, "folder", or the kind of file;
     None when root is not there."""
