@@ -3,6 +3,7 @@
 #include "TextUtil.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vendrake {
 
@@ -20,18 +21,42 @@ bool SearchHistory::IsRememberable(std::string_view keywords)
     });
 }
 
-bool SearchHistory::Add(std::string_view keywords)
+namespace {
+std::string OneSpaceApart(std::string_view keywords)
 {
-    if (!IsRememberable(keywords)) {
+    std::string entry;
+    for (const char c : keywords) {
+        if (c != ' ' || entry.empty() || entry.back() != ' ') {
+            entry += c;
+        }
+    }
+    return entry;
+}
+} // namespace
+
+bool SearchHistory::Add(std::string_view typed)
+{
+    if (!IsRememberable(typed)) {
         return false;
     }
+    const std::string keywords = OneSpaceApart(typed);
     const auto found = std::find(m_entries.begin(), m_entries.end(), keywords);
     if (found != m_entries.end()) {
         m_entries.erase(found);
     } else if (m_entries.size() == kMaxEntries) {
         m_entries.pop_back();
     }
-    m_entries.insert(m_entries.begin(), std::string(keywords));
+    m_entries.insert(m_entries.begin(), keywords);
+    return true;
+}
+
+bool SearchHistory::Remove(std::string_view keywords)
+{
+    const auto found = std::find(m_entries.begin(), m_entries.end(), keywords);
+    if (found == m_entries.end()) {
+        return false;
+    }
+    m_entries.erase(found);
     return true;
 }
 
@@ -42,8 +67,12 @@ void SearchHistory::Assign(const std::vector<std::string>& stored)
         if (m_entries.size() == kMaxEntries) {
             break;
         }
-        if (IsRememberable(entry) && std::find(m_entries.begin(), m_entries.end(), entry) == m_entries.end()) {
-            m_entries.push_back(entry);
+        if (!IsRememberable(entry)) {
+            continue;
+        }
+        std::string keywords = OneSpaceApart(entry);
+        if (std::find(m_entries.begin(), m_entries.end(), keywords) == m_entries.end()) {
+            m_entries.push_back(std::move(keywords));
         }
     }
 }

@@ -22,8 +22,12 @@ public:
 
     // Puts `keywords` first, moving them there if they were remembered already; the
     // oldest entry goes beyond kMaxEntries. False, and nothing changes, when they
-    // cannot be remembered.
+    // cannot be remembered. Keywords are remembered with each run of spaces made one:
+    // the sites search "red  bike" as "red bike", so the list offers it once.
     bool Add(std::string_view keywords);
+
+    // Forgets `keywords` (as the list shows them); false when they were not there.
+    bool Remove(std::string_view keywords);
 
     // The entries become `stored` (newest first) as far as they are usable: entries that
     // cannot be remembered and repeats are skipped, and only the first kMaxEntries kept.

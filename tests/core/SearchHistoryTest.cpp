@@ -94,5 +94,28 @@ TEST(SearchHistoryTest, AssigningStoredEntriesSkipsWhatIsUnusableAndKeepsTheOrde
     EXPECT_EQ(history.Entries().back(), "item 199");
 }
 
+TEST(SearchHistoryTest, KeywordsThatDifferOnlyInRunsOfSpacesAreOneEntry)
+{
+    SearchHistory history;
+    history.Add("red bike");
+    history.Add("lamp");
+    EXPECT_TRUE(history.Add("red   bike"));
+    EXPECT_EQ(history.Entries(), (Entries{"red bike", "lamp"}));
+    // Settings written before spaces were made one merge as they are read.
+    history.Assign({"blue  cup", "blue cup", "a    b   c"});
+    EXPECT_EQ(history.Entries(), (Entries{"blue cup", "a b c"}));
+}
+
+TEST(SearchHistoryTest, RemoveForgetsOneEntryAndLeavesTheOrder)
+{
+    SearchHistory history;
+    history.Assign({"newest", "middle", "oldest"});
+    EXPECT_TRUE(history.Remove("middle"));
+    EXPECT_EQ(history.Entries(), (Entries{"newest", "oldest"}));
+    EXPECT_FALSE(history.Remove("middle"));
+    EXPECT_FALSE(history.Remove("Newest")) << "an entry is removed only as the list shows it";
+    EXPECT_EQ(history.Entries().size(), 2u);
+}
+
 } // namespace
 } // namespace vendrake
