@@ -52,7 +52,7 @@ execute_process(COMMAND date -u -R -d "${VENDRAKE_RELEASE_DATE}"
   OUTPUT_VARIABLE VENDRAKE_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
   COMMAND_ERROR_IS_FATAL ANY)
 configure_file("${_vendrake_packaging_dir}/desktop-entry.desktop.in"
-  "${_vendrake_made_dir}/${VENDRAKE_APP_ID}.desktop" @ONLY)
+  "${_vendrake_made_dir}/${VENDRAKE_APP_ID}.desktop.in" @ONLY)
 configure_file("${_vendrake_packaging_dir}/metainfo.xml.in"
   "${_vendrake_made_dir}/${VENDRAKE_APP_ID}.metainfo.xml" @ONLY)
 configure_file("${_vendrake_packaging_dir}/copyright.in" "${_vendrake_made_dir}/copyright" @ONLY)
@@ -66,6 +66,17 @@ foreach(template IN ITEMS vendrake.1 changelog)
 endforeach()
 
 if(VENDRAKE_BUILD_GUI)
+  # The desktop entry's names in every language of po/, as the desktop shows them.
+  find_program(MSGFMT msgfmt REQUIRED)
+  set(_vendrake_desktop "${_vendrake_made_dir}/${VENDRAKE_APP_ID}.desktop")
+  file(GLOB _vendrake_catalogues CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/po/*.po")
+  add_custom_command(OUTPUT "${_vendrake_desktop}"
+    COMMAND "${MSGFMT}" --desktop "--template=${_vendrake_desktop}.in" -d "${PROJECT_SOURCE_DIR}/po"
+            -o "${_vendrake_desktop}"
+    DEPENDS "${_vendrake_desktop}.in" ${_vendrake_catalogues} "${PROJECT_SOURCE_DIR}/po/LINGUAS"
+    VERBATIM)
+  add_custom_target(desktop_entry ALL DEPENDS "${_vendrake_desktop}")
+
   # The resources are compiled into the program, so the executable is all it needs at
   # run time; install() drops the build tree's RPATH.
   install(TARGETS vendrake RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -78,7 +89,7 @@ if(VENDRAKE_BUILD_GUI)
         COMMAND_ERROR_IS_FATAL ANY)
     endif()")
 
-  install(FILES "${_vendrake_made_dir}/${VENDRAKE_APP_ID}.desktop"
+  install(FILES "${_vendrake_desktop}"
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES "${_vendrake_made_dir}/${VENDRAKE_APP_ID}.metainfo.xml"
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

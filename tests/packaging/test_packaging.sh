@@ -91,6 +91,18 @@ else
   fail "desktop-file-validate: $out"
 fi
 
+check "the desktop entry's names in every language the program speaks"
+before=$failures
+while read -r language; do
+  for key in GenericName Comment Keywords; do
+    grep -q "^$key\[$language\]=." "$desktop" || fail "no $key[$language] in the desktop entry"
+  done
+  # The action's name, below the main group's.
+  sed -n '/^\[Desktop Action new-search\]/,$p' "$desktop" | grep -q "^Name\[$language\]=." ||
+    fail "no Name[$language] for the New Search action"
+done <"$top/po/LINGUAS"
+if ((failures == before)); then pass "in $(tr '\n' ' ' <"$top/po/LINGUAS")"; fi
+
 check "appstreamcli validate --no-net ${metainfo#"$stage"}"
 if out=$(appstreamcli validate --no-net "$metainfo" 2>&1); then
   pass "$(tail -n 1 <<<"$out")"
