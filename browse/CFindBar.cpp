@@ -8,6 +8,12 @@
 
 namespace {
 constexpr guint32 kOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+// The engine selects the match found and paints the others with its bright yellow
+// marker. With the focus in the find box the page is not focused, and its selection is
+// painted in the theme's faint inactive grey: the one match the person is looking for
+// was the hardest to see. While the bar is open the selection is painted in a strong
+// orange, as browsers paint the current match, over whatever the page asks for.
+constexpr const char* kMatchStyle = "::selection { background-color: #ff9632 !important; color: #000 !important; }";
 } // namespace
 
 CFindBar::CFindBar(wxWindow* parent)
@@ -42,10 +48,28 @@ CFindBar::CFindBar(wxWindow* parent)
 CFindBar::~CFindBar()
 {
     Disconnect();
+    if (m_pMatchStyle)
+        webkit_user_style_sheet_unref(m_pMatchStyle);
+}
+
+void CFindBar::MarkCurrentMatch(bool mark)
+{
+    if (!m_pView || mark == m_bMarking)
+        return;
+    if (!m_pMatchStyle)
+        m_pMatchStyle = webkit_user_style_sheet_new(kMatchStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                    WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(m_pView);
+    if (mark)
+        webkit_user_content_manager_add_style_sheet(content, m_pMatchStyle);
+    else
+        webkit_user_content_manager_remove_style_sheet(content, m_pMatchStyle);
+    m_bMarking = mark;
 }
 
 void CFindBar::Disconnect()
 {
+    MarkCurrentMatch(false);
     if (m_pFinder) {
         g_signal_handlers_disconnect_by_data(m_pFinder, this);
         g_object_unref(m_pFinder);
@@ -68,13 +92,16 @@ void CFindBar::Attach(WebKitWebView* view)
     g_signal_connect(m_pFinder, "counted-matches", G_CALLBACK(OnCounted), this);
     g_signal_connect(m_pFinder, "found-text", G_CALLBACK(OnFound), this);
     g_signal_connect(m_pFinder, "failed-to-find-text", G_CALLBACK(OnFailed), this);
-    if (IsShown())
+    if (IsShown()) {
+        MarkCurrentMatch(true);
         Search();
+    }
 }
 
 void CFindBar::Open()
 {
     Show();
+    MarkCurrentMatch(true);
     GetParent()->Layout();
     GetParent()->SendSizeEvent();
     m_pText->SetFocus();
@@ -86,6 +113,7 @@ void CFindBar::Close()
     // The engine keeps the found text selected; only its highlighting goes.
     if (m_pFinder)
         webkit_find_controller_search_finish(m_pFinder);
+    MarkCurrentMatch(false);
     Hide();
     GetParent()->SendSizeEvent();
     if (m_pView)

@@ -8,6 +8,7 @@
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitFindController WebKitFindController;
+typedef struct _WebKitUserStyleSheet WebKitUserStyleSheet;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -33,6 +34,8 @@ public:
 private:
     void Search();
     void Disconnect();
+    // The match found stands out while the bar is open (see kMatchStyle).
+    void MarkCurrentMatch(bool mark);
     void ShowCount();
     void OnKeyDown(wxKeyEvent& event);
     static void OnCounted(WebKitFindController*, unsigned count, CFindBar* self);
@@ -43,6 +46,8 @@ private:
     wxStaticText* m_pMatches = nullptr;
     WebKitWebView* m_pView = nullptr;
     WebKitFindController* m_pFinder = nullptr;
-    unsigned m_count = 0;   // matches in the page
-    unsigned m_current = 0; // the one selected, from 1; 0 when none
+    WebKitUserStyleSheet* m_pMatchStyle = nullptr;
+    bool m_bMarking = false; // m_pMatchStyle is in m_pView's content manager
+    unsigned m_count = 0;    // matches in the page
+    unsigned m_current = 0;  // the one selected, from 1; 0 when none
 };
