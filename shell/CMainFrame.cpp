@@ -24,6 +24,7 @@
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+#include <wx/weakref.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/config.h>
@@ -369,10 +370,14 @@ void CMainFrame::BindCommands()
     Bind(
         wxEVT_MENU,
         [this](wxCommandEvent&) {
-            std::string error;
             const std::string address = FrontPageAddress();
-            if (!address.empty() && !vendrake::OpenInDefaultBrowser(address, &error))
-                ShowNotice(wxString::Format(_("Cannot open the browser: %s"), wxString::FromUTF8(error)));
+            if (address.empty())
+                return;
+            // The browser may fail after it has been started, when this window may be gone.
+            vendrake::OpenInDefaultBrowser(address, [frame = wxWeakRef<CMainFrame>(this)](const std::string& why) {
+                if (frame)
+                    frame->ShowNotice(wxString::Format(_("Cannot open the browser: %s"), wxString::FromUTF8(why)));
+            });
         },
         ID_VIEW_OPEN_IN_BROWSER);
     Bind(

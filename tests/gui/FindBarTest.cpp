@@ -70,13 +70,15 @@ TEST_F(MainFrameTest, TheMatchFoundStandsOutFromTheOtherMatchesWhileTheFocusIsIn
     PressEnter();
     ASSERT_TRUE(WaitForPages(SearchUrls("ebay.com", "kettle")));
     // The page asks for its own faint selection, as many do.
-    RunScript(ViewOf(0), "document.body.innerHTML = '<style>::selection{background:#eee}</style>"
-                         "<p style=\"font:bold 48px sans-serif;margin:20px\"><span id=a>apple</span> "
-                         "<span id=b>apple</span></p>'; 0");
+    RunScript(ViewOf(0),
+              "document.body.innerHTML = '<style>::selection{background:#eee}</style>"
+              "<p style=\"font:bold 48px sans-serif;margin:20px\"><span id=a>apple</span> "
+              "<span id=b>apple</span></p>'; 0");
     const auto box = [&](const char* id) {
-        const std::string rect = RunScript(ViewOf(0), std::string("(r => [r.x, r.y, r.width, r.height].map(Math.round)"
-                                                                  ".join(' '))(document.getElementById('") +
-                                                          id + "').getBoundingClientRect())");
+        const std::string rect = RunScript(ViewOf(0),
+                                           std::string("(r => [r.x, r.y, r.width, r.height].map(Math.round)"
+                                                       ".join(' '))(document.getElementById('") +
+                                               id + "').getBoundingClientRect())");
         int x = 0, y = 0, w = 0, h = 0;
         EXPECT_EQ(std::sscanf(rect.c_str(), "%d %d %d %d", &x, &y, &w, &h), 4) << rect;
         return std::array<int, 4>{x, y, w, h};

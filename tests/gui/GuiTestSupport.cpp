@@ -171,10 +171,15 @@ void InstallFakeBrowser(const std::string& dataHome, const std::string& record)
         << "[Desktop Entry]\nType=Application\nName=Test Browser\n"
         << "Exec=sh -c 'echo \"$1\" >> " << record << "' browser %u\n"
         << "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n";
+    SetDefaultBrowser("vendrake-test-browser.desktop");
+}
+
+void SetDefaultBrowser(const std::string& desktopId)
+{
+    const std::string applications = std::string(g_get_user_data_dir()) + "/applications";
     for (const std::string& folder : {applications, std::string(g_get_user_config_dir())})
-        std::ofstream(folder + "/mimeapps.list")
-            << "[Default Applications]\nx-scheme-handler/http=vendrake-test-browser.desktop\n"
-            << "x-scheme-handler/https=vendrake-test-browser.desktop\n";
+        std::ofstream(folder + "/mimeapps.list") << "[Default Applications]\nx-scheme-handler/http=" << desktopId
+                                                 << "\nx-scheme-handler/https=" << desktopId << "\n";
 }
 
 std::vector<std::string> OpenedInBrowser()

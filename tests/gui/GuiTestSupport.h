@@ -69,6 +69,8 @@ private:
 // Makes a stand-in the user's default web browser, for the desktop entries under
 // `dataHome`: it appends every address it is given to `record`.
 void InstallFakeBrowser(const std::string& dataHome, const std::string& record);
+// Makes the browser of `desktopId` (in the user's applications folder) the default.
+void SetDefaultBrowser(const std::string& desktopId);
 // The addresses the stand-in browser was given, in order.
 std::vector<std::string> OpenedInBrowser();
 

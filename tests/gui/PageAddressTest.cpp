@@ -8,11 +8,13 @@
 #include "MainFrameFixture.h"
 
 #include <gtest/gtest.h>
+#include <gio/gio.h>
 #include <gtk/gtk.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +68,38 @@ TEST_F(MainFrameTest, OpenPageInBrowserAndCopyPageAddressTakeThePageInFrontButNo
     ASSERT_TRUE(WaitUntil([&] { return guitest::CurrentUri(ViewOf(1)) == vendrake::StartPageAddress(); }, 5s));
     for (int id : {ID_VIEW_OPEN_IN_BROWSER, ID_EDIT_COPY_ADDRESS})
         EXPECT_FALSE(CommandEnabled(id));
+}
+
+TEST_F(MainFrameTest, ABrowserThatEndsWithAFailureAtOnceIsReportedInTheStatusBar)
+{
+    // A browser that cannot open a window ends at once with a failure; its launcher
+    // started it without a word.
+    const std::string id = "vendrake-failing-browser.desktop";
+    std::ofstream(std::string(g_get_user_data_dir()) + "/applications/" + id)
+        << "[Desktop Entry]\nType=Application\nName=Failing Browser\nExec=sh -c 'exit 3' browser %u\n"
+        << "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n";
+    guitest::SetDefaultBrowser(id);
+    struct Restore {
+        ~Restore() { guitest::SetDefaultBrowser("vendrake-test-browser.desktop"); }
+    } restore;
+    const auto isDefault = [](const std::string& wanted) {
+        GAppInfo* app = g_app_info_get_default_for_uri_scheme("https");
+        const bool is = app && wanted == g_app_info_get_id(app);
+        if (app)
+            g_object_unref(app);
+        return is;
+    };
+    // GLib reads the desktop's files again as they change.
+    ASSERT_TRUE(WaitUntil([&] { return isDefault(id); }, 10s));
+
+    Type("rug");
+    PressEnter();
+    ASSERT_TRUE(WaitForPages(SearchUrls("ebay.com", "rug")));
+    wxUIActionSimulator sim;
+    sim.Char('o', wxMOD_CONTROL | wxMOD_SHIFT);
+    const auto notice = [&] { return m_frame->GetStatusBar()->GetStatusText(0).utf8_string(); };
+    EXPECT_TRUE(WaitUntil([&] { return notice().rfind("Cannot open the browser: ", 0) == 0; }, 10s)) << notice();
+    EXPECT_NE(notice().find('3'), std::string::npos) << "says how it ended: " << notice();
 }
 
 TEST_F(MainFrameTest, ATabWhosePageFailedIsMarkedAndSaysWhyUntilItsPageLoads)
