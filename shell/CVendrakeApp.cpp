@@ -249,6 +249,14 @@ bool HasDisplay()
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+// For what is said before, or without, the toolkit: the catalogue read the C library's way.
+void UseCatalogueWithoutToolkit()
+{
+    std::setlocale(LC_ALL, "");
+    bindtextdomain(kTextDomain, CatalogDir().fn_str());
+    bind_textdomain_codeset(kTextDomain, "UTF-8");
+}
+
 int Unregister(const CommandLine& commandLine)
 {
     std::string error;
@@ -258,9 +266,12 @@ int Unregister(const CommandLine& commandLine)
     }
     if (commandLine.embedding)
         return 0;
-    const char* message = "The settings file (if there was one) has been deleted.";
-    // The message goes in a box on a desktop, and to standard output without one.
+    UseCatalogueWithoutToolkit();
+    const char* message = dgettext(kTextDomain, N_("The settings file (if there was one) has been deleted."));
+    // The message goes in a box on a desktop, drawn as the program's other boxes are,
+    // and to standard output without one.
     if (HasDisplay() && gtk_init_check(nullptr, nullptr)) {
+        UseDarkTheme();
         GtkWidget* box =
             gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s", message);
         gtk_window_set_title(GTK_WINDOW(box), "Vendrake");
@@ -293,10 +304,7 @@ int VendrakeMain(int argc, char** argv)
     const CommandLine commandLine = ParseCommandLine(args);
     switch (commandLine.action) {
     case CommandLine::Action::Help:
-        // Before the toolkit, so the catalogue is read the C library's way.
-        std::setlocale(LC_ALL, "");
-        bindtextdomain(kTextDomain, CatalogDir().fn_str());
-        bind_textdomain_codeset(kTextDomain, "UTF-8");
+        UseCatalogueWithoutToolkit();
         std::fputs(UsageText([](const char* text) { return std::string(dgettext(kTextDomain, text)); }).c_str(),
                    stdout);
         return 0;

@@ -322,6 +322,19 @@ class UnregisterTest(CliTestCase):
                                  {"Other Vendor": "folder",
                                   os.path.join("Other Vendor", "other.conf"): b"keep"})
 
+    def test_the_message_speaks_the_users_language(self):
+        said = {"de": "Die Einstellungsdatei wurde gelöscht", "fr": "Le fichier des réglages a été supprimé",
+                "es": "Se ha borrado el archivo de ajustes", "it": "Il file delle impostazioni è stato eliminato"}
+        for language, start in said.items():
+            with self.subTest(language=language):
+                box = self.sandbox()
+                box.write_settings()
+                result = box.run("-Unregister",
+                                 env_changes={"LANG": "de_DE.UTF-8", "LC_ALL": None, "LANGUAGE": language})
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertTrue(result.stdout.startswith(start), result.stdout)
+                self.assertEqual(box.state(), ({}, {}))
+
     def test_embedding_deletes_silently(self):
         for args in (["-Unregister", "-Embedding"], ["-embedding", "--unregserver"],
                      ["-Automation", "-UnregisterPerUser", "--EMBEDDING"]):

@@ -286,5 +286,22 @@ class FloatingToolbarTest(unittest.TestCase):
                 self.assertEqual(run.end(signal.SIGTERM), 0, run.stderr())
 
 
+
+class UnregisterBoxTest(unittest.TestCase):
+    def test_the_box_that_says_the_settings_are_gone_is_dark_as_the_others_and_ends_on_enter(self):
+        session = Session(self)
+        session.write_settings(b"[Workspace]\nStatusBar=0\n")
+        run = session.run("-Unregister")
+        box = run.wait_for_window(r"^Vendrake$")
+        # The dark theme's boxes are near black, the light theme's near white.
+        mean = float(subprocess.run(["import", "-window", box, "-format", "%[fx:mean]", "info:"],
+                                    env=session.env, capture_output=True, text=True, check=True,
+                                    timeout=60).stdout)
+        self.assertLess(mean, 0.5, "the box is light: mean brightness %.2f" % mean)
+        session.xdotool("windowfocus", "--sync", box)
+        session.xdotool("key", "Return")
+        self.assertEqual(run.proc.wait(timeout=30), 0, run.stderr())
+        self.assertFalse(os.path.exists(session.settings_path))
+
 if __name__ == "__main__":
     unittest.main()
