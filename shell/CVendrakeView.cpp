@@ -104,16 +104,19 @@ void CVendrakeView::LayOutBand()
         tallest = std::max(tallest, control->GetBestSize().y);
     m_bandHeight = std::max(kMinBandHeight, tallest + 2 * kBandPadding);
     // Each control keeps its place unless the one before it needs more room, as a label
-    // in another language may: then it moves right rather than cover its neighbour.
-    const int gap = ConvertDialogToPixels(wxSize(kMinGap, 0)).x;
+    // or a list in another language may: then it moves right, as far from its neighbour
+    // as its place was, so that a label stays with the control it names.
     std::vector<wxRect> places;
     int free = 0;
     for (size_t i = 0; i < std::size(controls); ++i) {
-        const int x = std::max(ConvertDialogToPixels(wxPoint(slots[i].x, 0)).x, free);
+        const int gap = i
+            ? ConvertDialogToPixels(wxSize(std::max(kMinGap, slots[i].x - slots[i - 1].x - slots[i - 1].width), 0)).x
+            : 0;
+        const int x = std::max(ConvertDialogToPixels(wxPoint(slots[i].x, 0)).x, free + gap);
         const int width = std::max(ConvertDialogToPixels(wxSize(slots[i].width, 0)).x, controls[i]->GetBestSize().x);
         const int height = controls[i]->GetBestSize().y;
         places.emplace_back(x, (m_bandHeight - height) / 2, width, height);
-        free = x + width + gap;
+        free = x + width;
     }
     // A window wider than the band takes the keyword box to the right, the Search button
     // along with it, up to the margin the band has on the left.
