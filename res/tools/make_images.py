@@ -2,6 +2,7 @@
 """Draws Vendrake's pictures and writes them under res/.
 
   res/start_picture.dib        start page picture (8-bit DIB without file header)
+  res/start_picture@2x.png     the same at twice the size, for a screen of scale 2
   res/toolbar16.png, toolbar32.png
                                Back, Forward, Refresh, Stop, About side by side
   res/icons/vendrake-{16,32,48,256}.png and res/icons/vendrake.svg
@@ -460,6 +461,11 @@ def make_start_picture():
             line.append(best)
         index_rows.append(line)
     write("start_picture.dib", dib_bytes(START_W, START_H, palette8, index_rows))
+
+    # The same picture drawn at twice the size, for a screen of scale 2, where the
+    # engine would only enlarge the bitmap above and soften it.
+    rows = render(START_W * 2, START_H * 2, layers, scale=2.0, samples=6, background=START_BG)
+    write("start_picture@2x.png", png_bytes(START_W * 2, START_H * 2, to_rgba_bytes(rows)))
 
 
 # --------------------------------------------------------------------------------------
