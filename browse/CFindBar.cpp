@@ -54,17 +54,20 @@ CFindBar::~CFindBar()
 
 void CFindBar::MarkCurrentMatch(bool mark)
 {
-    if (!m_pView || mark == m_bMarking)
+    if (mark == (m_pMarked != nullptr) || (mark && !m_pView))
         return;
     if (!m_pMatchStyle)
         m_pMatchStyle = webkit_user_style_sheet_new(kMatchStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                     WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
-    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(m_pView);
-    if (mark)
-        webkit_user_content_manager_add_style_sheet(content, m_pMatchStyle);
-    else
-        webkit_user_content_manager_remove_style_sheet(content, m_pMatchStyle);
-    m_bMarking = mark;
+    if (mark) {
+        // Held, since the view may go before the bar does (they go with their page).
+        m_pMarked = WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(m_pView)));
+        webkit_user_content_manager_add_style_sheet(m_pMarked, m_pMatchStyle);
+    } else {
+        webkit_user_content_manager_remove_style_sheet(m_pMarked, m_pMatchStyle);
+        g_object_unref(m_pMarked);
+        m_pMarked = nullptr;
+    }
 }
 
 void CFindBar::Disconnect()

@@ -9,6 +9,7 @@
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitFindController WebKitFindController;
 typedef struct _WebKitUserStyleSheet WebKitUserStyleSheet;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -47,7 +48,7 @@ private:
     WebKitWebView* m_pView = nullptr;
     WebKitFindController* m_pFinder = nullptr;
     WebKitUserStyleSheet* m_pMatchStyle = nullptr;
-    bool m_bMarking = false; // m_pMatchStyle is in m_pView's content manager
-    unsigned m_count = 0;    // matches in the page
-    unsigned m_current = 0;  // the one selected, from 1; 0 when none
+    WebKitUserContentManager* m_pMarked = nullptr; // the view's, while it has m_pMatchStyle
+    unsigned m_count = 0;                          // matches in the page
+    unsigned m_current = 0;                        // the one selected, from 1; 0 when none
 };
