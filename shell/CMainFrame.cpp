@@ -406,6 +406,12 @@ void CMainFrame::BindCommands()
         m_searches.Searched(size_t(event.GetInt()), event.GetString().utf8_string());
         m_pView->OfferKeywords(m_searches.Completions());
     });
+    Bind(EVT_VENDRAKE_FORGET_KEYWORDS, [this](wxCommandEvent& event) {
+        m_searches.Forget(event.GetString().utf8_string());
+        // Gone from the settings file at once, as a cleared history is.
+        if (wxConfigBase* config = wxConfigBase::Get(false))
+            SaveWorkspace(*config);
+    });
 
     Bind(
         wxEVT_TEXT_MAXLEN,

@@ -23,6 +23,7 @@ public:
     // A search went out: its site is now the last one and its keywords the newest.
     void Searched(std::size_t site, const std::string& keywords);
     void ClearHistory() { m_history.Clear(); }
+    void Forget(const std::string& keywords) { m_history.Remove(keywords); }
     bool HasHistory() const { return !m_history.Empty(); }
 
     // The site the list starts on: the last search's; before any search, the site of

@@ -17,6 +17,7 @@
 #include <exception>
 
 wxDEFINE_EVENT(EVT_VENDRAKE_SEARCHED, wxCommandEvent);
+wxDEFINE_EVENT(EVT_VENDRAKE_FORGET_KEYWORDS, wxCommandEvent);
 
 namespace {
 // The band's controls, in dialog units of the form's font: x and width.
@@ -44,6 +45,12 @@ CVendrakeView::CVendrakeView(wxWindow* parent)
     m_pKeywords =
         new wxTextCtrl(this, IDC_KEYWORDS, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     m_pKeywords->SetMaxLength(kMaxKeywordLength);
+    m_keywordOffer.emplace(m_pKeywords, [this](const std::string& keywords) {
+        wxCommandEvent event(EVT_VENDRAKE_FORGET_KEYWORDS, GetId());
+        event.SetEventObject(this);
+        event.SetString(wxString::FromUTF8(keywords));
+        ProcessWindowEvent(event);
+    });
     m_cmbSite = new wxChoice(this, IDC_SITE);
     m_pSearch->SetDefault();
 
@@ -168,25 +175,7 @@ void CVendrakeView::SelectSite(std::size_t site)
 
 void CVendrakeView::OfferKeywords(const wxArrayString& keywords)
 {
-    // A new completion each time: the old one takes along the offer it was about to make
-    // for the text typed before Enter, so the keywords just searched do not pop up. Made
-    // here, not with the toolkit's AutoComplete(), which never frees a completion it
-    // replaces: with its list and popup that kept about 125 KB a search.
-    GtkEntry* entry = GTK_ENTRY(m_pKeywords->GetHandle());
-    if (keywords.empty()) {
-        gtk_entry_set_completion(entry, nullptr);
-        return;
-    }
-    GtkListStore* list = gtk_list_store_new(1, G_TYPE_STRING);
-    for (const wxString& text : keywords)
-        gtk_list_store_insert_with_values(list, nullptr, -1, 0, text.utf8_str().data(), -1);
-    GtkEntryCompletion* completion = gtk_entry_completion_new();
-    gtk_entry_completion_set_model(completion, GTK_TREE_MODEL(list));
-    gtk_entry_completion_set_text_column(completion, 0);
-    g_object_unref(list);
-    // The box holds the only reference: the completion it replaces goes, popup and all.
-    gtk_entry_set_completion(entry, completion);
-    g_object_unref(completion);
+    m_keywordOffer->Offer(keywords);
 }
 
 void CVendrakeView::SearchFor(const std::string& keywords)

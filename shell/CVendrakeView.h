@@ -2,17 +2,21 @@
 // The search form: a band with the site list, the keyword box and the Search button,
 // above the result sheet, which follows every resize.
 
+#include "CKeywordOffer.h"
 #include "SearchRequest.h"
 
 #include <wx/panel.h>
 
 #include <cstddef>
 #include <string>
+#include <optional>
 #include <vector>
 
 // A search went out from the form: GetInt() is its site (the index in g_sites),
 // GetString() its keywords, trimmed. Handled by the main frame, which remembers them.
 wxDECLARE_EVENT(EVT_VENDRAKE_SEARCHED, wxCommandEvent);
+// The person deleted keywords (the event's string) from the list the keyword box offers.
+wxDECLARE_EVENT(EVT_VENDRAKE_FORGET_KEYWORDS, wxCommandEvent);
 
 class CBrowserSheet;
 class wxArrayString;
@@ -76,5 +80,6 @@ private:
     wxButton* m_pSearch = nullptr;
     wxStaticText* m_pSiteLabel = nullptr;
     wxStaticText* m_pShopLabel = nullptr;
+    std::optional<CKeywordOffer> m_keywordOffer;
     int m_bandHeight = kMinBandHeight;
 };

@@ -186,6 +186,47 @@ TEST_F(SearchMemoryTest, TheKeywordBoxOffersEarlierKeywordsNewestFirstAlsoAfterA
     EXPECT_TRUE(WaitUntil([&] { return Offered().empty(); }, 5s));
 }
 
+TEST_F(SearchMemoryTest, DeleteInTheOfferedListForgetsTheKeywordsTheCursorIsOn)
+{
+    for (const char* keywords : {"red bike", "blue lamp", "red car", "red  bike"})
+        SearchTyped(keywords);
+    EXPECT_EQ(Remembered(), (Keywords{"red bike", "red car", "blue lamp"})) << "red  bike is red bike";
+
+    // The arrow keys put the keywords in the box; Shift+Delete there forgets them, and
+    // the box offers what is left of what was typed.
+    wxUIActionSimulator sim;
+    sim.Char('l', wxMOD_CONTROL);
+    Type("re");
+    ASSERT_TRUE(WaitUntil([&] { return Offered() == Keywords{"red bike", "red car"}; }, 5s)) << Offered().size();
+    sim.Char(WXK_DOWN);
+    ASSERT_TRUE(WaitUntil([&] { return View()->GetKeywordBox()->GetValue() == "red bike"; }, 5s));
+    sim.Char(WXK_DELETE, wxMOD_SHIFT);
+    EXPECT_TRUE(WaitUntil([&] { return Remembered() == Keywords{"red car", "blue lamp"}; }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return Offered() == Keywords{"red car"}; }, 5s)) << Offered().size();
+    EXPECT_EQ(View()->GetKeywordBox()->GetValue(), "re");
+
+    // Delete alone, in the list, does the same.
+    sim.Char(WXK_DOWN);
+    ASSERT_TRUE(WaitUntil([&] { return View()->GetKeywordBox()->GetValue() == "red car"; }, 5s));
+    sim.Char(WXK_DELETE);
+    EXPECT_TRUE(WaitUntil([&] { return Remembered() == Keywords{"blue lamp"}; }, 5s));
+    EXPECT_EQ(View()->GetKeywordBox()->GetValue(), "re");
+
+    // Outside the list Delete deletes text and forgets nothing.
+    sim.Char(WXK_HOME);
+    sim.Char(WXK_DELETE);
+    EXPECT_TRUE(WaitUntil([&] { return View()->GetKeywordBox()->GetValue() == "e"; }, 5s))
+        << View()->GetKeywordBox()->GetValue();
+    EXPECT_EQ(Remembered(), Keywords{"blue lamp"});
+
+    // Gone from the file at once.
+    std::ifstream file(vendrake::settings::FilePath());
+    const std::string text(std::istreambuf_iterator<char>(file), {});
+    EXPECT_EQ(text.find("red"), std::string::npos) << text;
+    Restart();
+    EXPECT_EQ(Remembered(), Keywords{"blue lamp"});
+}
+
 TEST_F(SearchMemoryTest, ClearSearchHistoryAsksFirstAndThenForgetsTheKeywordsInTheFileToo)
 {
     EXPECT_FALSE(CommandEnabled(ID_EDIT_CLEAR_HISTORY)) << "nothing to clear";
