@@ -10,8 +10,8 @@
 namespace vendrake {
 namespace {
 
-constexpr std::size_t kUs = 0, kBefr = 4, kFrance = 6, kGermany = 7, kItaly = 9, kIreland = 10, kNl = 11,
-                      kSg = 12, kSpain = 13, kSwiss = 14, kUk = 15, kAu = 1, kAt = 2, kBenl = 3, kCa = 5;
+constexpr std::size_t kUs = 0, kBefr = 4, kFrance = 6, kGermany = 7, kItaly = 9, kIreland = 10, kNl = 11, kSg = 12,
+                      kSpain = 13, kSwiss = 14, kUk = 15, kAu = 1, kAt = 2, kBenl = 3, kCa = 5;
 
 // ---------------------------------------------------------------------------------------
 // A typed list of sites -> the sites, or why it is refused.
@@ -44,7 +44,9 @@ const ListCase kListCases[] = {
     {"SpacesAroundNames", " US , CA ", {kUs, kCa}, ""},
     {"NineSites", "US,AU,AT,BENL,CA,FR,DE,IT,UK", {kUs, kAu, kAt, kBenl, kCa, kFrance, kGermany, kItaly, kUk}, ""},
     {"OneSite", "UK", {}, "the site list 'UK' names 1 sites; compare 2 to 9"},
-    {"TenSites", "US,AU,AT,BENL,CA,FR,DE,IT,UK,IE", {},
+    {"TenSites",
+     "US,AU,AT,BENL,CA,FR,DE,IT,UK,IE",
+     {},
      "the site list 'US,AU,AT,BENL,CA,FR,DE,IT,UK,IE' names 10 sites; compare 2 to 9"},
     {"IndiaIsClosed", "UK,IN", {}, "eBay no longer runs the site 'IN' (ebay.in)"},
     {"IndiaByDomain", "ebay.in,UK", {}, "eBay no longer runs the site 'ebay.in' (ebay.in)"},

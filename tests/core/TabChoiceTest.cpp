@@ -41,8 +41,10 @@ TEST_P(ParseTabChoiceTest, ReadsTheChoiceOrFallsBackToAllNine)
 
 const ChoiceCase kChoiceCases[] = {
     {"One", "free-shipping", {S::FreeShipping}, false},
-    {"FourInAChosenOrder", "price-trend,regular,stores,deal-finder",
-     {S::PriceTrend, S::Regular, S::Stores, S::DealFinder}, false},
+    {"FourInAChosenOrder",
+     "price-trend,regular,stores,deal-finder",
+     {S::PriceTrend, S::Regular, S::Stores, S::DealFinder},
+     false},
     {"AllNineReversed",
      "price-trend,price-comparison,reviews,giving-works,want-it-now,stores,free-shipping,deal-finder,regular",
      {S::PriceTrend, S::PriceComparison, S::Reviews, S::GivingWorks, S::WantItNow, S::Stores, S::FreeShipping,
