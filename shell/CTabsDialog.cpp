@@ -64,6 +64,9 @@ CTabsDialog::CTabsDialog(wxWindow* parent, const SheetTabs& tabs)
     m_pProblem->SetName(kProblemName);
     FillSearches();
 
+    // Made before the labels: the toolkit would tie a label's mnemonic to the next
+    // control made after it.
+    wxSizer* buttons = CreateStdDialogButtonSizer(wxOK | wxCANCEL);
     auto* servicesLabel = Label(this, _("&Services shown as tabs, in this order:"), *m_pServices);
     auto* searchesLabel = Label(this, _("Searches of &your own, after the services:"), *m_pSearches);
     auto* titleLabel = Label(this, _("&Title:"), *m_pTitle);
@@ -94,7 +97,7 @@ CTabsDialog::CTabsDialog(wxWindow* parent, const SheetTabs& tabs)
     column->Add(fields, 0, wxEXPAND | wxLEFT | wxRIGHT, 2 * gap);
     column->Add(add, 0, wxALIGN_RIGHT | wxALL, 2 * gap);
     column->Add(m_pProblem, 0, wxEXPAND | wxLEFT | wxRIGHT, 2 * gap);
-    column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 2 * gap);
+    column->Add(buttons, 0, wxEXPAND | wxALL, 2 * gap);
     SetSizerAndFit(column);
 
     m_pServices->Bind(wxEVT_CHECKLISTBOX, [this](wxCommandEvent& event) { OnChecked(event.GetInt()); });

@@ -59,16 +59,6 @@ DialogSteps::Step AltKey(char key)
     return guitest::Keys(std::string("Alt+") + key, [key](wxUIActionSimulator& sim) { sim.Char(key, wxMOD_ALT); });
 }
 
-// A click into the field `name`.
-DialogSteps::Step ClickInto(const char* name)
-{
-    return guitest::Keys(std::string("a click into ") + name, [name](wxUIActionSimulator& sim) {
-        wxWindow* field = InDialog<wxWindow>(name);
-        sim.MouseMove(field->GetScreenRect().GetLeftTop() + wxPoint(10, field->GetSize().y / 2));
-        sim.MouseClick();
-    });
-}
-
 // Types `text` into the field `name`, once `reach` has given it the focus.
 std::vector<DialogSteps::Step> TypeInto(DialogSteps::Step reach, const char* name, std::string text)
 {
@@ -252,14 +242,14 @@ TEST_F(TabsDialogTest, ASearchOfOnesOwnIsCheckedRequestedWithEncodedKeywordsAndK
                   auto* field = InDialog<wxTextCtrl>(CTabsDialog::kAddressName);
                   return field && (field->Clear(), true);
               }}});
-        add(TypeInto(ClickInto(CTabsDialog::kAddressName), CTabsDialog::kAddressName, r.address));
+        add(TypeInto(AltKey('m'), CTabsDialog::kAddressName, r.address));
         add({AltKey('a'), ProblemSays(r.problem)});
     }
     add({{"the address field emptied", [] {
               auto* field = InDialog<wxTextCtrl>(CTabsDialog::kAddressName);
               return field && (field->Clear(), true);
           }}});
-    add(TypeInto(ClickInto(CTabsDialog::kAddressName), CTabsDialog::kAddressName, sold));
+    add(TypeInto(AltKey('m'), CTabsDialog::kAddressName, sold));
     add({AltKey('a'), {"added", [] {
                            auto* list = InDialog<wxListBox>(CTabsDialog::kSearchesName);
                            return list && list->GetCount() == 1 && Problem().empty();
