@@ -222,7 +222,14 @@ TEST_F(CompareSitesTest, OkIsOfferedOnlyForTwoToNineSites)
         return dialog->FindWindow(wxID_OK)->IsEnabled();
     };
     std::vector<std::pair<int, bool>> seen; // ticked, OK enabled
+    std::string announced;                  // the list's name for screen readers
     std::vector<DialogSteps::Step> steps{guitest::DialogUp<CCompareDialog>()};
+    steps.push_back({"the list's name read", [&] {
+                         GtkWidget* tree = gtk_bin_get_child(GTK_BIN(list()->GetHandle()));
+                         const char* name = atk_object_get_name(gtk_widget_get_accessible(tree));
+                         announced = name ? name : "";
+                         return true;
+                     }});
     steps.push_back({"none ticked", [&] { return seen.emplace_back(0, okEnabled()), true; }});
     for (int row = 0; row < 10; ++row) {
         steps.push_back(guitest::ClickCheckBox<wxCheckListBox>(list, row, true));
@@ -238,6 +245,7 @@ TEST_F(CompareSitesTest, OkIsOfferedOnlyForTwoToNineSites)
                                                         {4, true},  {5, true},  {6, true},  {7, true},
                                                         {8, true},  {9, true},  {10, false}};
     EXPECT_EQ(seen, expected);
+    EXPECT_EQ(announced, "Sites to search side by side (2 to 9):");
     // Cancelled: the services stay.
     EXPECT_EQ(Sheet()->GetPageCount(), 9u);
     EXPECT_FALSE(Checked(ID_VIEW_COMPARE));

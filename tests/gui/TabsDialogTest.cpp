@@ -301,3 +301,44 @@ TEST_F(TabsDialogTest, ADamagedChoiceInTheSettingsGivesTheNineAndDropsTheDamaged
 }
 
 } // namespace
+
+namespace {
+
+// What a screen reader announces for a control of the dialog: the name of the widget
+// that takes the focus (for a list, the tree inside it).
+std::string AnnouncedName(wxWindow* control)
+{
+    GtkWidget* widget = control->GetHandle();
+    if (GTK_IS_SCROLLED_WINDOW(widget))
+        widget = gtk_bin_get_child(GTK_BIN(widget));
+    const char* name = atk_object_get_name(gtk_widget_get_accessible(widget));
+    return name ? name : "";
+}
+
+TEST_F(TabsDialogTest, ScreenReadersFindTheDialogsControlsByTheirLabels)
+{
+    std::vector<std::pair<std::string, std::string>> names;
+    auto read = [&] {
+        for (const char* name : {CTabsDialog::kServicesName, CTabsDialog::kSearchesName, CTabsDialog::kTitleName,
+                                 CTabsDialog::kAddressName, CTabsDialog::kProblemName})
+            names.emplace_back(name, AnnouncedName(InDialog<wxWindow>(name)));
+        return true;
+    };
+    std::vector<DialogSteps::Step> steps{
+        {"the names are read", read},
+        guitest::Keys("Cancel", [](wxUIActionSimulator& sim) { sim.Char(WXK_ESCAPE); }),
+        {"the dialog closes", [] { return !guitest::ShownDialog<CTabsDialog>(); }}};
+    ASSERT_NO_FATAL_FAILURE(InTabsDialog(std::move(steps)));
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"services", "Services shown as tabs, in this order:"},
+        {"searches", "Searches of your own, after the services:"},
+        {"title", "Title:"},
+        {"address", "Address template ({keywords} and {domain} are filled in):"},
+        {"problem", "Problem"},
+    };
+    EXPECT_EQ(names, expected);
+    // Cancelled: nothing changed.
+    EXPECT_EQ(Sheet()->GetPageCount(), 9u);
+}
+
+} // namespace
