@@ -7,6 +7,7 @@
 #include "MainFrameFixture.h"
 
 #include "CCompareDialog.h"
+#include "CWebProcessWatch.h"
 #include "CommandLine.h"
 #include "Ids.h"
 
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -290,6 +292,44 @@ TEST_F(CompareSitesTest, TheCommandLineComparesAndTheComparisonIsKeptAfterAResta
     ASSERT_TRUE(AllLoaded({"https://www.ebay.co.uk/sch/i.html?_nkw=lamp&_sop=15&LH_PrefLoc=1",
                            "https://www.ebay.de/sch/i.html?_nkw=lamp&_sop=15&LH_PrefLoc=1",
                            "https://www.ebay.fr/sch/i.html?_nkw=lamp&_sop=15&LH_PrefLoc=1"}));
+}
+
+TEST_F(CompareSitesTest, ACrashIsRecoveredAndAFailedSiteIsMarkedAsForTheServices)
+{
+    // Germany's site does not answer; its tab gets the failed mark and the others load.
+    guitest::HostMode broken("www.ebay.de", "reset");
+    m_frame->FollowCommandLine(vendrake::ParseCommandLine({"--compare", "UK,DE,FR", "kettle"}));
+    const std::string uk = "https://www.ebay.co.uk/sch/i.html?_nkw=kettle&_sop=15&LH_PrefLoc=1";
+    const std::string de = "https://www.ebay.de/sch/i.html?_nkw=kettle&_sop=15&LH_PrefLoc=1";
+    const std::string fr = "https://www.ebay.fr/sch/i.html?_nkw=kettle&_sop=15&LH_PrefLoc=1";
+    ASSERT_TRUE(WaitUntil([&] {
+        return Sheet()->IsPageFailed(1) && !Sheet()->IsPageBusy(0) && !Sheet()->IsPageBusy(2) &&
+            guitest::CurrentUri(ViewOf(0)) == uk && guitest::CurrentUri(ViewOf(2)) == fr;
+    })) << "the German tab was not marked as failed";
+    EXPECT_EQ(Sheet()->GetResultPage(1)->m_browser.FailedAddress(), de);
+    EXPECT_FALSE(Sheet()->IsPageFailed(0));
+    EXPECT_FALSE(Sheet()->IsPageFailed(2));
+
+    // The web process ends: each tab loads its own site's search again by itself.
+    broken.End();
+    std::vector<pid_t> pids;
+    ASSERT_TRUE(WaitUntil([&] { return !(pids = CWebProcessWatch::WebProcesses()).empty(); }));
+    int ended = 0;
+    g_signal_connect_swapped(ViewOf(0), "web-process-terminated", G_CALLBACK(+[](int* n) { ++*n; }), &ended);
+    FakeWeb::Get().Clear();
+    for (pid_t pid : pids)
+        kill(pid, SIGKILL);
+    // Seen ended, then loaded again from the fake web.
+    EXPECT_TRUE(WaitUntil([&] {
+        return ended > 0 && SearchRequests().count(uk) == 1 && SearchRequests().count(fr) == 1 &&
+            guitest::CurrentUri(ViewOf(0)) == uk && guitest::CurrentUri(ViewOf(2)) == fr &&
+            !guitest::IsLoading(ViewOf(0)) && !guitest::IsLoading(ViewOf(2)) &&
+            !Sheet()->GetResultPage(0)->m_browser.ShowsErrorPage() &&
+            !Sheet()->GetResultPage(2)->m_browser.ShowsErrorPage() &&
+            guitest::RunScript(ViewOf(0), "document.title").rfind("Result ", 0) == 0 &&
+            guitest::RunScript(ViewOf(2), "document.title").rfind("Result ", 0) == 0;
+    })) << "the tabs did not come back after the crash";
+    g_signal_handlers_disconnect_by_data(ViewOf(0), &ended);
 }
 
 } // namespace
