@@ -2,6 +2,7 @@
 // One result tab: its service's description in blue above a web view that fills the
 // rest of the page. The derived page of each service supplies the address rule.
 
+#include "AddressSets.h"
 #include "CExplorer1.h"
 #include "SearchRequest.h"
 
@@ -37,6 +38,8 @@ public:
     void NavigateToSearch(std::string domain, std::string keywords) override;
     void ShowStartPage();
     virtual std::string GetSearchUrl(std::string domain, std::string keywords) const = 0;
+    // The set of addresses the page requests, where it has more than one.
+    virtual void SetAddressSet(vendrake::AddressSet) { }
 
     CExplorer1 m_browser;
     wxString m_strDescription;

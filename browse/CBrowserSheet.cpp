@@ -3,7 +3,9 @@
 #include "BrowseEvents.h"
 #include "CFindBar.h"
 #include "EventLog.h"
+#include "SearchPages.h"
 #include "ServicePages.h"
+#include "SiteTable.h"
 #include "TextUtil.h"
 #include "Translatable.h"
 #include "Translate.h"
@@ -123,15 +125,28 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
     Bind(EVT_VENDRAKE_DIALOG_DISMISSED, &CBrowserSheet::OnDialogDismissed, this);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CBrowserSheet::OnPageChanged, this);
 
-    std::unique_ptr<CServicePg> pages[] = {
-        std::make_unique<CEbayPg>(),   std::make_unique<CDealPg>(),       std::make_unique<CShippingPg>(),
-        std::make_unique<CStorePg>(),  std::make_unique<CWantPg>(),       std::make_unique<CGivingPg>(),
-        std::make_unique<CReviewPg>(), std::make_unique<CComparisonPg>(), std::make_unique<CTrendPg>(),
-    };
-    // The first page's browser is the one the other eight are related to, so all nine
+    CreatePages();
+    SetSelection(0);
+    return true;
+}
+
+void CBrowserSheet::CreatePages()
+{
+    std::vector<std::pair<std::unique_ptr<CBrowserBasePg>, std::string>> pages;
+    if (m_tabs.Comparing()) {
+        for (const std::size_t site : m_tabs.compareSites)
+            pages.emplace_back(std::make_unique<CComparePg>(site), vendrake::g_sites[site].pszSiteCode);
+    } else {
+        for (const vendrake::Service service : m_tabs.services)
+            pages.emplace_back(MakeServicePage(service), vendrake::GetService(service).pszKey);
+        for (const vendrake::TemplateSearch& search : m_tabs.searches)
+            pages.emplace_back(std::make_unique<CTemplatePg>(search), "own:" + search.title);
+    }
+    // The first page's browser is the one the others are related to, so all of them
     // share one web process.
     const CExplorer1* first = nullptr;
-    for (auto& page : pages) {
+    for (auto& [page, key] : pages) {
+        page->SetAddressSet(m_addressSet);
         page->Create(this, first);
         if (!first)
             first = &page->m_browser;
@@ -141,10 +156,59 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
                                          page->GetPageTitle().utf8_string().c_str());
         g_signal_connect(page->m_browser.GetWebView(), "button-press-event", G_CALLBACK(OnMouseButton), this);
         g_signal_connect(page->m_browser.GetWebView(), "scroll-event", G_CALLBACK(OnScroll), this);
+        webkit_web_view_set_zoom_level(page->m_browser.GetWebView(), m_zoom / 100.0);
         m_pages.push_back(page.release());
+        m_tabKeys.push_back(key);
     }
-    m_dismissed.resize(m_pages.size());
-    SetSelection(0);
+    m_dismissed.assign(m_pages.size(), std::string());
+}
+
+void CBrowserSheet::DestroyPages()
+{
+    // Loads not yet started would go to pages that are gone.
+    m_loads.Begin(0, nullptr, {});
+    if (m_pFindBarPage)
+        m_pFindBarPage->LendBar(nullptr);
+    // The find bar is a child of its page and goes with it.
+    m_pFindBar = nullptr;
+    m_pFindBarPage = nullptr;
+    for (CBrowserBasePg* page : m_pages)
+        if (WebKitWebView* view = page->m_browser.GetWebView())
+            g_signal_handlers_disconnect_by_data(view, this);
+    m_pages.clear();
+    m_tabKeys.clear();
+    m_dismissed.clear();
+    DeleteAllPages();
+}
+
+void CBrowserSheet::SetTabs(const SheetTabs& tabs, bool searchAgain)
+{
+    if (tabs == m_tabs)
+        return;
+    const std::string front = GetFrontTabKey();
+    DestroyPages();
+    m_tabs = tabs;
+    CreatePages();
+    if (!SelectTabKey(front) && !m_pages.empty())
+        SetSelection(0);
+    vendrake::eventlog::Write("tabs: " + std::to_string(m_pages.size()));
+    if (m_lastSearch && searchAgain)
+        Search(m_lastSearch->first, m_lastSearch->second);
+}
+
+std::string CBrowserSheet::GetFrontTabKey() const
+{
+    const int selection = GetSelection();
+    return selection == wxNOT_FOUND || size_t(selection) >= m_tabKeys.size() ? std::string()
+                                                                             : m_tabKeys[size_t(selection)];
+}
+
+bool CBrowserSheet::SelectTabKey(const std::string& key)
+{
+    const auto it = std::find(m_tabKeys.begin(), m_tabKeys.end(), key);
+    if (key.empty() || it == m_tabKeys.end())
+        return false;
+    SetSelection(size_t(it - m_tabKeys.begin()));
     return true;
 }
 
@@ -245,7 +309,7 @@ void CBrowserSheet::SetAddressSet(vendrake::AddressSet set, bool searchAgain)
     if (set == m_addressSet)
         return;
     m_addressSet = set;
-    for (CServicePg* page : m_pages)
+    for (CBrowserBasePg* page : m_pages)
         page->SetAddressSet(set);
     vendrake::eventlog::Write("addresses: " + std::string(vendrake::AddressSetName(set)));
     if (m_lastSearch && searchAgain)
@@ -265,6 +329,10 @@ void CBrowserSheet::Search(std::string domain, std::string keywords)
     BeginWaitCursor();
     const int selection = GetSelection();
     const size_t front = selection == wxNOT_FOUND ? 0 : size_t(selection);
+    if (front >= m_pages.size()) {
+        EndWaitCursor();
+        return;
+    }
     auto load = [domain, keywords](CBrowserBasePg* page) {
         return [page, domain, keywords] {
             try {
@@ -373,7 +441,8 @@ void CBrowserSheet::OnPageChanged(wxBookCtrlEvent& event)
     if (m_pFindBar && m_pFindBar->IsShown())
         CallAfter([this] {
             MoveFindBar();
-            m_pFindBar->GetParent()->SendSizeEvent();
+            if (m_pFindBar)
+                m_pFindBar->GetParent()->SendSizeEvent();
         });
     const int i = event.GetSelection();
     if (i < 0 || size_t(i) >= m_pages.size() || m_dismissed[size_t(i)].empty())

@@ -1,11 +1,13 @@
 #pragma once
-// The tabbed container of the nine result pages. It lays itself out inside a rectangle
-// it is given, fans a search out to every page and runs the navigation commands on the
-// page in front.
+// The tabbed container of the result pages: the nine services, or those chosen, and the
+// person's own searches; or one page per compared site. It lays itself out inside a
+// rectangle it is given, fans a search out to every page and runs the navigation
+// commands on the page in front.
 
 #include "AddressSets.h"
 #include "CLoadOrder.h"
 #include "SearchRequest.h"
+#include "SheetTabs.h"
 
 #include <wx/notebook.h>
 
@@ -15,7 +17,6 @@
 #include <vector>
 
 class CBrowserBasePg;
-class CServicePg;
 class CExplorer1;
 class CFindBar;
 
@@ -27,6 +28,17 @@ public:
     // Creates the sheet as a child of `parent` with the nine pages in tab order, each
     // showing the start page, and "Regular Search" in front.
     bool Create(wxWindow* parent, wxWindowID id = wxID_ANY);
+
+    // Shows these tabs in place of those shown: a tab that is not shown has no page and
+    // loads nothing. The tab in front stays in front where it is still shown; the last
+    // search, if any, is searched again on the new tabs unless another search is about
+    // to follow.
+    void SetTabs(const SheetTabs& tabs, bool searchAgain = true);
+    const SheetTabs& GetTabs() const { return m_tabs; }
+    // The tab in front by a name that outlasts the run ("" without pages), and the tab of
+    // that name brought to the front (false when no tab has it).
+    std::string GetFrontTabKey() const;
+    bool SelectTabKey(const std::string& key);
 
     // Uses the rectangle's right and bottom edges only: the sheet ends 4 pixels and the
     // page in front 8 pixels inside them.
@@ -87,8 +99,12 @@ private:
     void OnPageChanged(wxBookCtrlEvent& event);
     void OnActiveBrowser(void (CExplorer1::*command)());
     void SetTabTip(size_t index, const std::string& text);
+    void CreatePages();
+    void DestroyPages();
 
-    std::vector<CServicePg*> m_pages;     // tab order; the windows belong to the notebook
+    SheetTabs m_tabs;
+    std::vector<CBrowserBasePg*> m_pages; // tab order; the windows belong to the notebook
+    std::vector<std::string> m_tabKeys;   // per tab: its name in the settings
     std::vector<std::string> m_dismissed; // per tab: the message of an unseen dismissed dialog
     CFindBar* m_pFindBar = nullptr;       // a child of the page it is on
     CBrowserBasePg* m_pFindBarPage = nullptr;

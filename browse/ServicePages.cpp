@@ -28,3 +28,29 @@ void CServicePg::NavigateToSearch(std::string domain, std::string keywords)
     // says what became of the service rather than showing an error.
     m_browser.Navigate2(target.url, vendrake::GonePageHtml(m_serviceId, domain, keywords).value_or(std::string()));
 }
+
+std::unique_ptr<CServicePg> MakeServicePage(vendrake::Service service)
+{
+    using S = vendrake::Service;
+    switch (service) {
+    case S::Regular:
+        return std::make_unique<CEbayPg>();
+    case S::DealFinder:
+        return std::make_unique<CDealPg>();
+    case S::FreeShipping:
+        return std::make_unique<CShippingPg>();
+    case S::Stores:
+        return std::make_unique<CStorePg>();
+    case S::WantItNow:
+        return std::make_unique<CWantPg>();
+    case S::GivingWorks:
+        return std::make_unique<CGivingPg>();
+    case S::Reviews:
+        return std::make_unique<CReviewPg>();
+    case S::PriceComparison:
+        return std::make_unique<CComparisonPg>();
+    case S::PriceTrend:
+        break;
+    }
+    return std::make_unique<CTrendPg>();
+}

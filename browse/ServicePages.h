@@ -6,6 +6,8 @@
 #include "CBrowserBasePg.h"
 #include "SearchServices.h"
 
+#include <memory>
+
 class CServicePg : public CBrowserBasePg {
 public:
     // The address the page loads for a search: its service's address in the set in use,
@@ -13,7 +15,7 @@ public:
     std::string GetSearchUrl(std::string domain, std::string keywords) const override;
     void NavigateToSearch(std::string domain, std::string keywords) override;
 
-    void SetAddressSet(vendrake::AddressSet set) { m_addressSet = set; }
+    void SetAddressSet(vendrake::AddressSet set) override { m_addressSet = set; }
 
 protected:
     explicit CServicePg(vendrake::Service service);
@@ -86,3 +88,6 @@ public:
     {
     }
 };
+
+// The page of `service`.
+std::unique_ptr<CServicePg> MakeServicePage(vendrake::Service service);

@@ -58,6 +58,14 @@ bool SiteOperates(std::string_view domain)
                         [domain](std::string_view closed) { return EqualsIgnoringAsciiCase(domain, closed); });
 }
 
+std::string SiteSearchUrl(std::string_view domain, std::string_view keywords, std::string_view filters)
+{
+    std::string url;
+    url.append(kSearchPrefix).append(domain).append(kSearchPath).append(PercentEncode(keywords));
+    url.append(filters);
+    return url;
+}
+
 std::string CurrentSearchUrl(Service service, std::string_view domain, std::string_view keywords)
 {
     const CurrentRule& rule = g_currentRules[static_cast<std::size_t>(service)];
@@ -65,9 +73,7 @@ std::string CurrentSearchUrl(Service service, std::string_view domain, std::stri
         return GetService(service).rule(domain, keywords);
     if (rule.kind == Kind::Retired || !SiteOperates(domain))
         return {};
-    std::string url;
-    url.append(kSearchPrefix).append(domain).append(kSearchPath).append(PercentEncode(keywords));
-    url.append(rule.pszFilters);
+    std::string url = SiteSearchUrl(domain, keywords, rule.pszFilters);
     if (rule.kind == Kind::Affiliate) {
         url.append(kClickEvent).append(FindPlacementCode(domain));
         url.append(kCampaign).append(kCampaignNumber).append(kToolAndSubId);

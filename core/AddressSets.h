@@ -44,6 +44,9 @@ bool SiteOperates(std::string_view domain);
 // The site whose search stands in for a site eBay no longer runs.
 inline constexpr std::string_view kStandInDomain = "ebay.com";
 
+// eBay's search for `keywords` on the site `domain`, then `filters` ("&key=value"...).
+std::string SiteSearchUrl(std::string_view domain, std::string_view keywords, std::string_view filters);
+
 // Today's address of a live service: eBay's search on the site, or the outside service's
 // address. "" for a retired service or on a site eBay no longer runs.
 std::string CurrentSearchUrl(Service service, std::string_view domain, std::string_view keywords);

@@ -28,6 +28,7 @@ enum class Switch {
     Site,
     NewSearch,
     Addresses,
+    Compare,
     Unknown,
 };
 
@@ -55,6 +56,7 @@ constexpr std::array kCaseFreeSwitches = {
     NamedSwitch{"site", Switch::Site},
     NamedSwitch{"new-search", Switch::NewSearch},
     NamedSwitch{"addresses", Switch::Addresses},
+    NamedSwitch{"compare", Switch::Compare},
 };
 
 Switch Classify(std::string_view name)
@@ -178,12 +180,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             break;
         }
 
-        // Only --site and --addresses take their value after "=" as well; on any other
-        // switch a value makes it unknown.
+        // Only --site, --addresses and --compare take their value after "=" as well; on
+        // any other switch a value makes it unknown.
         const std::string_view name = SwitchName(arg);
         const std::size_t equals = name.find('=');
         const Switch which = Classify(name.substr(0, equals));
-        if (equals != std::string_view::npos && which != Switch::Site && which != Switch::Addresses) {
+        if (equals != std::string_view::npos && which != Switch::Site && which != Switch::Addresses &&
+            which != Switch::Compare) {
             return Fail("vendrake: unknown option '" + arg + "'; try 'vendrake --help'");
         }
 
@@ -248,6 +251,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             }
             break;
         }
+        case Switch::Compare: {
+            if (equals == std::string_view::npos && i + 1 == args.size()) {
+                return FailWithSites("vendrake: option '" + arg +
+                                     "' needs sites joined by commas, such as UK,DE,FR; give their codes or "
+                                     "domains:");
+            }
+            const std::string_view list =
+                equals == std::string_view::npos ? std::string_view(args[++i]) : name.substr(equals + 1);
+            CompareSiteList sites = ParseCompareSites(list);
+            if (!sites.error.empty()) {
+                return FailWithSites("vendrake: option '--compare': " + sites.error +
+                                     "; give these codes or domains, joined by commas:");
+            }
+            line.compareSites = std::move(sites.sites);
+            break;
+        }
         case Switch::Unknown:
             // Refused even beside --help: a mistyped switch should be seen, not skipped.
             return Fail("vendrake: unknown option '" + arg + "'; try 'vendrake --help'");
@@ -297,8 +316,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
     } else {
         line.action = CommandLine::Action::Run;
     }
-    // After --site the arguments are the keywords, not a file.
-    if (line.action == CommandLine::Action::Run && line.site) {
+    // After --site or --compare the arguments are the keywords, not a file.
+    if (line.action == CommandLine::Action::Run && (line.site || line.compareSites)) {
         line.path.clear();
         if (!positional.empty()) {
             std::string keywords;
@@ -309,6 +328,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         }
     } else {
         line.site.reset();
+        line.compareSites.reset();
     }
     return line;
 }
@@ -343,6 +363,10 @@ std::string UsageText(Translate tr)
         tr(N_("  --addresses SET               search today's eBay (SET is current, the\n"
               "                                default) or with the first addresses (classic);\n"
               "                                kept for the next start\n")) +
+        tr(N_("  --compare LIST [KEYWORDS...]  compare 2 to 9 sites side by side, one tab a\n"
+              "                                site (LIST: their codes or domains joined by\n"
+              "                                commas, such as UK,DE,FR), and search KEYWORDS\n"
+              "                                there at once, lowest price + shipping first\n")) +
         "\n" +
         tr(N_("While Vendrake runs, a second start hands its file, site and keywords to the\n"
               "running window, which comes to the front, and ends.\n")) +

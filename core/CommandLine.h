@@ -3,7 +3,9 @@
 // with "/" is a path, as everywhere on Linux.
 
 #include "AddressSets.h"
+#include "CompareSites.h"
 #include "ProgramInfo.h"
+#include "Translatable.h"
 
 #include <cstddef>
 #include <optional>
@@ -37,8 +39,11 @@ struct CommandLine {
     // joined by spaces), if any were given. A print or register action ignores both.
     std::optional<std::size_t> site;
     std::optional<std::string> keywords;
-    bool newSearch = false;               // "--new-search": the keyword box ready for new keywords
-    std::optional<AddressSet> addresses;  // "--addresses current|classic"
+    bool newSearch = false;              // "--new-search": the keyword box ready for new keywords
+    std::optional<AddressSet> addresses; // "--addresses current|classic"
+    // "--compare LIST [KEYWORDS...]": the sites to compare (indexes into g_sites, as
+    // ParseCompareSites reads LIST), and with Action::Run the keywords as for --site.
+    std::optional<std::vector<std::size_t>> compareSites;
     std::string error;                    // Action::Error: what is wrong (one line, then perhaps a list)
     std::vector<std::string> toolkitArgs; // options the GUI toolkit takes itself
 };
@@ -48,13 +53,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The sites, one a line: code, country and domain; for a command line that names none.
 std::string SiteList();
-
-// A text's translation; the English text itself where there is none.
-using Translate = std::string (*)(const char* text);
-inline std::string Untranslated(const char* text)
-{
-    return text;
-}
 
 // What --help prints, each paragraph through `tr`.
 std::string UsageText(Translate tr = Untranslated);

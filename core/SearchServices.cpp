@@ -111,36 +111,37 @@ std::string PriceTrendUrl(std::string_view /*domain*/, std::string_view keywords
 }
 
 const std::array<SearchService, kServiceCount> g_services = {{
-    {N_("Regular Search"), N_("This page shows the regular eBay search results"), &RegularSearchUrl},
+    {N_("Regular Search"), N_("This page shows the regular eBay search results"), &RegularSearchUrl, "regular"},
     {N_("Deal Finder"),
      N_("Find items that have zero bids, less than 4 hours left, no reserve price, free or "
         "fixed rate shipping"),
-     &DealFinderUrl},
-    {N_("Free Shipping"), N_("Save money by finding items that have free shipping deal"), &FreeShippingUrl},
+     &DealFinderUrl, "deal-finder"},
+    {N_("Free Shipping"), N_("Save money by finding items that have free shipping deal"), &FreeShippingUrl,
+     "free-shipping"},
     {N_("eBay Stores"),
      N_("Search for items that are listed in eBay stores from sellers who specialize in what "
         "you love"),
-     &StoresUrl},
+     &StoresUrl, "stores"},
     {N_("Want It Now"),
      N_("Find out if other eBay members are looking for the same thing as you are and see how "
         "much the sellers are willing to sell it for"),
-     &WantItNowUrl},
+     &WantItNowUrl, "want-it-now"},
     {N_("Giving Works"),
      N_("Be a part of changing the world for the better - Final sale price for an item on this "
         "page gets donated to a nonprofit organization"),
-     &GivingWorksUrl},
+     &GivingWorksUrl, "giving-works"},
     {N_("Reviews"),
      N_("Get the information for your searched item - comments, ratings and shopping advice, "
         "from eBay and eBay's members"),
-     &ReviewsUrl},
+     &ReviewsUrl, "reviews"},
     {N_("Price Comparison"),
      N_("Search your item and compare the prices from thousands of trusted stores from across "
         "the Web"),
-     &PriceComparisonUrl},
+     &PriceComparisonUrl, "price-comparison"},
     {N_("Price Trend"),
      N_("See how the average price has changed in the last month for the item you are "
         "searching for"),
-     &PriceTrendUrl},
+     &PriceTrendUrl, "price-trend"},
 }};
 
 const SearchService& GetService(Service s)

@@ -46,6 +46,7 @@ struct SearchService {
     const char* pszTitle;       // the tab's caption
     const char* pszDescription; // the one-line description above the browser
     SearchUrlRule rule;
+    const char* pszKey; // the service's name in the settings: lower-case ASCII, fixed
 };
 
 inline constexpr std::size_t kServiceCount = 9;

@@ -19,6 +19,7 @@ struct SiteInfo {
     const char* pszTitleMarker3;
     const char* pszTitleMarker4;
     const char* pszPlacementCode; // affiliate placement code, four numbers joined by "-"
+    const char* pszCurrency;      // ISO 4217 code of the money the site lists prices in
 };
 
 inline constexpr std::size_t kSiteCount = 16;

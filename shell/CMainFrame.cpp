@@ -13,6 +13,7 @@
 #include "CKeyRouter.h"
 #include "CStandardBar.h"
 #include "CStatusBar.h"
+#include "CTabCommands.h"
 #include "CVendrakeView.h"
 #include "Commands.h"
 #include "Ids.h"
@@ -154,6 +155,7 @@ CMainFrame::CMainFrame(CVendrakeDoc& document)
     // would open the list instead.
     m_keys->BindInside(m_pView->GetSiteList(), "Return KP_Enter", IDC_SEARCH);
     m_edit = std::make_unique<CEditCommands>(*this, *m_pView->GetKeywordBox());
+    m_tabs = std::make_unique<CTabCommands>(*this, *m_pView->GetSheet());
     UpdateTitle();
 }
 
@@ -178,7 +180,8 @@ void CMainFrame::CreateMenuBar()
             const commands::Command& command = *commands::Find(id);
             auto* item = new wxMenuItem(menu, id, wxGetTranslation(command.menuText), wxGetTranslation(command.prompt),
                                         kItemKinds[size_t(command.kind)]);
-            if (command.picture)
+            // GTK's check items have no picture.
+            if (command.picture && command.kind == commands::ItemKind::Normal)
                 item->SetBitmap(vendrake::images::ToolImage(*command.picture));
             menu->Append(item);
             ShowPictureInMenu(item);
@@ -187,7 +190,7 @@ void CMainFrame::CreateMenuBar()
     }
     SetMenuBar(bar);
     for (const commands::Command& command : commands::All())
-        if (command.picture && bar->FindItem(command.id))
+        if (command.picture && command.kind == commands::ItemKind::Normal && bar->FindItem(command.id))
             DimPictureWhenDisabled(bar->FindItem(command.id),
                                    vendrake::images::ToolImage(*command.picture, vendrake::images::Look::Disabled));
 }
@@ -559,9 +562,11 @@ void CMainFrame::FollowCommandLine(const vendrake::CommandLine& line)
         m_pView->GetSheet()->SetAddressSet(*line.addresses, !line.keywords);
     if (line.site)
         m_pView->SelectSite(*line.site);
+    if (line.compareSites)
+        m_tabs->Compare(*line.compareSites, !line.keywords);
     if (line.keywords) {
         m_pView->SearchFor(*line.keywords);
-    } else if (line.site || line.newSearch) {
+    } else if (line.site || line.compareSites || line.newSearch) {
         wxCommandEvent ready(wxEVT_MENU, ID_FOCUS_KEYWORDS);
         ProcessWindowEvent(ready);
     }
@@ -643,6 +648,7 @@ void CMainFrame::LoadWorkspace(wxConfigBase& config)
         std::fprintf(stderr, "vendrake: the stored address set \"%s\" is not known; using \"%s\"\n",
                      vendrake::Abbreviate(addresses.utf8_string(), 80).c_str(),
                      std::string(vendrake::AddressSetName(vendrake::kDefaultAddressSet)).c_str());
+    m_tabs->Load(config);
     m_searches.Load(config);
     m_pView->OfferKeywords(m_searches.Completions());
     m_mgr.Update();
@@ -711,6 +717,7 @@ void CMainFrame::SaveWorkspace(wxConfigBase& config) const
     config.Write(group + "Zoom", long(m_pView->GetSheet()->GetZoom()));
     config.Write(kAddressesKey,
                  wxString::FromUTF8(std::string(vendrake::AddressSetName(m_pView->GetSheet()->GetAddressSet()))));
+    m_tabs->Save(config);
     m_searches.Save(config);
     config.Flush();
 }

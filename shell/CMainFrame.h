@@ -20,6 +20,7 @@ struct CommandLine;
 class CEditCommands;
 class CKeyRouter;
 class CStandardBar;
+class CTabCommands;
 class CVendrakeDoc;
 class CVendrakeView;
 class wxConfigBase;
@@ -109,6 +110,7 @@ private:
     wxString m_shownLink; // the link address the status bar shows, if it does
     std::unique_ptr<CKeyRouter> m_keys;
     std::unique_ptr<CEditCommands> m_edit;
+    std::unique_ptr<CTabCommands> m_tabs;
     CSearchMemory m_searches;
 };
 

@@ -21,6 +21,7 @@ constexpr const char* kSite = "site";            // the site's code
 constexpr const char* kKeywords = "keywords";    // bytes, as they came on the command line
 constexpr const char* kNewSearch = "new-search"; // boolean
 constexpr const char* kAddresses = "addresses";  // "current" or "classic"
+constexpr const char* kCompare = "compare";      // the compared sites' codes, joined by commas
 constexpr const char* kStartupId = "startup-id";
 
 // The startup notification id the desktop gave this start (X11), or its activation
@@ -89,6 +90,9 @@ bool CSingleInstance::Send(const vendrake::CommandLine& line, std::string& error
     if (line.addresses)
         g_variant_dict_insert_value(
             &request, kAddresses, g_variant_new_string(std::string(vendrake::AddressSetName(*line.addresses)).c_str()));
+    if (line.compareSites)
+        g_variant_dict_insert_value(&request, kCompare,
+                                    g_variant_new_string(vendrake::FormatCompareSites(*line.compareSites).c_str()));
     if (const std::string id = OwnStartupId(); !id.empty())
         g_variant_dict_insert_value(&request, kStartupId, g_variant_new_string(id.c_str()));
     g_action_group_activate_action(G_ACTION_GROUP(m_app), kRequestAction, g_variant_dict_end(&request));
@@ -133,6 +137,10 @@ void CSingleInstance::OnRequest(GSimpleAction*, GVariant* parameter, CSingleInst
         request.newSearch = newSearch;
     if (g_variant_lookup(parameter, kAddresses, "&s", &text))
         request.addresses = vendrake::ParseAddressSet(text);
+    // A list the running copy would refuse is dropped, as an unknown site is.
+    if (g_variant_lookup(parameter, kCompare, "&s", &text))
+        if (vendrake::CompareSiteList sites = vendrake::ParseCompareSites(text); sites.error.empty())
+            request.compareSites = std::move(sites.sites);
     std::string startupId;
     if (g_variant_lookup(parameter, kStartupId, "&s", &text))
         startupId = text;

@@ -19,8 +19,9 @@ CStandardBar::CStandardBar(wxWindow* parent)
         const wxString tooltip = wxGetTranslation(command.tooltip);
         using vendrake::images::Look;
         using vendrake::images::ToolImage;
-        AddTool(id, tooltip, ToolImage(*command.picture), ToolImage(*command.picture, Look::Disabled), wxITEM_NORMAL,
-                tooltip, wxGetTranslation(command.prompt));
+        AddTool(id, tooltip, ToolImage(*command.picture), ToolImage(*command.picture, Look::Disabled),
+                command.kind == commands::ItemKind::Check ? wxITEM_CHECK : wxITEM_NORMAL, tooltip,
+                wxGetTranslation(command.prompt));
     }
     Realize();
     atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(GTKGetToolbar())), wxGetTranslation(kCaption).utf8_str());

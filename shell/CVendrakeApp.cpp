@@ -94,6 +94,8 @@ void Merge(vendrake::CommandLine& earlier, const vendrake::CommandLine& later)
         earlier.keywords = later.keywords;
     if (later.addresses)
         earlier.addresses = later.addresses;
+    if (later.compareSites)
+        earlier.compareSites = later.compareSites;
     earlier.newSearch = earlier.newSearch || later.newSearch;
 }
 

@@ -66,6 +66,11 @@ constexpr Command kCommands[] = {
     {ID_VIEW_ADDRESSES_CLASSIC, "addresses-classic", wxTRANSLATE("C&lassic Addresses"), nullptr,
      wxTRANSLATE("Search with the program's first addresses, as they were in 2008"), wxTRANSLATE("Classic Addresses"), {},
      ItemKind::Radio},
+    {ID_VIEW_TABS,       "view-tabs",       wxTRANSLATE("Ta&bs..."),            nullptr,
+     wxTRANSLATE("Choose the services shown as tabs, their order and searches of your own"), wxTRANSLATE("Tabs")},
+    {ID_VIEW_COMPARE,    "compare-sites",   wxTRANSLATE("&Compare Sites..."),   nullptr,
+     wxTRANSLATE("Search several national sites side by side, or go back to the services"),
+     wxTRANSLATE("Compare Sites"), Tool::Compare, ItemKind::Check},
     {ID_VIEW_OPEN_IN_BROWSER, "open-in-browser", wxTRANSLATE("Open Page in &Browser"), "<Primary><Shift>o",
      wxTRANSLATE("Open the page in front in your default web browser"), wxTRANSLATE("Open in Browser")},
     {ID_NEXT_TAB,        "next-tab",        nullptr,               "<Primary>Tab <Primary>Page_Down",
@@ -105,6 +110,9 @@ constexpr int kViewMenu[] = {ID_VIEW_TOOLBAR,
                              ID_VIEW_ADDRESSES_CURRENT,
                              ID_VIEW_ADDRESSES_CLASSIC,
                              0,
+                             ID_VIEW_TABS,
+                             ID_VIEW_COMPARE,
+                             0,
                              ID_VIEW_OPEN_IN_BROWSER};
 constexpr int kHelpMenu[] = {ID_APP_ABOUT};
 constexpr Menu kMenuBar[] = {
@@ -114,7 +122,7 @@ constexpr Menu kMenuBar[] = {
     {wxTRANSLATE("&Help"), kHelpMenu},
 };
 
-constexpr int kToolBar[] = {ID_GO_BACK, ID_GO_FORWARD, ID_GO_REFRESH, ID_GO_STOP, 0, ID_APP_ABOUT};
+constexpr int kToolBar[] = {ID_GO_BACK, ID_GO_FORWARD, ID_GO_REFRESH, ID_GO_STOP, 0, ID_VIEW_COMPARE, 0, ID_APP_ABOUT};
 
 } // namespace
 

@@ -156,17 +156,17 @@ def mean_colour(rows, x0, x1):
 
 
 def check_toolbars():
-    names = ("back", "forward", "refresh", "stop", "about")
+    names = ("back", "forward", "refresh", "stop", "about", "compare")
     # Which channel leads in each picture: blue arrows, green refresh, red stop, and
     # red and green together (yellow) for about.
-    leading = {"back": "b", "forward": "b", "refresh": "g", "stop": "r", "about": "rg"}
+    leading = {"back": "b", "forward": "b", "refresh": "g", "stop": "r", "about": "rg", "compare": "b"}
     for size in (16, 32):
         strips = {}
         for hot in (False, True):
             name = "toolbar%d%s.png" % (size, "_hot" if hot else "")
             w, h, rows = decode_png(read(name))
             print("%s: %dx%d" % (name, w, h))
-            expect((w, h) == (size * 5, size), "wrong size")
+            expect((w, h) == (size * len(names), size), "wrong size")
             for corner in ((0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)):
                 expect(rows[corner[1]][4 * corner[0] + 3] == 0, "corner not transparent")
             means = []

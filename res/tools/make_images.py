@@ -4,7 +4,7 @@
   res/start_picture.dib        start page picture (8-bit DIB without file header)
   res/start_picture@2x.png     the same at twice the size, for a screen of scale 2
   res/toolbar16.png, toolbar32.png
-                               Back, Forward, Refresh, Stop, About side by side
+                               Back, Forward, Refresh, Stop, About, Compare side by side
   res/icons/vendrake-{16,32,48,256}.png and res/icons/vendrake.svg
                                the application icon
 
@@ -469,7 +469,7 @@ def make_start_picture():
 
 
 # --------------------------------------------------------------------------------------
-# Toolbar: Back, Forward, Refresh, Stop, About; drawn on a 16-unit square.
+# Toolbar: Back, Forward, Refresh, Stop, About, Compare; drawn on a 16-unit square.
 
 def arrow_head(tip_from, direction, length, half_width, back=0.0):
     """Triangle whose base centre is `tip_from` moved `back` against `direction`, and
@@ -535,6 +535,14 @@ def about_letter():
     return union(dot, stem, foot, serif)
 
 
+def compare_panes():
+    """Two pages side by side, each with a line of text cut out near its top."""
+    left = rounded(box(2.4, 3.0, 7.0, 13.0), 0.8)
+    right = rounded(box(9.0, 3.0, 13.6, 13.0), 0.8)
+    lines = union(box(3.4, 5.0, 6.0, 6.2), box(10.0, 5.0, 12.6, 6.2))
+    return subtract(union(left, right), lines)
+
+
 TOOLBAR_COLOURS = {
     # name: (light top, bottom, outline)
     "blue": (rgb("#6CB8FF"), rgb("#2A86EE"), rgb("#0E3C78")),
@@ -557,6 +565,8 @@ def toolbar_layers(which, outline_px, small):
         return [paint("green", fit(refresh_arrows(small), *ICON_BOX), 2.0, 14.0)]
     if which == "stop":
         return [paint("red", fit(stop_cross(), *ICON_BOX), 2.0, 14.0)]
+    if which == "compare":
+        return [paint("blue", fit(compare_panes(), *ICON_BOX), 2.0, 14.0)]
     # The diamond and its letter are scaled together so the letter stays centred.
     diamond, letter = about_diamond(), about_letter()
     k = (ICON_BOX[1] - ICON_BOX[0]) / 14.0   # the diamond spans 1..15 before scaling
@@ -572,7 +582,7 @@ def toolbar_layers(which, outline_px, small):
 ICON_BOX = (1.8, 14.2)
 
 
-TOOLBAR_ORDER = ("back", "forward", "refresh", "stop", "about")
+TOOLBAR_ORDER = ("back", "forward", "refresh", "stop", "about", "compare")
 
 
 def make_toolbar(size):

@@ -42,6 +42,7 @@ struct ParseCase {
     std::optional<std::string> keywords = {};
     bool newSearch = false;
     std::optional<AddressSet> addresses = {};
+    std::optional<std::vector<std::size_t>> compareSites = {};
 };
 
 void PrintTo(const ParseCase& c, std::ostream* out)
@@ -93,6 +94,7 @@ TEST_P(ParseCommandLineTest, GivesTheExpectedLine)
     EXPECT_EQ(line.keywords, c.keywords);
     EXPECT_EQ(line.newSearch, c.newSearch);
     EXPECT_EQ(line.addresses, c.addresses);
+    EXPECT_EQ(line.compareSites, c.compareSites);
 }
 
 // Where paths and switches part.
@@ -254,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Toolkit, ParseCommandLineTest, ::testing::ValuesIn(kToo
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A site to search at once, and the keywords after it.
-constexpr std::size_t kUs = 0, kGermany = 7, kUk = 15;
+constexpr std::size_t kUs = 0, kFrance = 6, kGermany = 7, kUk = 15;
 const ParseCase kSiteCases[] = {
     {.name = "CodeAndKeywordsJoined", .args = {"--site", "UK", "red", "bike"}, .site = kUk, .keywords = "red bike"},
     {.name = "CodeInAnyCaseAfterEquals", .args = {"-SITE=de", "lamp"}, .site = kGermany, .keywords = "lamp"},
@@ -336,6 +338,49 @@ const ParseCase kAddressCases[] = {
 INSTANTIATE_TEST_SUITE_P(Addresses, ParseCommandLineTest, ::testing::ValuesIn(kAddressCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+std::string BadCompare(const std::string& problem)
+{
+    return "vendrake: option '--compare': " + problem + "; give these codes or domains, joined by commas:\n" + Sites();
+}
+
+const ParseCase kCompareCases[] = {
+    {.name = "SitesThenKeywords",
+     .args = {"--compare", "UK,DE,FR", "red", "bike"},
+     .keywords = "red bike",
+     .compareSites = std::vector<std::size_t>{kUk, kGermany, kFrance}},
+    {.name = "AfterEqualsAnyCaseAndDomains",
+     .args = {"-COMPARE=uk,Ebay.De", "lamp"},
+     .keywords = "lamp",
+     .compareSites = std::vector<std::size_t>{kUk, kGermany}},
+    {.name = "WithoutKeywords", .args = {"--compare=UK,DE"}, .compareSites = std::vector<std::size_t>{kUk, kGermany}},
+    {.name = "BesideASite",
+     .args = {"--site", "FR", "--compare", "DE,UK", "vase"},
+     .site = kFrance,
+     .keywords = "vase",
+     .compareSites = std::vector<std::size_t>{kGermany, kUk}},
+    {.name = "PrintOutranksCompare", .args = {"--compare", "UK,DE", "-p", "f"}, .action = Action::Print, .path = "f"},
+    {.name = "OneSiteIsRefused",
+     .args = {"--compare", "UK", "lamp"},
+     .action = Action::Error,
+     .error = BadCompare("the site list 'UK' names 1 sites; compare 2 to 9")},
+    {.name = "IndiaIsRefused",
+     .args = {"--compare=UK,IN"},
+     .action = Action::Error,
+     .error = BadCompare("eBay no longer runs the site 'IN' (ebay.in)")},
+    {.name = "UnknownSiteIsRefused",
+     .args = {"--compare", "UK,XX"},
+     .action = Action::Error,
+     .error = BadCompare("unknown site 'XX'")},
+    {.name = "ListMissing",
+     .args = {"--compare"},
+     .action = Action::Error,
+     .error = "vendrake: option '--compare' needs sites joined by commas, such as UK,DE,FR; give their codes or "
+              "domains:\n" +
+         Sites()},
+};
+INSTANTIATE_TEST_SUITE_P(Compare, ParseCommandLineTest, ::testing::ValuesIn(kCompareCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SiteListTest, NamesEachSiteOnALineOfItsOwnInColumns)
 {
     std::istringstream lines(SiteList());
@@ -399,7 +444,8 @@ TEST(UsageTextTest, ListsExactlySwitchesTheParserKnows)
         }
     }
     EXPECT_EQ(ours,
-              (std::vector<std::string>{"--help", "--version", "--verbose", "--site", "--new-search", "--addresses"}));
+              (std::vector<std::string>{"--help", "--version", "--verbose", "--site", "--new-search", "--addresses",
+                                        "--compare"}));
     EXPECT_EQ(compatibility,
               (std::vector<std::string>{"-p", "-pt", "-Register", "-Unregister", "-Embedding", "-Automation", "-dde"}));
 
@@ -407,7 +453,8 @@ TEST(UsageTextTest, ListsExactlySwitchesTheParserKnows)
         // Enough positional arguments for any switch that wants some; the first is also a
         // site's code.
         const CommandLine line =
-            ParseCommandLine({option, option == "--addresses" ? "classic" : "US", "printer", "driver", "port"});
+            ParseCommandLine({option, option == "--addresses" ? "classic" : (option == "--compare" ? "US,UK" : "US"),
+                              "printer", "driver", "port"});
         EXPECT_NE(line.action, Action::Error) << option << ": " << line.error;
     }
 }

@@ -155,7 +155,8 @@ protected:
 
         const std::string start = vendrake::StartPageAddress();
         ASSERT_TRUE(WaitUntil([&] {
-            for (size_t i = 0; i < 9; ++i)
+            // The tabs the settings choose: the nine, unless a test chose others.
+            for (size_t i = 0; i < Sheet()->GetPageCount(); ++i)
                 if (guitest::CurrentUri(ViewOf(i)) != start || guitest::IsLoading(ViewOf(i)))
                     return false;
             return true;

@@ -21,6 +21,7 @@ ANNOUNCED = [
     ("push button", "Refresh"),
     ("push button", "Stop"),
     ("push button", "About"),
+    ("toggle button", "Compare Sites"),
     ("status bar", "Ready"),
 ]
 TOOLS = ["Previous Page", "Next Page", "Refresh", "Stop", "About"]

@@ -45,6 +45,9 @@ class SecondStartTest(unittest.TestCase):
              lambda: first.wait_for_window(r"^notes\.txt - Vendrake$")),
             ("a new search", ["--new-search"], {}, lambda: True),
             ("a plain start", [], {}, lambda: True),
+            ("three sites compared", ["--compare", "UK,DE,FR", "red", "bike"], {},
+             lambda: all(searched(session, host, "_nkw=red%20bike&_sop=15&LH_PrefLoc=1")
+                         for host in ("www.ebay.co.uk", "www.ebay.de", "www.ebay.fr"))),
         ]
         for taken, (name, args, run_args, done) in enumerate(steps, start=1):
             with self.subTest(name):
@@ -61,6 +64,9 @@ class SecondStartTest(unittest.TestCase):
         self.assertEqual(crash_marks(first.stderr()), [], first.stderr())
         # The set a later start chose is kept, as the View menu's choice is.
         self.assertIn(b"Addresses=classic", session.read_settings())
+        # So are the sites compared, and that they were in front.
+        self.assertIn(b"Sites=UK,DE,FR", session.read_settings())
+        self.assertIn(b"Showing=1", session.read_settings())
 
     def test_a_later_start_that_cannot_be_carried_out_says_so_itself_and_raises_nothing(self):
         session = Session(self, bus=True)
@@ -78,6 +84,8 @@ class SecondStartTest(unittest.TestCase):
              "at most %d" % MAX_KEYWORDS),
             ("a file that is not there", ["/nonexistent/file"], 1, "Cannot open"),
             ("a folder", [session.root], 1, "it is a folder"),
+            ("one site to compare", ["--compare", "UK", "lamp"], 2, "names 1 sites; compare 2 to 9"),
+            ("India to compare", ["--compare=UK,IN", "lamp"], 2, "eBay no longer runs the site 'IN'"),
         ]
         for name, args, status, said in cases:
             with self.subTest(name):

@@ -1,0 +1,78 @@
+#include "CompareSites.h"
+
+#include "AddressSets.h"
+#include "SiteChoice.h"
+#include "SiteTable.h"
+#include "TextUtil.h"
+
+#include <algorithm>
+
+namespace vendrake {
+namespace {
+
+std::string_view TrimAsciiSpaces(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+CompareSiteList Refuse(std::string error)
+{
+    CompareSiteList result;
+    result.error = std::move(error);
+    return result;
+}
+
+} // namespace
+
+CompareSiteList ParseCompareSites(std::string_view list)
+{
+    CompareSiteList result;
+    const std::string shown = Abbreviate(list, 80);
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = list.find(',', start);
+        const std::string_view name = TrimAsciiSpaces(list.substr(start, comma - start));
+        if (name.empty())
+            return Refuse("the site list '" + shown + "' has an empty name");
+        const std::string named = Abbreviate(name, 40);
+        const auto site = FindSite(name);
+        if (!site)
+            return Refuse("unknown site '" + named + "'");
+        if (!SiteOperates(g_sites[*site].pszDomain))
+            return Refuse("eBay no longer runs the site '" + named + "' (" + g_sites[*site].pszDomain + ")");
+        if (std::find(result.sites.begin(), result.sites.end(), *site) != result.sites.end())
+            return Refuse("the site '" + named + "' is named twice");
+        result.sites.push_back(*site);
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    if (result.sites.size() < kMinCompareSites || result.sites.size() > kMaxCompareSites)
+        return Refuse("the site list '" + shown + "' names " + std::to_string(result.sites.size()) +
+                      " sites; compare " + std::to_string(kMinCompareSites) + " to " +
+                      std::to_string(kMaxCompareSites));
+    return result;
+}
+
+std::string FormatCompareSites(const std::vector<std::size_t>& sites)
+{
+    std::string text;
+    for (const std::size_t site : sites)
+        text.append(text.empty() ? "" : ",").append(g_sites[site].pszSiteCode);
+    return text;
+}
+
+std::string CompareSearchUrl(std::size_t site, std::string_view keywords)
+{
+    return SiteSearchUrl(g_sites[site].pszDomain, keywords, kCompareFilters);
+}
+
+std::string CompareTabTitle(std::size_t site, Translate tr)
+{
+    return tr(g_sites[site].pszCountry) + " (" + g_sites[site].pszCurrency + ")";
+}
+
+} // namespace vendrake
