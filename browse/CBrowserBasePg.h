@@ -3,7 +3,6 @@
 // rest of the page. The derived page of each service supplies the address rule.
 
 #include "CExplorer1.h"
-#include "SearchRequest.h"
 
 #include <wx/panel.h>
 
@@ -13,7 +12,7 @@ class CPageDialog;
 class wxInfoBar;
 class wxStaticText;
 
-class CBrowserBasePg : public wxPanel, public vendrake::ISearchPage {
+class CBrowserBasePg : public wxPanel {
 public:
     enum { IDC_EXPLORER1 = 1000, IDC_DESCRIPTION = 1005 };
 
@@ -34,7 +33,7 @@ public:
     // this page; nullptr takes it back.
     void LendBar(wxWindow* bar);
 
-    void NavigateToSearch(std::string domain, std::string keywords) override;
+    virtual void NavigateToSearch(std::string domain, std::string keywords);
     void ShowStartPage();
     virtual std::string GetSearchUrl(std::string domain, std::string keywords) const = 0;
 

@@ -249,26 +249,26 @@ void CBrowserSheet::SetAddressSet(vendrake::AddressSet set, bool searchAgain)
         page->SetAddressSet(set);
     vendrake::eventlog::Write("addresses: " + std::string(vendrake::AddressSetName(set)));
     if (m_lastSearch && searchAgain)
-        Search(m_lastSearch->first, m_lastSearch->second);
+        Search(*m_lastSearch);
 }
 
-void CBrowserSheet::Search(std::string domain, std::string keywords)
+void CBrowserSheet::Search(const vendrake::SearchRequest& request)
 {
     vendrake::eventlog::Write("search begun");
-    m_lastSearch.emplace(domain, keywords);
+    m_lastSearch = request;
     // The pages whose dialogs were dismissed are left: their marks and what they asked go.
     for (size_t i = 0; i < m_pages.size(); ++i)
         if (!m_dismissed[i].empty()) {
             m_dismissed[i].clear();
             SetPageText(i, m_pages[i]->GetPageTitle());
         }
-    BeginWaitCursor();
+    const wxBusyCursor wait;
     const int selection = GetSelection();
     const size_t front = selection == wxNOT_FOUND ? 0 : size_t(selection);
-    auto load = [domain, keywords](CBrowserBasePg* page) {
-        return [page, domain, keywords] {
+    auto load = [request](CBrowserBasePg* page) {
+        return [page, request] {
             try {
-                page->NavigateToSearch(domain, keywords);
+                page->NavigateToSearch(request.domain, request.keywords);
             } catch (const std::exception&) {
                 // A page without a browser has nothing to load.
             }
@@ -279,7 +279,6 @@ void CBrowserSheet::Search(std::string domain, std::string keywords)
         if (i != front)
             behind.emplace_back(i, load(m_pages[i]));
     m_loads.Begin(front, load(m_pages[front]), std::move(behind));
-    EndWaitCursor();
     vendrake::eventlog::Write("search returned");
 }
 
@@ -435,25 +434,4 @@ CBrowserBasePg* CBrowserSheet::GetActivePage() const
 CBrowserBasePg* CBrowserSheet::GetResultPage(size_t index) const
 {
     return index < m_pages.size() ? m_pages[index] : nullptr;
-}
-
-int CBrowserSheet::GetSearchPageCount() const
-{
-    return int(m_pages.size());
-}
-
-vendrake::ISearchPage& CBrowserSheet::GetSearchPage(int position)
-{
-    if (position < 0 || size_t(position) >= m_pages.size())
-        throw std::out_of_range("no result page at that position");
-    return *m_pages[size_t(position)];
-}
-
-void CBrowserSheet::BeginWaitCursor()
-{
-    wxBeginBusyCursor();
-}
-void CBrowserSheet::EndWaitCursor()
-{
-    wxEndBusyCursor();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The tabbed container of the nine result pages. It lays itself out inside a rectangle
-// it is given, fans a search out to every page and runs the navigation commands on the
-// page in front.
+// it is given, carries a search request out on every page and runs the navigation
+// commands on the page in front.
 
 #include "AddressSets.h"
 #include "CLoadOrder.h"
@@ -19,7 +19,7 @@ class CServicePg;
 class CExplorer1;
 class CFindBar;
 
-class CBrowserSheet : public wxNotebook, public vendrake::ISearchSheet {
+class CBrowserSheet : public wxNotebook {
 public:
     CBrowserSheet();
     ~CBrowserSheet() override;
@@ -32,9 +32,10 @@ public:
     // page in front 8 pixels inside them.
     void Resize(const wxRect& rect);
 
-    // Sends every page to its result for `domain` and `keywords`; returns at once. The
-    // page in front loads first, the others once it is ready (CLoadOrder).
-    void Search(std::string domain, std::string keywords) override;
+    // Sends every page to its result for the request; returns at once. The page in front
+    // loads first, the others once it is ready (CLoadOrder). A page that cannot load
+    // leaves the others to theirs.
+    void Search(const vendrake::SearchRequest& request);
 
     // On the page in front; a failure of the browser is discarded.
     void GoBack();
@@ -71,12 +72,6 @@ public:
     // The mark a tab gets in front of its title while a dismissed dialog is unseen.
     static constexpr const char* kDialogMark = "! ";
 
-    // The search core's view of the sheet.
-    int GetSearchPageCount() const override;
-    vendrake::ISearchPage& GetSearchPage(int position) override;
-    void BeginWaitCursor() override;
-    void EndWaitCursor() override;
-
 private:
     static int OnMouseButton(struct _GtkWidget* view, struct _GdkEventButton* event, CBrowserSheet* self);
     static int OnScroll(struct _GtkWidget* view, struct _GdkEventScroll* event, CBrowserSheet* self);
@@ -95,5 +90,5 @@ private:
     CLoadOrder m_loads;
     int m_zoom;
     vendrake::AddressSet m_addressSet = vendrake::kDefaultAddressSet;
-    std::optional<std::pair<std::string, std::string>> m_lastSearch; // domain, keywords
+    std::optional<vendrake::SearchRequest> m_lastSearch;
 };

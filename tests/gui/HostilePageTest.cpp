@@ -178,7 +178,7 @@ protected:
         for (const auto& service : vendrake::g_services)
             m_urls.push_back(service.rule("ebay.com", "second try"));
         FakeWeb::Get().SetHostMode(m_host, "");
-        m_sheet->Search("ebay.com", "second try");
+        m_sheet->Search({"ebay.com", "second try"});
         return WaitUntil([&] { return OthersShowResults(9); }, 30s);
     }
     // The title as the engine reports it, which needs no script (a page held by a dialog
@@ -564,7 +564,7 @@ void HostilePageTest::ExpectDialogLeftBehind()
 
 TEST_P(HostilePageTest, IsHeldInItsTab)
 {
-    m_sheet->Search("ebay.com", kKeywords);
+    m_sheet->Search({"ebay.com", kKeywords});
     switch (GetParam().outcome) {
     case Outcome::EndsTheProcess:
         ExpectEndsTheProcess();
