@@ -5,6 +5,7 @@
 
 #include "AddressSets.h"
 #include "CLoadOrder.h"
+#include "CTabMarks.h"
 #include "SearchRequest.h"
 
 #include <wx/notebook.h>
@@ -69,8 +70,6 @@ public:
     bool IsPageFailed(size_t index) const;
     std::string GetTabTip(size_t index) const;
     CBrowserBasePg* GetResultPage(size_t index) const;
-    // The mark a tab gets in front of its title while a dismissed dialog is unseen.
-    static constexpr const char* kDialogMark = "! ";
 
 private:
     static int OnMouseButton(struct _GtkWidget* view, struct _GdkEventButton* event, CBrowserSheet* self);
@@ -81,13 +80,13 @@ private:
     void OnDialogDismissed(wxCommandEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
     void OnActiveBrowser(void (CExplorer1::*command)());
-    void SetTabTip(size_t index, const std::string& text);
 
     std::vector<CServicePg*> m_pages;     // tab order; the windows belong to the notebook
     std::vector<std::string> m_dismissed; // per tab: the message of an unseen dismissed dialog
     CFindBar* m_pFindBar = nullptr;       // a child of the page it is on
     CBrowserBasePg* m_pFindBarPage = nullptr;
     CLoadOrder m_loads;
+    std::optional<CTabMarks> m_marks; // once the notebook is created
     int m_zoom;
     vendrake::AddressSet m_addressSet = vendrake::kDefaultAddressSet;
     std::optional<vendrake::SearchRequest> m_lastSearch;

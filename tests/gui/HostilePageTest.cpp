@@ -287,7 +287,7 @@ void HostilePageTest::ExpectDialogDismissedBehind()
     const std::string answered = std::string("answered ") + GetParam().expect;
     ASSERT_TRUE(WaitUntil([&] { return Title(tab) == answered; }, 20s)) << "the page is still waiting: " << Title(tab);
     EXPECT_EQ(m_sheet->GetPageText(tab).utf8_string(),
-              CBrowserSheet::kDialogMark + Page(tab)->GetPageTitle().utf8_string());
+              CTabMarks::kDialogMark + Page(tab)->GetPageTitle().utf8_string());
     EXPECT_TRUE(WaitUntil([&] { return OthersShowResults(tab); })) << Tabs();
     // The person looks at the tab: the mark goes and the status bar says what was asked.
     m_notices.clear();
