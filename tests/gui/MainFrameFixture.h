@@ -4,8 +4,10 @@
 
 #include "CBrowserBasePg.h"
 #include "CBrowserSheet.h"
+#include "CFrameCommands.h"
 #include "CMainFrame.h"
 #include "CStandardBar.h"
+#include "CStatusBar.h"
 #include "CVendrakeDoc.h"
 #include "CVendrakeView.h"
 #include "GuiTestSupport.h"
