@@ -137,6 +137,20 @@ CMainFrame::CMainFrame(CVendrakeDoc& document)
     UpdateTitle();
 }
 
+CMainFrame* CMainFrame::Start(CVendrakeDoc& document, wxConfigBase& config, const std::string& path)
+{
+    auto* frame = new CMainFrame(document);
+    frame->LoadWorkspace(config);
+    if (path.empty()) {
+        frame->NewDocument();
+    } else if (!frame->OpenDocument(wxString::FromUTF8(path))) {
+        frame->Destroy();
+        return nullptr;
+    }
+    frame->ShowStartSite();
+    return frame;
+}
+
 CMainFrame::~CMainFrame()
 {
     m_mgr.UnInit();

@@ -33,6 +33,12 @@ public:
     explicit CMainFrame(CVendrakeDoc& document);
     ~CMainFrame() override;
 
+    // Makes the main window as the program starts it, ready to be shown: the workspace
+    // from `config`, the document `path` opened (a new one when `path` is empty) and the
+    // site of the last search chosen. nullptr when `path` cannot be opened; the user was
+    // told why.
+    static CMainFrame* Start(CVendrakeDoc& document, wxConfigBase& config, const std::string& path);
+
     bool Show(bool show = true) override;
 
     CVendrakeView* GetView() const { return m_pView; }
