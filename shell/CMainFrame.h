@@ -1,7 +1,8 @@
 #pragma once
-// The main window: native menu bar, the dockable toolbar "Standard", the status bar with
-// its lock-key panes, and the search form filling the rest. Its placement and bar layout
-// are kept in the per-user settings between runs.
+// The main window: native menu bar, the dockable toolbar "Standard", the status bar
+// (CStatusBar), and the search form filling the rest. What its commands do is
+// CFrameCommands', named in the command table; its placement and bar layout are
+// CWorkspace's, kept in the per-user settings between runs.
 
 #include "CSearchMemory.h"
 #include "CWorkspace.h"
