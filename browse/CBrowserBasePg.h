@@ -4,7 +4,6 @@
 
 #include "AddressSets.h"
 #include "CExplorer1.h"
-#include "SearchRequest.h"
 
 #include <wx/panel.h>
 
@@ -14,7 +13,7 @@ class CPageDialog;
 class wxInfoBar;
 class wxStaticText;
 
-class CBrowserBasePg : public wxPanel, public vendrake::ISearchPage {
+class CBrowserBasePg : public wxPanel {
 public:
     enum { IDC_EXPLORER1 = 1000, IDC_DESCRIPTION = 1005 };
 
@@ -35,7 +34,7 @@ public:
     // this page; nullptr takes it back.
     void LendBar(wxWindow* bar);
 
-    void NavigateToSearch(std::string domain, std::string keywords) override;
+    virtual void NavigateToSearch(std::string domain, std::string keywords);
     void ShowStartPage();
     virtual std::string GetSearchUrl(std::string domain, std::string keywords) const = 0;
     // The set of addresses the page requests, where it has more than one.

@@ -2,6 +2,7 @@
 
 #include "BrowseEvents.h"
 #include "CFindBar.h"
+#include "CTabMarks.h"
 #include "EventLog.h"
 #include "SearchPages.h"
 #include "ServicePages.h"
@@ -44,47 +45,6 @@ void InsetPageArea(GtkWidget* notebook)
     gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(provider);
 }
-// The pictures a tab can show beside its title, in the order of the notebook's images.
-enum TabImage { kBusyImage, kFailedImage };
-
-// A 12 px mark beside a tab's title; `paint` gives each pixel's colour and opacity from
-// its offset to the mark's centre.
-wxBitmapBundle TabMark(const std::function<std::pair<wxColour, double>(double dx, double dy)>& paint)
-{
-    const int size = 12;
-    wxImage image(size, size);
-    image.InitAlpha();
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const auto [colour, opacity] = paint(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0);
-            image.SetRGB(x, y, colour.Red(), colour.Green(), colour.Blue());
-            image.SetAlpha(x, y, static_cast<unsigned char>(std::clamp(opacity, 0.0, 1.0) * 255));
-        }
-    return wxBitmapBundle::FromImage(image);
-}
-
-// A small blue ring beside the title of a tab whose page is loading: anti-aliased, open
-// at the top right like a spinner.
-wxBitmapBundle BusyMark()
-{
-    return TabMark([](double dx, double dy) {
-        const double edge = 1.6 - std::abs(std::hypot(dx, dy) - 4.0);
-        const bool gap = dx > 0 && dy < 0;
-        return std::pair(wxColour(0x33, 0x99, 0xFF), gap ? 0.0 : edge);
-    });
-}
-
-// A red disc with a white "!" beside the title of a tab whose page failed to load.
-wxBitmapBundle FailedMark()
-{
-    return TabMark([](double dx, double dy) {
-        const bool bar = std::abs(dx) < 1 && dy > -4 && dy < 1;
-        const bool dot = std::abs(dx) < 1 && dy > 2 && dy < 4;
-        return std::pair(bar || dot ? wxColour(0xFF, 0xFF, 0xFF) : wxColour(0xE5, 0x45, 0x3B),
-                         6.0 - std::hypot(dx, dy));
-    });
-}
-
 // What the tooltip of a failed tab says: the reason the error page gives, and where.
 std::string FailureTip(const CExplorer1& browser)
 {
@@ -116,10 +76,7 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
     // In a narrow window some tabs hide behind the strip's arrows; a right click on the
     // strip lists every page to go to.
     gtk_notebook_popup_enable(GTK_NOTEBOOK(GetHandle()));
-    wxWithImages::Images images;
-    images.push_back(BusyMark());
-    images.push_back(FailedMark());
-    SetImages(images);
+    m_marks.emplace(*this);
     Bind(EVT_VENDRAKE_PAGE_LOADING, &CBrowserSheet::OnPageLoading, this);
     Bind(EVT_VENDRAKE_STOP_UNRESPONSIVE, &CBrowserSheet::OnStopUnresponsive, this);
     Bind(EVT_VENDRAKE_DIALOG_DISMISSED, &CBrowserSheet::OnDialogDismissed, this);
@@ -193,7 +150,7 @@ void CBrowserSheet::SetTabs(const SheetTabs& tabs, bool searchAgain)
         SetSelection(0);
     vendrake::eventlog::Write("tabs: " + std::to_string(m_pages.size()));
     if (m_lastSearch && searchAgain)
-        Search(m_lastSearch->first, m_lastSearch->second);
+        Search(*m_lastSearch);
 }
 
 std::string CBrowserSheet::GetFrontTabKey() const
@@ -313,30 +270,28 @@ void CBrowserSheet::SetAddressSet(vendrake::AddressSet set, bool searchAgain)
         page->SetAddressSet(set);
     vendrake::eventlog::Write("addresses: " + std::string(vendrake::AddressSetName(set)));
     if (m_lastSearch && searchAgain)
-        Search(m_lastSearch->first, m_lastSearch->second);
+        Search(*m_lastSearch);
 }
 
-void CBrowserSheet::Search(std::string domain, std::string keywords)
+void CBrowserSheet::Search(const vendrake::SearchRequest& request)
 {
     vendrake::eventlog::Write("search begun");
-    m_lastSearch.emplace(domain, keywords);
+    m_lastSearch = request;
     // The pages whose dialogs were dismissed are left: their marks and what they asked go.
     for (size_t i = 0; i < m_pages.size(); ++i)
         if (!m_dismissed[i].empty()) {
             m_dismissed[i].clear();
-            SetPageText(i, m_pages[i]->GetPageTitle());
+            m_marks->ShowTitle(i, m_pages[i]->GetPageTitle(), false);
         }
-    BeginWaitCursor();
+    const wxBusyCursor wait;
     const int selection = GetSelection();
     const size_t front = selection == wxNOT_FOUND ? 0 : size_t(selection);
-    if (front >= m_pages.size()) {
-        EndWaitCursor();
+    if (front >= m_pages.size())
         return;
-    }
-    auto load = [domain, keywords](CBrowserBasePg* page) {
-        return [page, domain, keywords] {
+    auto load = [request](CBrowserBasePg* page) {
+        return [page, request] {
             try {
-                page->NavigateToSearch(domain, keywords);
+                page->NavigateToSearch(request.domain, request.keywords);
             } catch (const std::exception&) {
                 // A page without a browser has nothing to load.
             }
@@ -347,7 +302,6 @@ void CBrowserSheet::Search(std::string domain, std::string keywords)
         if (i != front)
             behind.emplace_back(i, load(m_pages[i]));
     m_loads.Begin(front, load(m_pages[front]), std::move(behind));
-    EndWaitCursor();
     vendrake::eventlog::Write("search returned");
 }
 
@@ -360,36 +314,21 @@ void CBrowserSheet::OnPageLoading(wxCommandEvent& event)
             continue;
         const CExplorer1& browser = m_pages[i]->m_browser;
         const bool failed = !event.GetInt() && browser.ShowsErrorPage();
-        int image = wxWithImages::NO_IMAGE;
         if (event.GetInt())
-            image = kBusyImage;
+            m_marks->Show(i, CTabMarks::Mark::Busy);
         else if (failed)
-            image = kFailedImage;
-        SetPageImage(i, image);
-        SetTabTip(i, failed ? FailureTip(browser) : std::string());
+            m_marks->Show(i, CTabMarks::Mark::Failed, FailureTip(browser));
+        else
+            m_marks->Show(i, CTabMarks::Mark::None);
         // The tabs behind wait for the page in front to finish loading, or to fail.
         if (!event.GetInt())
             m_loads.Ready(i);
     }
 }
 
-void CBrowserSheet::SetTabTip(size_t index, const std::string& text)
-{
-    // The toolkit has no tooltips for tabs; GTK has them on the tab's own label.
-    GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(GetHandle()), m_pages[index]->GetHandle());
-    if (label)
-        gtk_widget_set_tooltip_text(label, text.empty() ? nullptr : text.c_str());
-}
-
 std::string CBrowserSheet::GetTabTip(size_t index) const
 {
-    if (index >= m_pages.size())
-        return {};
-    GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(GetHandle()), m_pages[index]->GetHandle());
-    gchar* text = label ? gtk_widget_get_tooltip_text(label) : nullptr;
-    const std::string tip = text ? text : "";
-    g_free(text);
-    return tip;
+    return m_marks->Tip(index);
 }
 
 void CBrowserSheet::OnStopUnresponsive(wxCommandEvent&)
@@ -429,7 +368,7 @@ void CBrowserSheet::OnDialogDismissed(wxCommandEvent& event)
     for (size_t i = 0; i < m_pages.size(); ++i)
         if (m_pages[i] == event.GetEventObject()) {
             m_dismissed[i] = event.GetString().utf8_string();
-            SetPageText(i, kDialogMark + m_pages[i]->GetPageTitle());
+            m_marks->ShowTitle(i, m_pages[i]->GetPageTitle(), true);
         }
 }
 
@@ -448,7 +387,7 @@ void CBrowserSheet::OnPageChanged(wxBookCtrlEvent& event)
     if (i < 0 || size_t(i) >= m_pages.size() || m_dismissed[size_t(i)].empty())
         return;
     // Seen now: the mark goes, and the status bar says what the page wanted.
-    SetPageText(size_t(i), m_pages[size_t(i)]->GetPageTitle());
+    m_marks->ShowTitle(size_t(i), m_pages[size_t(i)]->GetPageTitle(), false);
     wxCommandEvent status(EVT_VENDRAKE_STATUS);
     status.SetEventObject(m_pages[size_t(i)]);
     status.SetInt(1);
@@ -460,12 +399,12 @@ void CBrowserSheet::OnPageChanged(wxBookCtrlEvent& event)
 
 bool CBrowserSheet::IsPageBusy(size_t index) const
 {
-    return index < m_pages.size() && GetPageImage(index) == kBusyImage;
+    return m_marks->Shown(index) == CTabMarks::Mark::Busy;
 }
 
 bool CBrowserSheet::IsPageFailed(size_t index) const
 {
-    return index < m_pages.size() && GetPageImage(index) == kFailedImage;
+    return m_marks->Shown(index) == CTabMarks::Mark::Failed;
 }
 
 void CBrowserSheet::OnActiveBrowser(void (CExplorer1::*command)())
@@ -504,25 +443,4 @@ CBrowserBasePg* CBrowserSheet::GetActivePage() const
 CBrowserBasePg* CBrowserSheet::GetResultPage(size_t index) const
 {
     return index < m_pages.size() ? m_pages[index] : nullptr;
-}
-
-int CBrowserSheet::GetSearchPageCount() const
-{
-    return int(m_pages.size());
-}
-
-vendrake::ISearchPage& CBrowserSheet::GetSearchPage(int position)
-{
-    if (position < 0 || size_t(position) >= m_pages.size())
-        throw std::out_of_range("no result page at that position");
-    return *m_pages[size_t(position)];
-}
-
-void CBrowserSheet::BeginWaitCursor()
-{
-    wxBeginBusyCursor();
-}
-void CBrowserSheet::EndWaitCursor()
-{
-    wxEndBusyCursor();
 }

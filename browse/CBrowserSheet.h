@@ -1,11 +1,12 @@
 #pragma once
 // The tabbed container of the result pages: the nine services, or those chosen, and the
 // person's own searches; or one page per compared site. It lays itself out inside a
-// rectangle it is given, fans a search out to every page and runs the navigation
+// rectangle it is given, carries a search request out on every page and runs the navigation
 // commands on the page in front.
 
 #include "AddressSets.h"
 #include "CLoadOrder.h"
+#include "CTabMarks.h"
 #include "SearchRequest.h"
 #include "SheetTabs.h"
 
@@ -20,7 +21,7 @@ class CBrowserBasePg;
 class CExplorer1;
 class CFindBar;
 
-class CBrowserSheet : public wxNotebook, public vendrake::ISearchSheet {
+class CBrowserSheet : public wxNotebook {
 public:
     CBrowserSheet();
     ~CBrowserSheet() override;
@@ -44,9 +45,10 @@ public:
     // page in front 8 pixels inside them.
     void Resize(const wxRect& rect);
 
-    // Sends every page to its result for `domain` and `keywords`; returns at once. The
-    // page in front loads first, the others once it is ready (CLoadOrder).
-    void Search(std::string domain, std::string keywords) override;
+    // Sends every page to its result for the request; returns at once. The page in front
+    // loads first, the others once it is ready (CLoadOrder). A page that cannot load
+    // leaves the others to theirs.
+    void Search(const vendrake::SearchRequest& request);
 
     // On the page in front; a failure of the browser is discarded.
     void GoBack();
@@ -80,14 +82,6 @@ public:
     bool IsPageFailed(size_t index) const;
     std::string GetTabTip(size_t index) const;
     CBrowserBasePg* GetResultPage(size_t index) const;
-    // The mark a tab gets in front of its title while a dismissed dialog is unseen.
-    static constexpr const char* kDialogMark = "! ";
-
-    // The search core's view of the sheet.
-    int GetSearchPageCount() const override;
-    vendrake::ISearchPage& GetSearchPage(int position) override;
-    void BeginWaitCursor() override;
-    void EndWaitCursor() override;
 
 private:
     static int OnMouseButton(struct _GtkWidget* view, struct _GdkEventButton* event, CBrowserSheet* self);
@@ -98,7 +92,6 @@ private:
     void OnDialogDismissed(wxCommandEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
     void OnActiveBrowser(void (CExplorer1::*command)());
-    void SetTabTip(size_t index, const std::string& text);
     void CreatePages();
     void DestroyPages();
 
@@ -109,7 +102,8 @@ private:
     CFindBar* m_pFindBar = nullptr;       // a child of the page it is on
     CBrowserBasePg* m_pFindBarPage = nullptr;
     CLoadOrder m_loads;
+    std::optional<CTabMarks> m_marks; // once the notebook is created
     int m_zoom;
     vendrake::AddressSet m_addressSet = vendrake::kDefaultAddressSet;
-    std::optional<std::pair<std::string, std::string>> m_lastSearch; // domain, keywords
+    std::optional<vendrake::SearchRequest> m_lastSearch;
 };

@@ -1,55 +1,44 @@
 #pragma once
-// One search: the request read from the form, and its fan-out to the result pages.
-// The form and the sheet are reached through the small interfaces below, which the
-// windows implement and the tests replace with plain substitutes.
+// One search, read from the form: the request the sheet carries out, or the refusal the
+// form shows instead. Nothing here reaches a window; the form reads its controls into a
+// SearchInput and acts on what comes back.
 
 #include "Translatable.h"
 
+#include <optional>
 #include <string>
+#include <variant>
 
 namespace vendrake {
 
-class ISearchForm {
-public:
+// What the form holds when Search is pressed.
+struct SearchInput {
+    std::string keywordText; // the whole text of the keyword box, UTF-8
+    // The item data of the chosen site, the row of g_sites it stands for (negative on a
+    // list error); none when no site is chosen.
+    std::optional<long> site;
+};
+
+// The search the sheet sends its nine pages to.
+struct SearchRequest {
+    std::string domain;   // the eBay site's domain, e.g. "ebay.de"
+    std::string keywords; // trimmed, never empty when read from the form
+    bool operator==(const SearchRequest&) const = default;
+};
+
+// Why nothing is searched: the message the form shows, and the control that gets the
+// focus once it is closed.
+struct SearchRefusal {
     enum class Control { Keywords, Site };
-
-    virtual ~ISearchForm() = default;
-    virtual std::string GetKeywordText() const = 0;        // the whole text, UTF-8
-    virtual int GetSiteSelection() const = 0;              // negative when nothing is selected
-    virtual long GetSiteItemData(int position) const = 0;  // negative on a list error
-    virtual void ShowMessage(const std::string& text) = 0; // modal; returns when closed
-    virtual void SetFocusTo(Control control) = 0;
-};
-
-class ISearchPage {
-public:
-    virtual ~ISearchPage() = default;
-    // May throw; the failure passes out of the fan-out.
-    virtual void NavigateToSearch(std::string domain, std::string keywords) = 0;
-};
-
-class ISearchSheet {
-public:
-    virtual ~ISearchSheet() = default;
-    virtual int GetSearchPageCount() const = 0;
-    virtual ISearchPage& GetSearchPage(int position) = 0; // 0 .. count - 1, tab order
-    virtual void BeginWaitCursor() = 0;
-    virtual void EndWaitCursor() = 0;
-    // The search the request hands over: by default the plain fan-out (FanOutSearch).
-    virtual void Search(std::string domain, std::string keywords);
+    const char* message; // English; the form shows it translated
+    Control focus;
 };
 
 inline constexpr const char* kMsgEnterKeywords = N_("Please enter search keywords.");
 inline constexpr const char* kMsgChooseSite = N_("Please choose eBay Site.");
 
-// Reads, trims and checks the form's input; on success hands the search to
-// `sheet.Search` and returns true. A refusal shows its message, moves the focus and returns false.
-// A page's failure passes out as an exception.
-bool RunSearchRequest(ISearchForm& form, ISearchSheet& sheet);
-
-// Asks every page, in tab order, to navigate to its result for `domain` and `keywords`,
-// under a wait cursor that ends on every way out. The page count is read afresh before
-// each page. The first page failure stops the fan-out and passes out.
-void FanOutSearch(ISearchSheet& sheet, const std::string& domain, const std::string& keywords);
+// Trims and checks the form's input. Empty keywords are refused before the site is looked
+// at, so with neither given only the keywords' message shows.
+std::variant<SearchRequest, SearchRefusal> ReadSearchRequest(const SearchInput& input);
 
 } // namespace vendrake

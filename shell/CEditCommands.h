@@ -14,8 +14,6 @@ class CEditCommands {
 public:
     CEditCommands(wxFrame& frame, wxTextCtrl& keywords);
 
-    CTextUndo& KeywordUndo() { return m_undo; }
-
 private:
     struct Target {
         wxTextCtrl* text = nullptr;

@@ -2,14 +2,11 @@
 
 #include "AddressSets.h"
 #include "BrowseEvents.h"
-#include "CAboutDlg.h"
-#include "CBrowserBasePg.h"
 #include "CommandLine.h"
-#include "DefaultBrowser.h"
 #include "CVendrakeDoc.h"
 #include "CBrowserSheet.h"
 #include "CEditCommands.h"
-#include "CFindBar.h"
+#include "CFrameCommands.h"
 #include "CKeyRouter.h"
 #include "CStandardBar.h"
 #include "CStatusBar.h"
@@ -24,13 +21,8 @@
 #include "Zoom.h"
 
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
-#include <wx/weakref.h>
 #include <wx/choice.h>
-#include <wx/clipbrd.h>
 #include <wx/config.h>
-#include <wx/display.h>
-#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
@@ -42,15 +34,10 @@
 
 namespace {
 
-constexpr const char* kToolBarPane = "Standard";
+// The pages' zoom in percent, kept with the window's workspace.
+constexpr const char* kZoomKey = "/Workspace/Zoom";
 // The addresses a search requests: "current" or "classic".
 constexpr const char* kAddressesKey = "/Search/Addresses";
-
-// The View menu's choice of the addresses a search requests.
-constexpr std::pair<int, vendrake::AddressSet> kAddressSetCommands[] = {
-    {ID_VIEW_ADDRESSES_CURRENT, vendrake::AddressSet::Current},
-    {ID_VIEW_ADDRESSES_CLASSIC, vendrake::AddressSet::Classic},
-};
 
 // The toolkit's kind of menu item for each commands::ItemKind.
 constexpr wxItemKind kItemKinds[] = {wxITEM_NORMAL, wxITEM_CHECK, wxITEM_RADIO};
@@ -59,8 +46,6 @@ constexpr wxItemKind kItemKinds[] = {wxITEM_NORMAL, wxITEM_CHECK, wxITEM_RADIO};
 // of page stay on it. (Smaller, the toolkit would be asked for sizes below its window
 // manager's frame.)
 const wxSize kMinimumSize(400, 300);
-
-enum StatusPane { PaneMessage, PaneCaps, PaneNum, PaneScroll, PaneCount };
 
 namespace commands = vendrake::commands;
 
@@ -141,28 +126,35 @@ CMainFrame::CMainFrame(CVendrakeDoc& document)
     CreateToolBar();
 
     m_pView = new CVendrakeView(this);
-    m_mgr.AddPane(m_pView, wxAuiPaneInfo().Name("View").CenterPane().PaneBorder(false));
+    m_mgr.AddPane(m_pView, wxAuiPaneInfo().Name(CWorkspace::kViewPane).CenterPane().PaneBorder(false));
     m_mgr.Update();
 
+    m_tabs = std::make_unique<CTabCommands>(*this, *m_pView->GetSheet());
     BindCommands();
-    // A notice gives the pane back to "Ready" unless something else was said since.
-    m_noticeTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        if (GetStatusBar())
-            SetStatusText(wxGetTranslation(kIdleMessage), PaneMessage);
-    });
     m_keys = std::make_unique<CKeyRouter>(*this);
     // Enter in the closed site list searches, as it does in the keyword box. The toolkit
     // would open the list instead.
     m_keys->BindInside(m_pView->GetSiteList(), "Return KP_Enter", IDC_SEARCH);
     m_edit = std::make_unique<CEditCommands>(*this, *m_pView->GetKeywordBox());
-    m_tabs = std::make_unique<CTabCommands>(*this, *m_pView->GetSheet());
     UpdateTitle();
+}
+
+CMainFrame* CMainFrame::Start(CVendrakeDoc& document, wxConfigBase& config, const std::string& path)
+{
+    auto* frame = new CMainFrame(document);
+    frame->LoadWorkspace(config);
+    if (path.empty()) {
+        frame->NewDocument();
+    } else if (!frame->OpenDocument(wxString::FromUTF8(path))) {
+        frame->Destroy();
+        return nullptr;
+    }
+    frame->ShowStartSite();
+    return frame;
 }
 
 CMainFrame::~CMainFrame()
 {
-    if (m_keymapHandler)
-        g_signal_handler_disconnect(gdk_keymap_get_for_display(gdk_display_get_default()), m_keymapHandler);
     m_mgr.UnInit();
 }
 
@@ -198,13 +190,12 @@ void CMainFrame::CreateMenuBar()
 void CMainFrame::CreateToolBar()
 {
     m_wndToolBar = new CStandardBar(this);
-    m_wndToolBar->SetName(kToolBarPane);
+    m_wndToolBar->SetName(CWorkspace::kToolBarPane);
     // The prompt goes to this window's status bar also while the toolbar floats in a
     // window of its own. The tool is -1 when the pointer leaves it.
     m_wndToolBar->Bind(wxEVT_TOOL_ENTER, [this](wxCommandEvent& event) {
         const wxToolBarToolBase* tool = m_wndToolBar->FindById(event.GetSelection());
-        m_noticeTimer.Stop();
-        SetStatusText(tool ? tool->GetLongHelp() : wxGetTranslation(kIdleMessage), PaneMessage);
+        m_statusBar->ShowPrompt(tool ? tool->GetLongHelp() : wxGetTranslation(CStatusBar::kIdleMessage));
     });
     // Docked at a side, the bar stands upright; wxAUI says where a pane went only by
     // giving it a new size.
@@ -214,7 +205,7 @@ void CMainFrame::CreateToolBar()
     });
     m_mgr.AddPane(m_wndToolBar,
                   wxAuiPaneInfo()
-                      .Name(kToolBarPane)
+                      .Name(CWorkspace::kToolBarPane)
                       .Caption(wxGetTranslation(CStandardBar::kCaption))
                       .ToolbarPane()
                       .Top()
@@ -228,7 +219,7 @@ void CMainFrame::CreateToolBar()
 
 void CMainFrame::FitToolBarToDock()
 {
-    wxAuiPaneInfo& pane = m_mgr.GetPane(kToolBarPane);
+    wxAuiPaneInfo& pane = m_mgr.GetPane(CWorkspace::kToolBarPane);
     const bool side = pane.dock_direction == wxAUI_DOCK_LEFT || pane.dock_direction == wxAUI_DOCK_RIGHT;
     if (!m_wndToolBar->SetVertical(!pane.IsFloating() && side))
         return;
@@ -236,175 +227,25 @@ void CMainFrame::FitToolBarToDock()
     m_mgr.Update();
 }
 
-wxStatusBar* CMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name)
+wxStatusBar* CMainFrame::OnCreateStatusBar(int, long style, wxWindowID id, const wxString& name)
 {
-    auto* bar = new CStatusBar(this, id, style, name);
-    bar->SetFieldsCount(number);
-    return bar;
+    m_statusBar = new CStatusBar(this, id, style, name);
+    return m_statusBar;
 }
 
 void CMainFrame::CreateStatusBarPanes()
 {
-    wxStatusBar* bar = CreateStatusBar(PaneCount, wxSTB_DEFAULT_STYLE, ID_VIEW_STATUS_BAR);
-    const int lockWidth = bar->GetTextExtent("SCRL").x + 16;
-    const int widths[PaneCount] = {-1, lockWidth, lockWidth, lockWidth};
-    bar->SetStatusWidths(PaneCount, widths);
-    SetStatusBarPane(PaneMessage);
-    SetStatusText(wxGetTranslation(kIdleMessage), PaneMessage);
-    UpdateLockIndicators();
-    // The lock panes follow the keyboard's lock state as it changes.
-    m_keymapHandler =
-        g_signal_connect_swapped(gdk_keymap_get_for_display(gdk_display_get_default()), "state-changed",
-                                 G_CALLBACK(+[](CMainFrame* frame) { frame->UpdateLockIndicators(); }), this);
-}
-
-void CMainFrame::UpdateLockIndicators()
-{
-    wxStatusBar* bar = GetStatusBar();
-    if (!bar)
-        return;
-    GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
-    bar->SetStatusText(gdk_keymap_get_caps_lock_state(keymap) ? "CAP" : "", PaneCaps);
-    bar->SetStatusText(gdk_keymap_get_num_lock_state(keymap) ? "NUM" : "", PaneNum);
-    bar->SetStatusText(gdk_keymap_get_scroll_lock_state(keymap) ? "SCRL" : "", PaneScroll);
+    CreateStatusBar(CStatusBar::PaneCount, wxSTB_DEFAULT_STYLE, ID_VIEW_STATUS_BAR);
+    SetStatusBarPane(CStatusBar::PaneMessage);
 }
 
 void CMainFrame::BindCommands()
 {
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { m_pView->OnGoBack(); }, ID_GO_BACK);
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { m_pView->OnGoForward(); }, ID_GO_FORWARD);
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { m_pView->OnGoRefresh(); }, ID_GO_REFRESH);
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { m_pView->OnGoStop(); }, ID_GO_STOP);
-    Bind(wxEVT_UPDATE_UI, &CVendrakeView::OnUpdateGoBack, m_pView, ID_GO_BACK);
-    Bind(wxEVT_UPDATE_UI, &CVendrakeView::OnUpdateGoForward, m_pView, ID_GO_FORWARD);
-
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { OnFileNew(); }, ID_FILE_NEW);
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { OnFileOpen(); }, ID_FILE_OPEN);
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { OnFileSave(); }, ID_FILE_SAVE);
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, ID_APP_ABOUT);
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, ID_APP_EXIT);
-
-    // Commands without a handler are shown disabled.
-    for (int id : {ID_NEXT_PANE, ID_PREV_PANE})
-        Bind(
-            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
-
+    m_commands = std::make_unique<CFrameCommands>(*this, *m_pView, *m_statusBar, m_searches, *m_tabs);
+    m_commands->Bind();
+    // The form's Search button, also for Enter in the closed site list.
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { m_pView->OnSearch(); }, IDC_SEARCH);
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { m_pView->GetSheet()->AdvanceSelection(true); }, ID_NEXT_TAB);
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { m_pView->GetSheet()->AdvanceSelection(false); }, ID_PREV_TAB);
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent& event) {
-            // Alt+1 is the first tab.
-            if (size_t(event.GetInt()) < m_pView->GetSheet()->GetPageCount())
-                m_pView->GetSheet()->SetSelection(size_t(event.GetInt()));
-        },
-        ID_GO_TAB);
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            m_pView->GetKeywordBox()->SetFocus();
-            m_pView->GetKeywordBox()->SelectAll();
-        },
-        ID_FOCUS_KEYWORDS);
-
-    CBrowserSheet* sheet = m_pView->GetSheet();
-    Bind(
-        wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->OpenFindBar(); }, ID_EDIT_FIND);
-    Bind(
-        wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->GetFindBar()->FindNext(); }, ID_FIND_NEXT);
-    Bind(
-        wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->GetFindBar()->FindPrevious(); }, ID_FIND_PREVIOUS);
-    for (int id : {ID_FIND_NEXT, ID_FIND_PREVIOUS})
-        Bind(
-            wxEVT_UPDATE_UI,
-            [sheet](wxUpdateUIEvent& event) { event.Enable(sheet->GetFindBar() && sheet->GetFindBar()->IsShown()); },
-            id);
-    Bind(
-        wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->Zoom(+1); }, ID_VIEW_ZOOM_IN);
-    Bind(
-        wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->Zoom(-1); }, ID_VIEW_ZOOM_OUT);
-    Bind(
-        wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->Zoom(0); }, ID_VIEW_ZOOM_RESET);
-    Bind(
-        wxEVT_MENU, [sheet](wxCommandEvent&) { sheet->PrintActivePage(); }, ID_FILE_PRINT);
-    for (const auto& [id, set] : kAddressSetCommands) {
-        Bind(
-            wxEVT_MENU, [sheet, set = set](wxCommandEvent&) { sheet->SetAddressSet(set); }, id);
-        Bind(
-            wxEVT_UPDATE_UI, [sheet, set = set](wxUpdateUIEvent& event) { event.Check(sheet->GetAddressSet() == set); },
-            id);
-    }
-
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            wxAuiPaneInfo& pane = m_mgr.GetPane(kToolBarPane);
-            pane.Show(!pane.IsShown());
-            m_mgr.Update();
-        },
-        ID_VIEW_TOOLBAR);
-    Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(m_mgr.GetPane(kToolBarPane).IsShown()); },
-        ID_VIEW_TOOLBAR);
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            GetStatusBar()->Show(!GetStatusBar()->IsShown());
-            SendSizeEvent();
-        },
-        ID_VIEW_STATUS_BAR);
-    Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(GetStatusBar()->IsShown()); },
-        ID_VIEW_STATUS_BAR);
-
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            const std::string address = FrontPageAddress();
-            if (address.empty())
-                return;
-            // The browser may fail after it has been started, when this window may be gone.
-            vendrake::OpenInDefaultBrowser(address, [frame = wxWeakRef<CMainFrame>(this)](const std::string& why) {
-                if (frame)
-                    frame->ShowNotice(wxString::Format(_("Cannot open the browser: %s"), wxString::FromUTF8(why)));
-            });
-        },
-        ID_VIEW_OPEN_IN_BROWSER);
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            const std::string address = FrontPageAddress();
-            wxClipboardLocker clipboard;
-            if (address.empty() || !clipboard)
-                return;
-            wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(address)));
-            ShowNotice(wxGetTranslation(kAddressCopied));
-        },
-        ID_EDIT_COPY_ADDRESS);
-    // Only a page of the web has an address worth taking elsewhere; the start page's is
-    // the program's own.
-    for (int id : {ID_VIEW_OPEN_IN_BROWSER, ID_EDIT_COPY_ADDRESS})
-        Bind(
-            wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!FrontPageAddress().empty()); }, id);
-
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { OnClearSearchHistory(); }, ID_EDIT_CLEAR_HISTORY);
-    Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_searches.HasHistory()); },
-        ID_EDIT_CLEAR_HISTORY);
     Bind(EVT_VENDRAKE_SEARCHED, [this](wxCommandEvent& event) {
         m_searches.Searched(size_t(event.GetInt()), event.GetString().utf8_string());
         m_pView->OfferKeywords(m_searches.Completions());
@@ -419,7 +260,8 @@ void CMainFrame::BindCommands()
     Bind(
         wxEVT_TEXT_MAXLEN,
         [this](wxCommandEvent&) {
-            ShowNotice(wxString::Format(wxGetTranslation(kKeywordsTooLong), CVendrakeView::kMaxKeywordLength));
+            m_statusBar->ShowNotice(
+                wxString::Format(wxGetTranslation(kKeywordsTooLong), CVendrakeView::kMaxKeywordLength));
         },
         IDC_KEYWORDS);
 
@@ -430,32 +272,9 @@ void CMainFrame::BindCommands()
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
         event.Skip();
         if (event.GetActive())
-            RaiseFloatingPanes();
+            m_workspace.RaiseFloatingPanes();
     });
-    // A hovered link's address, as browsers show it; leaving the link gives the pane back.
-    Bind(EVT_VENDRAKE_STATUS, [this](wxCommandEvent& event) {
-        if (event.GetInt() == 1) {
-            ShowNotice(event.GetString());
-            return;
-        }
-        if (event.GetString().empty()) {
-            // Only what the link put there: the engine says the pointer left the page
-            // late, when it may already be on a tool whose prompt is showing.
-            if (!m_shownLink.empty() && GetStatusBar()->GetStatusText(PaneMessage) == m_shownLink)
-                SetStatusText(wxGetTranslation(kIdleMessage), PaneMessage);
-            m_shownLink.clear();
-            return;
-        }
-        m_noticeTimer.Stop();
-        m_shownLink = event.GetString();
-        SetStatusText(m_shownLink, PaneMessage);
-    });
-}
-
-void CMainFrame::ShowNotice(const wxString& text)
-{
-    SetStatusText(text, PaneMessage);
-    m_noticeTimer.StartOnce(kNoticeTime);
+    Bind(EVT_VENDRAKE_STATUS, &CStatusBar::OnPageStatus, m_statusBar);
 }
 
 void CMainFrame::UpdateTitle()
@@ -465,7 +284,7 @@ void CMainFrame::UpdateTitle()
     SetTitle(wxString::Format(_("%s - Vendrake"), m_document.GetTitle()));
 }
 
-void CMainFrame::OnFileNew()
+void CMainFrame::NewDocument()
 {
     m_document.OnNewDocument();
     UpdateTitle();
@@ -487,67 +306,11 @@ bool CMainFrame::OpenDocument(const wxString& path, wxString* error)
     return true;
 }
 
-void CMainFrame::OnFileOpen()
-{
-    wxFileDialog dialog(this, _("Open"), wxEmptyString, wxEmptyString, _("All Files (*.*)|*"),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() == wxID_OK)
-        OpenDocument(dialog.GetPath());
-}
-
-void CMainFrame::OnFileSave()
-{
-    // The document has no content, so Save writes nothing, least of all over a file
-    // that File Open opened.
-    ShowNotice(_("Nothing to save."));
-}
-
 bool CMainFrame::Show(bool show)
 {
     if (show && !IsShown())
         vendrake::RealizeAtOwnSize(*this);
     return wxFrame::Show(show);
-}
-
-namespace vendrake {
-
-void RealizeAtOwnSize(wxTopLevelWindow& window)
-{
-    if (gtk_widget_get_realized(window.GetHandle()))
-        return;
-    // The children get their sizes first, as a first showing would give them.
-    window.SendSizeEvent();
-    gtk_widget_realize(window.GetHandle());
-}
-
-} // namespace vendrake
-
-void CMainFrame::OnAppAbout()
-{
-    CAboutDlg dialog(this);
-    dialog.ShowModal();
-}
-
-void CMainFrame::OnClearSearchHistory()
-{
-    wxMessageDialog question(this, wxGetTranslation(kClearHistoryQuestion), "Vendrake",
-                             wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-    // Alt+L: Alt+C is Cancel's.
-    question.SetYesNoLabels(_("C&lear"), wxID_CANCEL);
-    if (question.ShowModal() != wxID_YES)
-        return;
-    m_searches.ClearHistory();
-    m_pView->OfferKeywords({});
-    // Gone from the settings file at once, not only when the window closes.
-    if (wxConfigBase* config = wxConfigBase::Get(false))
-        SaveWorkspace(*config);
-}
-
-std::string CMainFrame::FrontPageAddress() const
-{
-    const CBrowserBasePg* page = m_pView->GetSheet()->GetActivePage();
-    const char* uri = page ? webkit_web_view_get_uri(page->m_browser.GetWebView()) : nullptr;
-    return uri && CExplorer1::IsWebAddress(uri) ? uri : "";
 }
 
 void CMainFrame::ShowStartSite()
@@ -598,49 +361,11 @@ void CMainFrame::OnClose(wxCloseEvent& event)
 
 void CMainFrame::LoadWorkspace(wxConfigBase& config)
 {
-    const wxString group = "/Workspace/";
-    using vendrake::settings::ReadFlag;
+    m_workspace.Load(config);
     using vendrake::settings::ReadNumber;
-    // The X server's coordinates are 16-bit.
-    const auto x = ReadNumber(config, group + "X", -32768, 32767);
-    const auto y = ReadNumber(config, group + "Y", -32768, 32767);
-    // A placement on a screen that is no longer there falls back to the default place.
-    const int display = x && y ? wxDisplay::GetFromPoint(wxPoint(int(*x), int(*y))) : wxNOT_FOUND;
-    // No larger than the work area of the screen it goes on: a window of a made-up size
-    // would take the toolkit and the web engine minutes to lay out, if they can at all.
-    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
-    const wxSize smallest = GetMinSize();
-    const auto width = ReadNumber(config, group + "Width", smallest.x, area.width);
-    const auto height = ReadNumber(config, group + "Height", smallest.y, area.height);
-    if (x && y && width && height) {
-        // The size saved is the window's own; wx's sizes count the frame it knows of.
-        const wxSize size = wxSize(int(*width), int(*height)) + GetSize() - OwnSize();
-        if (display != wxNOT_FOUND)
-            SetSize(wxRect(wxPoint(int(*x), int(*y)), size));
-        else
-            SetSize(size);
-    }
-    if (ReadFlag(config, group + "Maximized", false))
-        Maximize();
-
-    wxString perspective;
-    if (config.Read(group + "LayoutTools", wxString()) == commands::ToolBarSignature() &&
-        config.Read(group + "Layout", &perspective)) {
-        const wxString defaults = m_mgr.SavePerspective();
-        // A damaged layout must never lose the toolbar or the view: wxAUI hides every
-        // pane the layout does not name.
-        const bool complete =
-            perspective.Contains(wxString("name=") + kToolBarPane + ";") && perspective.Contains("name=View;");
-        if (!complete || !m_mgr.LoadPerspective(perspective, false) || !m_mgr.GetPane("View").IsShown()) {
-            m_mgr.LoadPerspective(defaults, false);
-            std::fprintf(stderr, "vendrake: the stored window layout is damaged; using the default layout\n");
-        }
-        PlaceFloatingPanesOnScreen();
-    }
-    GetStatusBar()->Show(ReadFlag(config, group + "StatusBar", true));
-    m_pView->GetSheet()->SetZoom(int(ReadNumber(config, group + "Zoom", std::begin(vendrake::zoom::kLevels)[0],
-                                                std::end(vendrake::zoom::kLevels)[-1])
-                                         .value_or(vendrake::zoom::kDefault)));
+    m_pView->GetSheet()->SetZoom(
+        int(ReadNumber(config, kZoomKey, std::begin(vendrake::zoom::kLevels)[0], std::end(vendrake::zoom::kLevels)[-1])
+                .value_or(vendrake::zoom::kDefault)));
     const wxString addresses = config.Read(kAddressesKey, wxString());
     if (const auto set = vendrake::ParseAddressSet(addresses.utf8_string()))
         m_pView->GetSheet()->SetAddressSet(*set);
@@ -655,66 +380,10 @@ void CMainFrame::LoadWorkspace(wxConfigBase& config)
     SendSizeEvent();
 }
 
-wxSize CMainFrame::OwnSize() const
-{
-    int width = 0, height = 0;
-    gtk_window_get_size(GTK_WINDOW(GetHandle()), &width, &height);
-    return {width, height};
-}
-
-void CMainFrame::PlaceFloatingPanesOnScreen()
-{
-    wxAuiPaneInfoArray& panes = m_mgr.GetAllPanes();
-    for (size_t i = 0; i < panes.GetCount(); ++i) {
-        wxAuiPaneInfo& pane = panes[i];
-        if (!pane.IsFloating() || pane.floating_pos == wxDefaultPosition)
-            continue;
-        const wxSize size = pane.floating_size != wxDefaultSize ? pane.floating_size : pane.best_size;
-        // A place stored for a screen that is gone, or made up, is moved into the work
-        // area of the screen it is on, or else of the window's own screen.
-        int display = wxDisplay::GetFromPoint(pane.floating_pos);
-        if (display == wxNOT_FOUND)
-            display = wxDisplay::GetFromWindow(this);
-        const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
-        wxPoint& pos = pane.floating_pos;
-        pos.x = std::max(area.x, std::min(pos.x, area.GetRight() + 1 - size.x));
-        pos.y = std::max(area.y, std::min(pos.y, area.GetBottom() + 1 - size.y));
-    }
-}
-
-// Restacked only: the toolkit's Raise() would also give the pane the keyboard focus.
-void CMainFrame::RaiseFloatingPanes()
-{
-    wxAuiPaneInfoArray& panes = m_mgr.GetAllPanes();
-    for (size_t i = 0; i < panes.GetCount(); ++i) {
-        wxWindow* frame = panes[i].frame;
-        if (panes[i].IsFloating() && frame && frame->IsShown() && gtk_widget_get_window(frame->GetHandle()))
-            gdk_window_raise(gtk_widget_get_window(frame->GetHandle()));
-    }
-}
-
 void CMainFrame::SaveWorkspace(wxConfigBase& config) const
 {
-    const wxString group = "/Workspace/";
-    config.Write(group + "Maximized", IsMaximized());
-    if (!IsMaximized() && !IsIconized()) {
-        // The place of the frame's corner, which is where the window manager puts it
-        // back, and the size of the window without the frame: wx counts the frame in a
-        // window's size only once the window manager has told its size, which the window
-        // realized before showing learns after the size saved was set.
-        const wxPoint place = GetPosition();
-        const wxSize size = OwnSize();
-        config.Write(group + "X", long(place.x));
-        config.Write(group + "Y", long(place.y));
-        config.Write(group + "Width", long(size.x));
-        config.Write(group + "Height", long(size.y));
-    }
-    // A layout made for other tools could hide new ones: it is kept with the tools it
-    // was made for.
-    config.Write(group + "LayoutTools", wxString(commands::ToolBarSignature()));
-    config.Write(group + "Layout", const_cast<wxAuiManager&>(m_mgr).SavePerspective());
-    config.Write(group + "StatusBar", GetStatusBar()->IsShown());
-    config.Write(group + "Zoom", long(m_pView->GetSheet()->GetZoom()));
+    m_workspace.Save(config);
+    config.Write(kZoomKey, long(m_pView->GetSheet()->GetZoom()));
     config.Write(kAddressesKey,
                  wxString::FromUTF8(std::string(vendrake::AddressSetName(m_pView->GetSheet()->GetAddressSet()))));
     m_tabs->Save(config);

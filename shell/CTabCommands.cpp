@@ -33,12 +33,6 @@ CTabCommands::CTabCommands(wxFrame& frame, CBrowserSheet& sheet)
     , m_sheet(sheet)
     , m_services(sheet.GetTabs())
 {
-    m_frame.Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { OnTabs(); }, ID_VIEW_TABS);
-    m_frame.Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { OnCompare(); }, ID_VIEW_COMPARE);
-    m_frame.Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(Comparing()); }, ID_VIEW_COMPARE);
 }
 
 bool CTabCommands::Comparing() const
@@ -59,7 +53,7 @@ void CTabCommands::ShowServices()
     m_sheet.SetTabs(m_services);
 }
 
-void CTabCommands::OnTabs()
+void CTabCommands::ChooseTabs()
 {
     CTabsDialog dialog(&m_frame, m_services);
     if (dialog.ShowModal() != wxID_OK)
@@ -70,7 +64,7 @@ void CTabCommands::OnTabs()
 }
 
 // One click goes back to the services; from them, the sites to compare are asked for.
-void CTabCommands::OnCompare()
+void CTabCommands::ToggleCompare()
 {
     if (Comparing())
         return ShowServices();

@@ -30,10 +30,12 @@ public:
     void ShowServices();
     bool Comparing() const;
 
-private:
-    void OnTabs();
-    void OnCompare();
+    // View, Tabs...: the dialog, and its choice shown and kept.
+    void ChooseTabs();
+    // View, Compare Sites: the sites dialog, or back to the services while comparing.
+    void ToggleCompare();
 
+private:
     wxFrame& m_frame;
     CBrowserSheet& m_sheet;
     SheetTabs m_services;                    // the tabs outside comparing

@@ -50,20 +50,10 @@ bool CVendrakeApp::OnInit()
     if (!warning.empty())
         std::fprintf(stderr, "vendrake: %s\n", warning.c_str());
 
-    m_pMainFrame = new CMainFrame(m_document);
-    m_pMainFrame->LoadWorkspace(*wxConfigBase::Get());
-
-    if (m_commandLine.path.empty()) {
-        m_document.OnNewDocument();
-        m_pMainFrame->UpdateTitle();
-        m_pMainFrame->GetView()->OnInitialUpdate();
-    } else if (!m_pMainFrame->OpenDocument(wxString::FromUTF8(m_commandLine.path))) {
-        // A file named on the command line that cannot be opened ends the program.
-        m_pMainFrame->Destroy();
-        m_pMainFrame = nullptr;
+    m_pMainFrame = CMainFrame::Start(m_document, *wxConfigBase::Get(), m_commandLine.path);
+    // A file named on the command line that cannot be opened ends the program.
+    if (!m_pMainFrame)
         return false;
-    }
-    m_pMainFrame->ShowStartSite();
 
     // A session that ends, or a `kill`, closes the window as a person would, so the
     // layout is saved and the web engine writes its cookies.

@@ -10,7 +10,6 @@
 
 bool CVendrakeDoc::OnNewDocument()
 {
-    m_strPathName.clear();
     m_strTitle = wxGetTranslation(kNewTitle);
     return true;
 }
@@ -31,7 +30,6 @@ bool CVendrakeDoc::OnOpenDocument(const wxString& path, wxString& error)
         error = wxString::Format("Cannot open \"%s\": it is a folder.", path);
         return false;
     }
-    m_strPathName = path;
     m_strTitle = wxFileName(path).GetFullName();
     return true;
 }

@@ -1,6 +1,5 @@
 #pragma once
-// The one document. It holds no content: File New and File Open only change its title
-// (and, for Open, the file it names).
+// The one document. It holds no content: File New and File Open only change its title.
 
 #include <wx/string.h>
 #include <wx/translation.h>
@@ -17,9 +16,7 @@ public:
     bool OnOpenDocument(const wxString& path, wxString& error);
 
     const wxString& GetTitle() const { return m_strTitle; }
-    const wxString& GetPathName() const { return m_strPathName; }
 
 private:
     wxString m_strTitle;
-    wxString m_strPathName;
 };

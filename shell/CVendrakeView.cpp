@@ -4,7 +4,6 @@
 #include "CBrowserSheet.h"
 #include "Ids.h"
 #include "SiteTable.h"
-#include "TextUtil.h"
 
 #include <gtk/gtk.h>
 #include <wx/button.h>
@@ -15,6 +14,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <variant>
 
 wxDEFINE_EVENT(EVT_VENDRAKE_SEARCHED, wxCommandEvent);
 wxDEFINE_EVENT(EVT_VENDRAKE_FORGET_KEYWORDS, wxCommandEvent);
@@ -191,21 +191,26 @@ void CVendrakeView::SearchFor(const std::string& keywords)
 
 void CVendrakeView::OnSearch()
 {
-    bool searched = false;
-    try {
-        searched = vendrake::RunSearchRequest(*this, *m_pSheet);
-    } catch (const std::exception& e) {
-        // A page that cannot be sent to its results: the other pages keep what they
-        // have, and the user is told instead of losing the program.
-        ShowMessage(
-            wxString::Format(_("The search could not be completed: %s"), wxString::FromUTF8(e.what())).utf8_string());
-    }
-    if (!searched)
+    const vendrake::SearchInput input = GetSearchInput();
+    const auto outcome = vendrake::ReadSearchRequest(input);
+    if (const auto* refusal = std::get_if<vendrake::SearchRefusal>(&outcome)) {
+        Refuse(refusal->message, refusal->focus);
         return;
+    }
+    const vendrake::SearchRequest& request = std::get<vendrake::SearchRequest>(outcome);
+    try {
+        m_pSheet->Search(request);
+    } catch (const std::exception& e) {
+        // A search that cannot be sent to the pages: they keep what they have, and the
+        // user is told instead of losing the program.
+        wxMessageBox(wxString::Format(_("The search could not be completed: %s"), wxString::FromUTF8(e.what())),
+                     "Vendrake", wxOK | wxICON_WARNING, this);
+        return;
+    }
     wxCommandEvent event(EVT_VENDRAKE_SEARCHED, GetId());
     event.SetEventObject(this);
-    event.SetInt(int(GetSiteItemData(GetSiteSelection())));
-    event.SetString(wxString::FromUTF8(vendrake::TrimKeywords(GetKeywordText())));
+    event.SetInt(int(*input.site));
+    event.SetString(wxString::FromUTF8(request.keywords));
     ProcessWindowEvent(event);
 }
 
@@ -238,14 +243,13 @@ void CVendrakeView::OnUpdateGoForward(wxUpdateUIEvent& event)
     event.Enable(page && page->m_bCanGoForward);
 }
 
-std::string CVendrakeView::GetKeywordText() const
+vendrake::SearchInput CVendrakeView::GetSearchInput() const
 {
-    return m_pKeywords->GetValue().utf8_string();
-}
-
-int CVendrakeView::GetSiteSelection() const
-{
-    return m_cmbSite->GetSelection();
+    vendrake::SearchInput input{m_pKeywords->GetValue().utf8_string(), std::nullopt};
+    const int selection = m_cmbSite->GetSelection();
+    if (selection >= 0)
+        input.site = GetSiteItemData(selection);
+    return input;
 }
 
 long CVendrakeView::GetSiteItemData(int position) const
@@ -255,15 +259,10 @@ long CVendrakeView::GetSiteItemData(int position) const
     return static_cast<long>(reinterpret_cast<intptr_t>(m_cmbSite->GetClientData(static_cast<unsigned>(position))));
 }
 
-void CVendrakeView::ShowMessage(const std::string& text)
+void CVendrakeView::Refuse(const char* message, vendrake::SearchRefusal::Control focus)
 {
-    // The core's messages are English; a text already translated is found as it is.
-    wxMessageBox(wxGetTranslation(wxString::FromUTF8(text)), "Vendrake", wxOK | wxICON_WARNING, this);
-}
-
-void CVendrakeView::SetFocusTo(Control control)
-{
-    if (control == Control::Keywords)
+    wxMessageBox(wxGetTranslation(message), "Vendrake", wxOK | wxICON_WARNING, this);
+    if (focus == vendrake::SearchRefusal::Control::Keywords)
         m_pKeywords->SetFocus();
     else
         m_cmbSite->SetFocus();

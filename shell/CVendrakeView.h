@@ -26,7 +26,7 @@ class wxStaticText;
 class wxTextCtrl;
 class wxUpdateUIEvent;
 
-class CVendrakeView : public wxPanel, public vendrake::ISearchForm {
+class CVendrakeView : public wxPanel {
 public:
     static constexpr int kMinBandHeight = 35;
     // Far longer than any search. GTK's own limit (65,535) would cut a longer paste
@@ -62,14 +62,15 @@ public:
     std::vector<wxWindow*> GetBandControls() const;
     int GetBandHeight() const { return m_bandHeight; }
 
-    // The search core's view of the form.
-    std::string GetKeywordText() const override;
-    int GetSiteSelection() const override;
-    long GetSiteItemData(int position) const override;
-    void ShowMessage(const std::string& text) override;
-    void SetFocusTo(Control control) override;
+    // What the form holds for a search, read from its controls.
+    vendrake::SearchInput GetSearchInput() const;
+    // The item data of the site at `position` in the list: its row of g_sites; negative
+    // on a list error.
+    long GetSiteItemData(int position) const;
 
 private:
+    // Says why nothing was searched, in a box; the control it names gets the focus.
+    void Refuse(const char* message, vendrake::SearchRefusal::Control focus);
     static void NameForScreenReaders(wxStaticText* label, wxWindow* control);
     void LayOutBand();
     void OnSize(wxSizeEvent& event);

@@ -1,6 +1,7 @@
 #pragma once
-// The program's commands, one row each: the menus, the toolbar, the keys and the
-// status-bar prompts are all built from this table.
+// The program's commands, one row each: the menus, the toolbar, the keys, the
+// status-bar prompts and what each command does and when it can be used are all taken
+// from this table.
 
 #include "Ids.h"
 #include "Images.h"
@@ -8,6 +9,10 @@
 #include <optional>
 #include <span>
 #include <string>
+
+class CFrameCommands;
+class wxCommandEvent;
+class wxUpdateUIEvent;
 
 namespace vendrake::commands {
 
@@ -26,6 +31,11 @@ struct Command {
     const char* keys;
     const char* prompt;  // said in the status bar while the command is pointed at
     const char* tooltip; // also the tool's label
+    // What the command does and the rule that enables or ticks it, among the main
+    // window's commands; nullptr where the command has none there (the Edit menu's
+    // commands that follow the focus are CEditCommands').
+    void (CFrameCommands::*run)(const wxCommandEvent&) = nullptr;
+    void (CFrameCommands::*state)(wxUpdateUIEvent&) const = nullptr;
     std::optional<images::Tool> picture = std::nullopt;
     ItemKind kind = ItemKind::Normal;
 };

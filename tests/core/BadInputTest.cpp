@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace vendrake {
@@ -229,90 +230,28 @@ TEST_P(BadInputTest, EveryRuleBuildsAWellFormedAddressOnItsHost)
     }
 }
 
-// The whole core path, from the form's text to the nine pages, with pages that build
-// their address as the result pages do.
-class RecordingPage : public ISearchPage {
-public:
-    explicit RecordingPage(std::size_t service)
-        : m_service(service)
-    {
-    }
-    void NavigateToSearch(std::string domain, std::string keywords) override
-    {
-        this->domain = domain;
-        this->keywords = keywords;
-        url = g_services[m_service].rule(domain, keywords);
-        ++calls;
-    }
-    std::string domain;
-    std::string keywords;
-    std::string url;
-    int calls = 0;
-
-private:
-    std::size_t m_service;
-};
-
-class RecordingSheet : public ISearchSheet {
-public:
-    RecordingSheet()
-    {
-        for (std::size_t i = 0; i < kServiceCount; ++i) {
-            pages.emplace_back(i);
-        }
-    }
-    int GetSearchPageCount() const override { return static_cast<int>(pages.size()); }
-    ISearchPage& GetSearchPage(int position) override { return pages.at(static_cast<std::size_t>(position)); }
-    void BeginWaitCursor() override { }
-    void EndWaitCursor() override { }
-    std::vector<RecordingPage> pages;
-};
-
-class FixedForm : public ISearchForm {
-public:
-    FixedForm(std::string text, long site)
-        : m_text(std::move(text))
-        , m_site(site)
-    {
-    }
-    std::string GetKeywordText() const override { return m_text; }
-    int GetSiteSelection() const override { return 0; }
-    long GetSiteItemData(int) const override { return m_site; }
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void SetFocusTo(Control) override { }
-    std::vector<std::string> messages;
-
-private:
-    std::string m_text;
-    long m_site;
-};
-
+// The whole core path, from the form's text to the nine pages' addresses, as the result
+// pages build them from the request.
 TEST_P(BadInputTest, SearchRequestPassesTheTrimmedBytesToEveryPage)
 {
     constexpr long kBelgiumDutch = 3;
     ASSERT_STREQ(g_sites[kBelgiumDutch].pszDomain, "benl.ebay.be");
     const std::string trimmed = GetParam().trimmed.Build();
-    FixedForm form(GetParam().text.Build(), kBelgiumDutch);
-    RecordingSheet sheet;
-    const bool searched = RunSearchRequest(form, sheet);
+    const auto outcome = ReadSearchRequest({GetParam().text.Build(), kBelgiumDutch});
 
     if (trimmed.empty()) {
-        EXPECT_FALSE(searched);
-        EXPECT_EQ(form.messages, std::vector<std::string>{kMsgEnterKeywords});
-        for (const RecordingPage& page : sheet.pages) {
-            EXPECT_EQ(page.calls, 0);
-        }
+        ASSERT_TRUE(std::holds_alternative<SearchRefusal>(outcome));
+        EXPECT_STREQ(std::get<SearchRefusal>(outcome).message, kMsgEnterKeywords);
         return;
     }
-    EXPECT_TRUE(searched);
-    EXPECT_TRUE(form.messages.empty());
+    ASSERT_TRUE(std::holds_alternative<SearchRequest>(outcome)) << std::get<SearchRefusal>(outcome).message;
+    const SearchRequest& request = std::get<SearchRequest>(outcome);
+    EXPECT_EQ(request.domain, "benl.ebay.be");
+    EXPECT_TRUE(SameBytes(request.keywords, trimmed));
     for (std::size_t i = 0; i < kServiceCount; ++i) {
-        const RecordingPage& page = sheet.pages[i];
         SCOPED_TRACE(g_services[i].pszTitle);
-        EXPECT_EQ(page.calls, 1);
-        EXPECT_EQ(page.domain, "benl.ebay.be");
-        EXPECT_TRUE(SameBytes(page.keywords, trimmed));
-        EXPECT_EQ(urlcheck::CheckSearchAddress(static_cast<Service>(i), "benl.ebay.be", trimmed, page.url), "");
+        const std::string url = g_services[i].rule(request.domain, request.keywords);
+        EXPECT_EQ(urlcheck::CheckSearchAddress(static_cast<Service>(i), "benl.ebay.be", trimmed, url), "");
     }
 }
 

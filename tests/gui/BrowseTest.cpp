@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 #include <wx/frame.h>
+#include <wx/utils.h>
 
 #include <cstdint>
 #include <set>
@@ -89,7 +90,9 @@ TEST_P(SheetSearchTest, ReachesTheNineServiceAddressesOncePageByPage)
 {
     const SearchCase& c = GetParam();
     const std::string domain = vendrake::g_sites[c.site].pszDomain;
-    m_sheet->Search(domain, c.keywords);
+    m_sheet->Search({domain, c.keywords});
+    // The busy cursor the search shows while it hands the loads out has ended on return.
+    EXPECT_FALSE(wxIsBusy());
 
     std::vector<std::string> expected;
     for (const auto& service : vendrake::g_services)
@@ -116,7 +119,7 @@ TEST_F(SheetTest, SearchesOnEverySiteInTurnLoadEachPageOnce)
     for (const auto& site : vendrake::g_sites) {
         FakeWeb::Get().Clear();
         const std::string domain = site.pszDomain;
-        m_sheet->Search(domain, "lamp");
+        m_sheet->Search({domain, "lamp"});
         std::vector<std::string> expected;
         for (const auto& service : vendrake::g_services)
             expected.push_back(service.rule(domain, "lamp"));
@@ -143,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Sites, SheetSearchTest,
 
 TEST_F(SheetTest, SwitchingTabsLoadsNothing)
 {
-    m_sheet->Search("ebay.com", "lamp");
+    m_sheet->Search({"ebay.com", "lamp"});
     ASSERT_TRUE(WaitUntil([&] {
         for (size_t i = 0; i < 9; ++i)
             if (guitest::IsLoading(ViewOf(Page(i))))
@@ -217,7 +220,7 @@ TEST_F(SheetTest, LinksThatAskForANewWindowOpenInTheSameTab)
 
 TEST_F(SheetTest, APageThatFailsToLoadShowsItsErrorInItsOwnTabOnly)
 {
-    m_sheet->Search("ebay.com", "lamp");
+    m_sheet->Search({"ebay.com", "lamp"});
     ASSERT_TRUE(
         WaitUntil([&] { return FakeWeb::Get().Requests().size() >= 9 && !guitest::IsLoading(ViewOf(Page(8))); }));
     const std::string second = guitest::CurrentUri(ViewOf(Page(1)));

@@ -72,7 +72,7 @@ TEST_P(AddressTableTest, EachTabRequestsTheAddressOfItsSetAndNothingElse)
     const AddressRow& row = GetParam();
     ASSERT_EQ(row.requested.size(), 9u);
     m_sheet->SetAddressSet(row.set);
-    m_sheet->Search(row.domain, row.keywords);
+    m_sheet->Search({row.domain, row.keywords});
     ASSERT_TRUE(WaitUntil([&] {
         for (size_t i = 0; i < 9; ++i) {
             const std::string& url = row.requested[i];
@@ -159,7 +159,7 @@ std::string LiveLink(WebKitWebView* view)
 TEST_F(SheetTest, ARetiredServiceSaysSoAndItsLinkLeadsToTheNearestLiveSearch)
 {
     m_sheet->SetAddressSet(AddressSet::Current);
-    m_sheet->Search("ebay.de", "rotes Fahrrad");
+    m_sheet->Search({"ebay.de", "rotes Fahrrad"});
     CBrowserBasePg* page = Page(kWantItNow);
     const std::string gone = GonePage(kWantItNow, "ebay.de", "rotes Fahrrad");
     ASSERT_TRUE(WaitUntil([&] {
@@ -212,7 +212,7 @@ TEST_F(SheetTest, AClassicAddressOfARetiredServiceThatFailsShowsWhatBecameOfIt)
     // The classic set requests the retired service's address as it always did; where it
     // no longer answers, the tab says the service is gone instead of showing an error.
     guitest::HostMode broken("wantitnow.ebay.com", "reset");
-    m_sheet->Search("ebay.com", "red bike");
+    m_sheet->Search({"ebay.com", "red bike"});
     CBrowserBasePg* page = Page(kWantItNow);
     const std::string classic = vendrake::WantItNowUrl("ebay.com", "red bike");
     ASSERT_TRUE(WaitUntil([&] { return page->m_browser.ShowsErrorPage() && LoadedAt(page, classic); }));

@@ -178,7 +178,7 @@ protected:
         for (const auto& service : vendrake::g_services)
             m_urls.push_back(service.rule("ebay.com", "second try"));
         FakeWeb::Get().SetHostMode(m_host, "");
-        m_sheet->Search("ebay.com", "second try");
+        m_sheet->Search({"ebay.com", "second try"});
         return WaitUntil([&] { return OthersShowResults(9); }, 30s);
     }
     // The title as the engine reports it, which needs no script (a page held by a dialog
@@ -287,7 +287,7 @@ void HostilePageTest::ExpectDialogDismissedBehind()
     const std::string answered = std::string("answered ") + GetParam().expect;
     ASSERT_TRUE(WaitUntil([&] { return Title(tab) == answered; }, 20s)) << "the page is still waiting: " << Title(tab);
     EXPECT_EQ(m_sheet->GetPageText(tab).utf8_string(),
-              CBrowserSheet::kDialogMark + Page(tab)->GetPageTitle().utf8_string());
+              CTabMarks::kDialogMark + Page(tab)->GetPageTitle().utf8_string());
     EXPECT_TRUE(WaitUntil([&] { return OthersShowResults(tab); })) << Tabs();
     // The person looks at the tab: the mark goes and the status bar says what was asked.
     m_notices.clear();
@@ -564,7 +564,7 @@ void HostilePageTest::ExpectDialogLeftBehind()
 
 TEST_P(HostilePageTest, IsHeldInItsTab)
 {
-    m_sheet->Search("ebay.com", kKeywords);
+    m_sheet->Search({"ebay.com", kKeywords});
     switch (GetParam().outcome) {
     case Outcome::EndsTheProcess:
         ExpectEndsTheProcess();

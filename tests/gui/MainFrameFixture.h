@@ -4,8 +4,10 @@
 
 #include "CBrowserBasePg.h"
 #include "CBrowserSheet.h"
+#include "CFrameCommands.h"
 #include "CMainFrame.h"
 #include "CStandardBar.h"
+#include "CStatusBar.h"
 #include "CVendrakeDoc.h"
 #include "CVendrakeView.h"
 #include "GuiTestSupport.h"
@@ -144,12 +146,9 @@ protected:
     void StartFrame()
     {
         m_doc = std::make_unique<CVendrakeDoc>();
-        m_frame = new CMainFrame(*m_doc);
-        m_frame->LoadWorkspace(*wxConfigBase::Get());
-        m_doc->OnNewDocument();
-        m_frame->UpdateTitle();
-        View()->OnInitialUpdate();
-        m_frame->ShowStartSite();
+        // As the program starts it (CVendrakeApp::OnInit), from the settings of the test.
+        m_frame = CMainFrame::Start(*m_doc, *wxConfigBase::Get(), "");
+        ASSERT_NE(m_frame, nullptr);
         m_frame->Show();
         m_frame->Raise();
 

@@ -56,7 +56,8 @@ TEST_F(MainFrameTest, OpenPageInBrowserAndCopyPageAddressTakeThePageInFrontButNo
     ASSERT_TRUE(WaitUntil([&] { return Sheet()->GetSelection() == 1; }, 3s));
     sim.Char('e', wxMOD_ALT);
     sim.Char('d');
-    EXPECT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == CMainFrame::kAddressCopied; }, 5s))
+    EXPECT_TRUE(
+        WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == CFrameCommands::kAddressCopied; }, 5s))
         << m_frame->GetStatusBar()->GetStatusText(0);
     EXPECT_EQ(ClipboardText(), urls[1]);
     sim.Char('v', wxMOD_ALT);

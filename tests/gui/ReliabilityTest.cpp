@@ -52,7 +52,7 @@ protected:
     }
     std::vector<std::string> Search(const std::string& keywords)
     {
-        m_sheet->Search("ebay.com", keywords);
+        m_sheet->Search({"ebay.com", keywords});
         return Urls(keywords);
     }
 

@@ -242,7 +242,7 @@ TEST_F(SearchMemoryTest, ClearSearchHistoryAsksFirstAndThenForgetsTheKeywordsInT
         // Enter gives the default answer, which keeps them.
         MessageBoxAnswerer keep;
         ASSERT_TRUE(clearFromTheMenu(keep));
-        EXPECT_EQ(keep.Seen()[0], CMainFrame::kClearHistoryQuestion);
+        EXPECT_EQ(keep.Seen()[0], CFrameCommands::kClearHistoryQuestion);
         EXPECT_TRUE(keep.ClosedByKey());
     }
     EXPECT_EQ(Remembered(), Keywords{"oak table"});

@@ -242,7 +242,7 @@ TEST_F(MainFrameTest, APasteLongerThanTheKeywordBoxTakesIsSaidAndNotCutSilently)
     for (const size_t length : {limit, limit + 1, size_t(100000)}) {
         SCOPED_TRACE(length);
         box->Clear();
-        m_frame->SetStatusText(CMainFrame::kIdleMessage, 0);
+        m_frame->SetStatusText(CStatusBar::kIdleMessage, 0);
         ASSERT_TRUE(wxTheClipboard->Open());
         wxTheClipboard->SetData(new wxTextDataObject(wxString('k', length)));
         wxTheClipboard->Close();
@@ -254,7 +254,7 @@ TEST_F(MainFrameTest, APasteLongerThanTheKeywordBoxTakesIsSaidAndNotCutSilently)
         sim.Char('v', wxMOD_CONTROL);
         if (length <= limit) {
             EXPECT_TRUE(WaitUntil([&] { return box->GetValue().length() == length; }, 5s)) << box->GetValue().length();
-            EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), CMainFrame::kIdleMessage);
+            EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), CStatusBar::kIdleMessage);
         } else {
             EXPECT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == refused; }, 5s))
                 << m_frame->GetStatusBar()->GetStatusText(0);
@@ -849,8 +849,8 @@ TEST_F(MainFrameTest, ANoticeGivesTheStatusBarBackToReady)
 {
     wxUIActionSimulator().Char('s', wxMOD_CONTROL);
     ASSERT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == "Nothing to save."; }, 3s));
-    EXPECT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == CMainFrame::kIdleMessage; },
-                          std::chrono::milliseconds(CMainFrame::kNoticeTime) + 5s));
+    EXPECT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == CStatusBar::kIdleMessage; },
+                          std::chrono::milliseconds(CStatusBar::kNoticeTime) + 5s));
 }
 
 TEST_F(MainFrameTest, ScreenReadersFindTheFormControlsByTheirLabels)

@@ -1,0 +1,108 @@
+#include "CTabMarks.h"
+
+#include <gtk/gtk.h>
+#include <wx/image.h>
+#include <wx/notebook.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <utility>
+
+namespace {
+
+// The pictures a tab can show beside its title, in the order of the notebook's images.
+enum TabImage { kBusyImage, kFailedImage };
+
+// A 12 px mark beside a tab's title; `paint` gives each pixel's colour and opacity from
+// its offset to the mark's centre.
+wxBitmapBundle TabMark(const std::function<std::pair<wxColour, double>(double dx, double dy)>& paint)
+{
+    const int size = 12;
+    wxImage image(size, size);
+    image.InitAlpha();
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const auto [colour, opacity] = paint(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0);
+            image.SetRGB(x, y, colour.Red(), colour.Green(), colour.Blue());
+            image.SetAlpha(x, y, static_cast<unsigned char>(std::clamp(opacity, 0.0, 1.0) * 255));
+        }
+    return wxBitmapBundle::FromImage(image);
+}
+
+// A small blue ring beside the title of a tab whose page is loading: anti-aliased, open
+// at the top right like a spinner.
+wxBitmapBundle BusyMark()
+{
+    return TabMark([](double dx, double dy) {
+        const double edge = 1.6 - std::abs(std::hypot(dx, dy) - 4.0);
+        const bool gap = dx > 0 && dy < 0;
+        return std::pair(wxColour(0x33, 0x99, 0xFF), gap ? 0.0 : edge);
+    });
+}
+
+// A red disc with a white "!" beside the title of a tab whose page failed to load.
+wxBitmapBundle FailedMark()
+{
+    return TabMark([](double dx, double dy) {
+        const bool bar = std::abs(dx) < 1 && dy > -4 && dy < 1;
+        const bool dot = std::abs(dx) < 1 && dy > 2 && dy < 4;
+        return std::pair(bar || dot ? wxColour(0xFF, 0xFF, 0xFF) : wxColour(0xE5, 0x45, 0x3B),
+                         6.0 - std::hypot(dx, dy));
+    });
+}
+
+} // namespace
+
+CTabMarks::CTabMarks(wxNotebook& tabs)
+    : m_tabs(tabs)
+{
+    wxWithImages::Images images;
+    images.push_back(BusyMark());
+    images.push_back(FailedMark());
+    m_tabs.SetImages(images);
+}
+
+void CTabMarks::Show(std::size_t tab, Mark mark, const std::string& tip)
+{
+    int image = wxWithImages::NO_IMAGE;
+    if (mark == Mark::Busy)
+        image = kBusyImage;
+    else if (mark == Mark::Failed)
+        image = kFailedImage;
+    m_tabs.SetPageImage(tab, image);
+    // The toolkit has no tooltips for tabs; GTK has them on the tab's own label.
+    GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(m_tabs.GetHandle()), m_tabs.GetPage(tab)->GetHandle());
+    if (label)
+        gtk_widget_set_tooltip_text(label, tip.empty() ? nullptr : tip.c_str());
+}
+
+CTabMarks::Mark CTabMarks::Shown(std::size_t tab) const
+{
+    if (tab >= m_tabs.GetPageCount())
+        return Mark::None;
+    switch (m_tabs.GetPageImage(tab)) {
+    case kBusyImage:
+        return Mark::Busy;
+    case kFailedImage:
+        return Mark::Failed;
+    default:
+        return Mark::None;
+    }
+}
+
+std::string CTabMarks::Tip(std::size_t tab) const
+{
+    if (tab >= m_tabs.GetPageCount())
+        return {};
+    GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(m_tabs.GetHandle()), m_tabs.GetPage(tab)->GetHandle());
+    gchar* text = label ? gtk_widget_get_tooltip_text(label) : nullptr;
+    const std::string tip = text ? text : "";
+    g_free(text);
+    return tip;
+}
+
+void CTabMarks::ShowTitle(std::size_t tab, const wxString& title, bool dialogMark)
+{
+    m_tabs.SetPageText(tab, dialogMark ? kDialogMark + title : title);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Where the main window stands and how its bars are laid out, kept in the settings from
+// one run to the next: the window's place and size, whether it is maximized, the
+// toolbar's dock or floating place, and whether the status bar shows.
+
+#include <wx/gdicmn.h>
+
+class wxAuiManager;
+class wxConfigBase;
+class wxFrame;
+class wxTopLevelWindow;
+
+class CWorkspace {
+public:
+    // The toolbar's pane, by the name its layout is stored under.
+    static constexpr const char* kToolBarPane = "Standard";
+    // The pane of the search form, which fills the rest of the window.
+    static constexpr const char* kViewPane = "View";
+
+    // `layout` manages `frame`; both outlive the workspace.
+    CWorkspace(wxFrame& frame, wxAuiManager& layout);
+
+    // Places the window and lays out its panes as the settings say. What cannot be used
+    // (a place on a screen that is gone, a damaged layout) falls back to the defaults.
+    void Load(const wxConfigBase& config);
+    // Writes the placement and the layout. Does not flush.
+    void Save(wxConfigBase& config) const;
+
+    // Puts floating panes back in front of the window, which covers them when it comes
+    // to the front.
+    void RaiseFloatingPanes();
+
+private:
+    // The size of the window itself, without the frame the window manager puts round it.
+    wxSize OwnSize() const;
+    void PlaceFloatingPanesOnScreen();
+
+    wxFrame& m_frame;
+    wxAuiManager& m_layout;
+};
+
+namespace vendrake {
+
+// Realizes a window that has not been shown yet at the size it has, its children laid
+// out. On a window's first showing the toolkit otherwise realizes it at 2 x 1 pixels and
+// waits for the window manager to tell the size of its frame; until the answer comes, GTK
+// lays out the menu bar and the pages in those 2 x 1 pixels, each with a critical warning.
+// Realized beforehand, the window skips that wait; wx then learns the frame's size after
+// the window's was set and adds it, which is why the placement saves the size without it.
+void RealizeAtOwnSize(wxTopLevelWindow& window);
+
+} // namespace vendrake
