@@ -283,7 +283,7 @@ TEST_F(AddressMenuTest, ASearchTypedInEachSetRequestsItsAddressesAndTheChoiceIsK
 {
     // The fixture starts in the classic set; the menu says so.
     EXPECT_TRUE(Checked(ID_VIEW_ADDRESSES_CLASSIC));
-    Choose('a');
+    Choose('d');
     ASSERT_TRUE(WaitUntil([&] { return Checked(ID_VIEW_ADDRESSES_CURRENT); }, 5s));
     EXPECT_FALSE(Checked(ID_VIEW_ADDRESSES_CLASSIC));
 

@@ -106,7 +106,7 @@ protected:
         wxUIActionSimulator sim;
         sim.Char('v', wxMOD_ALT);
         ASSERT_TRUE(WaitUntil([] { return MenuShown(); }, 5s)) << "the View menu did not open";
-        sim.Char('b'); // Ta&bs...
+        sim.Char('a'); // T&abs...
         ASSERT_TRUE(WaitUntil([&] { return run.Over(); }, 120s));
         ASSERT_TRUE(run.Finished()) << "not done: " << run.Failure();
     }
