@@ -498,6 +498,47 @@ class ProxyBehaviourTest(unittest.TestCase):
         self.assertIn(b"Content-Length: 10000", data)
 
 
+class HeavyDelayTest(unittest.TestCase):
+    """--heavy-delay holds back every answer of a heavy page, as a far server would."""
+
+    DELAY = 0.25  # well above what a heavy answer takes without any delay
+
+    def test_every_heavy_answer_comes_after_the_delay(self):
+        proc, port = start_fakeweb("--idle", "10", "--mode-for", "far.test=heavy",
+                                   "--heavy-delay", str(self.DELAY))
+
+        def timed_get(path):
+            conn = http.client.HTTPConnection("127.0.0.1", port, timeout=TIMEOUT)
+            try:
+                began = time.monotonic()
+                conn.request("GET", "http://far.test" + path)
+                resp = conn.getresponse()
+                body = resp.read()
+                return time.monotonic() - began, resp.status, body
+            finally:
+                conn.close()
+
+        try:
+            elapsed, status, page = timed_get("/sch?q=lamp")
+            self.assertEqual(status, 200)
+            self.assertGreaterEqual(elapsed, self.DELAY, "the page")
+            page = page.decode()
+            css = re.findall(r'<link rel="stylesheet" href="([^"]+)"', page)[0]
+            folder = css.rsplit("/", 1)[0] + "/"  # the page's own resources
+            _, _, sheet = timed_get(css)
+            font = folder + re.findall(r"url\(([^)]+)\)", sheet.decode())[0]
+            cases = ((re.findall(r'<script src="([^"]+)"', page)[0], 200),
+                     (re.findall(r'<img src="([^"]+)"', page)[0], 200),
+                     (css, 200), (font, 200), (folder + "report?gaps=", 204))
+            for path, expected in cases:
+                with self.subTest(path=path):
+                    elapsed, status, _ = timed_get(path)
+                    self.assertEqual(status, expected)
+                    self.assertGreaterEqual(elapsed, self.DELAY)
+        finally:
+            stop_fakeweb(proc)
+
+
 class HttpsTunnelTest(unittest.TestCase):
     """CONNECT, then TLS as the origin, with certificates from the test authority, and
     the requests in the tunnel served and logged as plain ones are."""
@@ -785,7 +826,8 @@ class LifetimeTest(unittest.TestCase):
 
     def test_rejects_bad_arguments(self):
         cases = (["--mode-for", "a.test=bogus"], ["--mode-for", "a.test"],
-                 ["--mode-for", "a.test=status:42"], ["--idle", "0"])
+                 ["--mode-for", "a.test=status:42"], ["--idle", "0"],
+                 ["--heavy-delay", "-0.1"], ["--heavy-delay", "nan"])
         procs = [subprocess.Popen([sys.executable, FAKEWEB, *args],
                                   stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE) for args in cases]
