@@ -70,7 +70,8 @@ Modes:
   heavy             a page of the web's median make-up (heavypage.py): the listing,
                     24 scripts, 18 pictures, CSS, two fonts, each with its own
                     address under /__fake/heavy/<page>/; every answer after
-                    --heavy-delay (20 ms unless told)
+                    --heavy-delay (20 ms unless told); the page reports its
+                    heartbeat --heavy-report seconds after it started
   slow:<ms>         wait <ms> ms, then the default page
   status:<code>     that status code with a small HTML body
   hang              read the request, never answer (socket stays open)
@@ -145,7 +146,8 @@ modes (chosen by a path /__fake/<mode>, by a query parameter fake=<mode>,
 by --mode-for-url URL=MODE or by --mode-for HOST=MODE; in that order):
   result            ~60 KB listing page with 6 <img> tags to /__fake/img/N.png
   heavy             a page of the web's median make-up, resources under
-                    /__fake/heavy/<page>/, every answer after --heavy-delay
+                    /__fake/heavy/<page>/, every answer after --heavy-delay,
+                    the heartbeat report --heavy-report after the page started
   slow:<ms>         wait <ms> milliseconds, then the default page
   status:<code>     answer <code> with a small HTML body
   hang              read the request and never answer
@@ -468,10 +470,11 @@ class FakeWebServer(ThreadingHTTPServer):
     request_queue_size = 128
 
     def __init__(self, port, log_file, host_modes, verbose, url_modes=None, tls_dir=None,
-                 heavy_delay=HEAVY_DELAY):
+                 heavy_delay=HEAVY_DELAY, heavy_report=heavypage.REPORT_MS / 1000):
         url_modes = url_modes or {}
         self.stopping = threading.Event()
         self.heavy_delay = heavy_delay
+        self.heavy_report_ms = round(heavy_report * 1000)
         self.host_modes = host_modes
         self.url_modes = url_modes
         self.heavy = heavypage.Resources() if "heavy" in (
@@ -795,7 +798,8 @@ class Handler(BaseHTTPRequestHandler):
         if not path.startswith(heavypage.PREFIX):
             number = self.server.next_page_number()
             items = listing_items(RESULT_PAGE_SIZE, images=0)
-            return self._respond(200, heavypage.page(number, url, items))
+            return self._respond(200, heavypage.page(number, url, items,
+                                                     self.server.heavy_report_ms))
         name = path.rsplit("/", 1)[-1]
         found = self.server.heavy.get(name)
         if name == "report":
@@ -1065,6 +1069,10 @@ def parse_args(argv):
                         help="answer every request of a heavy page (the page and each "
                              "of its resources) after SEC seconds, as a server that far "
                              "away would (default %s)" % HEAVY_DELAY)
+    parser.add_argument("--heavy-report", type=float, default=heavypage.REPORT_MS / 1000,
+                        metavar="SEC",
+                        help="a heavy page sends its heartbeat report SEC seconds after "
+                             "it started (default %g)" % (heavypage.REPORT_MS / 1000))
     parser.add_argument("--verbose", action="store_true",
                         help="log requests and handler errors to stderr")
     args = parser.parse_args(argv)
@@ -1072,6 +1080,8 @@ def parse_args(argv):
         parser.error("--idle must be positive")
     if not (math.isfinite(args.heavy_delay) and args.heavy_delay >= 0):
         parser.error("--heavy-delay must be a number of seconds, 0 or more")
+    if not (math.isfinite(args.heavy_report) and args.heavy_report > 0):
+        parser.error("--heavy-report must be a positive number of seconds")
     if not 0 <= args.port <= 65535:
         parser.error("--port out of range")
     if args.parent_pid is not None and args.parent_pid <= 0:
@@ -1100,7 +1110,7 @@ def main(argv=None):
     try:
         server = FakeWebServer(args.port, log_file, args.host_modes,
                                args.verbose, args.url_modes, args.tls_dir,
-                               args.heavy_delay)
+                               args.heavy_delay, args.heavy_report)
     except OSError as e:
         sys.stderr.write("fakeweb: cannot start on 127.0.0.1:%d: %s\n"
                          % (args.port, e))
