@@ -1142,7 +1142,7 @@ def targets(runs):
 # ------------------------------------------------------------------ main
 
 class Context:
-    pass
+    far_ms = FAR_DELAY_MS  # for the harnesses that share start_workload_web
 
 
 def start_world(ctx, work):
