@@ -38,10 +38,12 @@ DevTools protocol):
 
 Workloads (--workloads): "small" (the figures above), "heavy" (every result address
 answers a page of the web's median make-up, tests/fakeweb/heavypage.py, every answer
-after 20 ms) and "front" (only the front tab's page heavy). For the heavy ones, per run
-of either program: Enter / navigate -> front tab's page loaded and first contentful
-paint, -> all nine loaded, the front page's longest heartbeat gap while the nine load,
-the CPU time of the program's processes and PSS.
+after 20 ms, as from a server nearby) and "front" (only the front tab's page heavy);
+"far" and "far-front" are the same two with every heavy answer after --far-delay
+(150 ms unless told), as from a server far away. For the heavy ones, per run of either
+program: Enter / navigate -> front tab's page loaded and first contentful paint, -> all
+nine loaded, the front page's longest heartbeat gap while the nine load, the CPU time
+of the program's processes and PSS.
 
 Per workload, one warm-up run of each program, then --runs measured runs, alternating
 the two.
@@ -51,6 +53,7 @@ Prints min, median and max of each figure, the ratio of the medians
 
 import argparse
 import base64
+import fractions
 import hashlib
 import html
 import json
@@ -73,6 +76,8 @@ TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(TOP, "tests", "support"))
 import vendrake_world  # noqa: E402  (the Xvfb and fake web the tests use too)
 from vendrake_world import RESULT_HOSTS  # noqa: E402
+from fakeweb import HEAVY_DELAY  # noqa: E402  (the fake web's delay of a heavy answer)
+from heavypage import REPORT_MS  # noqa: E402  (when the heavy page reports)
 
 TAB_TITLES = (
     "Regular Search", "Deal Finder", "Free Shipping", "eBay Stores", "Want It Now",
@@ -167,14 +172,32 @@ def listen_drops():
 
 
 class Workload:
-    """What the fake web answers for the nine result addresses."""
+    """What the fake web answers for the nine result addresses, and how late: a far
+    workload's heavy answers come after --far-delay, a near one's after the fake web's
+    own delay."""
 
-    def __init__(self, name, title, heavy, host_mode, front_mode=None):
+    def __init__(self, name, title, heavy, host_mode, front_mode=None, far=False):
         self.name, self.title, self.heavy = name, title, heavy
-        self.host_mode, self.front_mode = host_mode, front_mode
+        self.host_mode, self.front_mode, self.far = host_mode, front_mode, far
 
-    def fakeweb_args(self, front_address):
+    def delay_ms(self, far_ms):
+        return far_ms if self.far else HEAVY_DELAY * 1000
+
+    def report_ms(self, far_ms):
+        """When the heavy page reports its heartbeat: far, the nine load for longer than
+        its usual time, one answer after another on each connection."""
+        if self.far and not self.front_mode:
+            return REPORT_MS + ANSWERS_IN_TURN * far_ms
+        return REPORT_MS
+
+    def describe(self, far_ms):
+        return self.title.format(delay="%g ms" % self.delay_ms(far_ms))
+
+    def fakeweb_args(self, front_address, far_ms):
         args = []
+        if self.heavy:
+            args += ["--heavy-delay", "%g" % (self.delay_ms(far_ms) / 1000),
+                     "--heavy-report", "%g" % (self.report_ms(far_ms) / 1000)]
         for host in RESULT_HOSTS:
             args += ["--mode-for", "%s=%s" % (host, self.host_mode)]
         if self.front_mode:
@@ -182,15 +205,27 @@ class Workload:
         return args
 
 
+HEAVY_MAKE_UP = ("the web's median make-up: listing, 24 scripts, 18 pictures, CSS, two "
+                 "fonts; every answer after {delay}")
 WORKLOADS = (
     Workload("small", "small result pages (about 60 KB and six pictures each), answered "
              "at once", False, "result"),
-    Workload("heavy", "nine heavy pages (the web's median make-up: listing, 24 scripts, "
-             "18 pictures, CSS, two fonts; every answer after 20 ms)", True, "heavy"),
-    Workload("front", "only the front tab's page heavy, the eight others small", True,
-             "result", front_mode="heavy"),
+    Workload("heavy", "nine heavy pages (%s, as from a server nearby)" % HEAVY_MAKE_UP,
+             True, "heavy"),
+    Workload("front", "only the front tab's page heavy (every answer after {delay}), the "
+             "eight others small", True, "result", front_mode="heavy"),
+    Workload("far", "nine heavy pages (%s, as from a server far away)" % HEAVY_MAKE_UP,
+             True, "heavy", far=True),
+    Workload("far-front", "only the front tab's page heavy (every answer after {delay}), "
+             "the eight others small", True, "result", front_mode="heavy", far=True),
 )
-# The heavy page reports its heartbeat 6 s after it started; give it time beyond that.
+FAR_DELAY_MS = 150
+# About how many heavy answers one connection serves in turn while nine heavy pages load:
+# in the current set five pages of 47 requests share six tunnels to www.ebay.com.
+ANSWERS_IN_TURN = 40
+# The front tab with eight heavy pages behind it, and the front tab alone: near, far.
+CROWDED_AND_ALONE = (("near", "heavy", "front"), ("far", "far", "far-front"))
+# The heavy page reports its heartbeat a set time after it started; give it time beyond that.
 REPORT_WAIT = 30
 
 
@@ -369,11 +404,17 @@ class FakeLog:
         return sorted({r.get("host", "") for r in self.records} - set(RESULT_HOSTS))
 
 
-def heavy_figures(ctx, t_start, t_front, t_all, front_url):
+def heavy_figures(ctx, workload, t_start, t_front, t_all, front_url):
     """Front page loaded, its first paint and its longest heartbeat gap while the nine
     load, from the report the heavy page sends (its times are wall-clock milliseconds)."""
-    report = ctx.fakelog.wait_report(front_url, t_start, REPORT_WAIT)
+    report_s = workload.report_ms(ctx.far_ms) / 1000
+    report = ctx.fakelog.wait_report(front_url, t_start, report_s + REPORT_WAIT)
     wall_to_mono = time.time() - now()
+    # The page reports once, a set time after it started: a gap after that is unseen.
+    if int(report["origin"][0]) / 1000 - wall_to_mono + report_s < t_all:
+        ctx.notes.add("%s: in a run of %s the front page sent its heartbeat report before "
+                      "the ninth page loaded; its longest gap there covers only the time "
+                      "until the report" % (workload.name, ctx.program))
     fig = {"front_loaded": t_front - t_start}
     fcp = report.get("fcp", [""])[0]
     if fcp:
@@ -592,8 +633,8 @@ def run_vendrake(ctx, workdir, workload):
         fig["search_cpu"] = cpu_seconds(proc.pid, workdir + os.sep) - cpu_before
         if workload.heavy:
             t_front, front_url = loaded[TAB_TITLES[0]]
-            fig.update(heavy_figures(ctx, t_enter, t_front, t_enter + fig["search_loaded"],
-                                     front_url))
+            fig.update(heavy_figures(ctx, workload, t_enter, t_front,
+                                     t_enter + fig["search_loaded"], front_url))
         # The handler's two lines come before the pages load, so they are there by now
         # if the program writes them at all; without them the figure is left out.
         begun = first_event("search begun", t_enter)(reader.events)
@@ -944,8 +985,8 @@ def run_chromium(ctx, workdir, addresses, workload):
         fig["search_loaded"] = max(loads.values()) - t_nav
         fig["search_cpu"] = cpu_seconds(proc.pid, workdir + os.sep) - cpu_before
         if workload.heavy:
-            fig.update(heavy_figures(ctx, t_nav, loads[tabs[0]], t_nav + fig["search_loaded"],
-                                     addresses[0]))
+            fig.update(heavy_figures(ctx, workload, t_nav, loads[tabs[0]],
+                                     t_nav + fig["search_loaded"], addresses[0]))
         count = len(set(requested(addresses)))
         requests = ctx.fakelog.wait_results(t_nav, count, 10)
         fig["requests_ms"] = (requests[count - 1][0] - t_nav) * 1000
@@ -1029,25 +1070,51 @@ def med(runs, key):
 
 
 def slowdown(runs):
-    """Front tab with eight heavy pages behind it, against the front tab alone."""
-    lines = ["| program | front alone | front with eight heavy behind | slowdown |",
-             "|---|---:|---:|---:|"]
-    for program in ("vendrake", "chromium"):
-        alone = med(runs["front"][program], "front_loaded")
-        crowded = med(runs["heavy"][program], "front_loaded")
-        ratio = "%.2fx" % (crowded / alone) if alone and crowded else "n/a"
-        lines.append("| %s | %s s | %s s | %s |" % (program.capitalize(), fmt(alone, "s"),
-                                                    fmt(crowded, "s"), ratio))
+    """Front tab with eight heavy pages behind it, against the front tab alone, near and
+    far."""
+    lines = ["| server | program | front alone | front with eight heavy behind | slowdown |",
+             "|---|---|---:|---:|---:|"]
+    for distance, crowded_load, alone_load in CROWDED_AND_ALONE:
+        for program in ("vendrake", "chromium"):
+            alone = med(runs[alone_load][program], "front_loaded")
+            crowded = med(runs[crowded_load][program], "front_loaded")
+            ratio = "%.2fx" % (crowded / alone) if alone and crowded else "n/a"
+            lines.append("| %s | %s | %s s | %s s | %s |" % (
+                distance, program.capitalize(), fmt(alone, "s"), fmt(crowded, "s"), ratio))
     return "\n".join(lines)
 
 
+# Targets, on the medians. An absolute one: (label, workload, figure, limit). One against
+# another median: (label, workload, figure, factor as a fraction "1/3" or "0.6x", what
+# the other is, its workload and program).
+ABSOLUTE_TARGETS = (
+    ("launch -> nine start pages", "small", "start_pages", 1.0),
+    ("Enter -> nine result pages", "small", "search_loaded", 0.45),
+    ("Search handler", "small", "handler_ms", 5.0),
+    ("Enter -> last result request", "small", "requests_ms", 100.0),
+    ("PSS with nine start pages", "small", "pss_start", 250.0),
+)
+RELATIVE_TARGETS = (
+    ("launch -> nine start pages", "small", "start_pages", "1/3",
+     "of Chromium's launch -> nine blank tabs", "small", "chromium"),
+    ("Enter -> nine result pages", "small", "search_loaded", "0.5x",
+     "Chromium's", "small", "chromium"),
+    ("PSS with nine result pages", "small", "pss_results", "0.5x",
+     "Chromium's", "small", "chromium"),
+    ("near: front tab with eight heavy behind", "heavy", "front_loaded", "1.1x",
+     "the front tab alone", "front", "vendrake"),
+    ("far: front tab with eight heavy behind", "far", "front_loaded", "1.1x",
+     "the front tab alone", "far-front", "vendrake"),
+    ("near: all nine heavy pages loaded", "heavy", "search_loaded", "0.6x",
+     "Chromium's", "heavy", "chromium"),
+    ("far: all nine heavy pages loaded", "far", "search_loaded", "0.75x",
+     "Chromium's", "far", "chromium"),
+    ("near: PSS with nine heavy pages", "heavy", "pss_results", "0.5x",
+     "Chromium's", "heavy", "chromium"),
+)
+
+
 def targets(runs):
-    vruns, cruns = runs["small"]["vendrake"], runs["small"]["chromium"]
-    v = {k: med(vruns, k) for k in UNITS}
-    c = {k: med(cruns, k) for k in UNITS}
-    vh = {k: med(runs["heavy"]["vendrake"], k) for k in UNITS}
-    ch = {k: med(runs["heavy"]["chromium"], k) for k in UNITS}
-    alone = med(runs["front"]["vendrake"], "front_loaded")
     rows = []
 
     def row(text, value, limit, shown):
@@ -1057,40 +1124,25 @@ def targets(runs):
             verdict = "met" if value <= limit else "not met"
         rows.append("| %s | %s | %s |" % (text, shown, verdict))
 
-    row("launch -> nine start pages <= 1.0 s", v["start_pages"], 1.0,
-        fmt(v["start_pages"], "s") + " s")
-    row("launch -> nine start pages <= 1/3 of Chromium's launch -> nine blank tabs",
-        v["start_pages"], c["start_pages"] / 3 if c["start_pages"] else None,
-        "%s s vs %s s / 3" % (fmt(v["start_pages"], "s"), fmt(c["start_pages"], "s")))
-    row("Enter -> nine result pages <= 0.45 s", v["search_loaded"], 0.45,
-        fmt(v["search_loaded"], "s") + " s")
-    row("Enter -> nine result pages <= 1/2 of Chromium's", v["search_loaded"],
-        c["search_loaded"] / 2 if c["search_loaded"] else None,
-        "%s s vs %s s / 2" % (fmt(v["search_loaded"], "s"), fmt(c["search_loaded"], "s")))
-    row("Search handler <= 5 ms", v["handler_ms"], 5.0, fmt(v["handler_ms"], "ms") + " ms")
-    row("Enter -> last result request <= 100 ms", v["requests_ms"], 100.0,
-        fmt(v["requests_ms"], "ms") + " ms")
-    row("PSS with nine start pages <= 250 MB", v["pss_start"], 250.0,
-        fmt(v["pss_start"], "MB") + " MB")
-    row("PSS with nine result pages <= 1/2 of Chromium's", v["pss_results"],
-        c["pss_results"] / 2 if c["pss_results"] else None,
-        "%s MB vs %s MB / 2" % (fmt(v["pss_results"], "MB"), fmt(c["pss_results"], "MB")))
-    row("heavy: front tab with eight heavy behind <= 1.2x the front tab alone",
-        vh["front_loaded"], alone * 1.2 if alone else None,
-        "%s s vs %s s x 1.2" % (fmt(vh["front_loaded"], "s"), fmt(alone, "s")))
-    row("heavy: all nine loaded <= 1/2 of Chromium's", vh["search_loaded"],
-        ch["search_loaded"] / 2 if ch["search_loaded"] else None,
-        "%s s vs %s s / 2" % (fmt(vh["search_loaded"], "s"), fmt(ch["search_loaded"], "s")))
-    row("heavy: PSS with nine pages <= 1/2 of Chromium's", vh["pss_results"],
-        ch["pss_results"] / 2 if ch["pss_results"] else None,
-        "%s MB vs %s MB / 2" % (fmt(vh["pss_results"], "MB"), fmt(ch["pss_results"], "MB")))
+    for label, workload, key, limit in ABSOLUTE_TARGETS:
+        value, unit = med(runs[workload]["vendrake"], key), UNITS[key]
+        row("%s <= %g %s" % (label, limit, unit), value, limit,
+            "%s %s" % (fmt(value, unit), unit))
+    for label, workload, key, factor, other_label, other_load, other in RELATIVE_TARGETS:
+        value, unit = med(runs[workload]["vendrake"], key), UNITS[key]
+        base = med(runs[other_load][other], key)
+        times = float(fractions.Fraction(factor.rstrip("x")))
+        row("%s <= %s %s" % (label, factor, other_label), value,
+            base * times if base else None,
+            "%s %s vs %s x %s %s" % (fmt(value, unit), unit, factor.rstrip("x"),
+                                     fmt(base, unit), unit))
     return "| target (medians) | measured | |\n|---|---|---|\n" + "\n".join(rows)
 
 
 # ------------------------------------------------------------------ main
 
 class Context:
-    pass
+    far_ms = FAR_DELAY_MS  # for the harnesses that share start_workload_web
 
 
 def start_world(ctx, work):
@@ -1116,7 +1168,8 @@ def start_workload_web(ctx, work, workload):
     # One test authority and one set of host certificates for every workload's fake web:
     # the certificates are made on a host's first tunnel, in the first warm-up run.
     tls = os.path.join(work, "tls")
-    fakeweb, ctx.port = start_fakeweb(ctx.procs, log_path, workload.fakeweb_args(front), tls)
+    fakeweb, ctx.port = start_fakeweb(ctx.procs, log_path, workload.fakeweb_args(front, ctx.far_ms),
+                                   tls)
     ctx.fakelog = FakeLog(log_path)
     if ctx.trusting is None:
         ctx.authority = os.path.join(tls, vendrake_world.certificates.AUTHORITY)
@@ -1175,7 +1228,11 @@ def main(argv=None):
     parser.add_argument("--json", metavar="FILE", help="also write every run's figures")
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
     parser.add_argument("--workloads", default=",".join(w.name for w in WORKLOADS),
-                        help="which workloads, in this order (default: all: %(default)s)")
+                        help="which workloads, in this order; front and far-front need an "
+                             "earlier one's addresses (default: all: %(default)s)")
+    parser.add_argument("--far-delay", type=float, default=FAR_DELAY_MS, metavar="MS",
+                        help="milliseconds before every heavy answer of the far workloads "
+                             "(default %(default)g)")
     parser.add_argument("--addresses", choices=ADDRESS_SETS, default=ADDRESS_SETS[0],
                         help="the program's address set, passed on to it; Chromium loads "
                              "the same addresses (default: %(default)s)")
@@ -1186,6 +1243,8 @@ def main(argv=None):
         parser.error("--workloads: choose from %s" % ", ".join(by_name))
     if args.runs < 5:
         parser.error("--runs must be at least 5")
+    if not args.far_delay > 0:
+        parser.error("--far-delay must be positive")
     if not os.access(args.vendrake, os.X_OK):
         parser.error("no executable at %s (build it first: scripts/build.sh)" % args.vendrake)
     if not args.no_chromium and not os.access(args.chromium, os.X_OK):
@@ -1198,6 +1257,7 @@ def main(argv=None):
     ctx.chromium = None if args.no_chromium else args.chromium
     ctx.chromium_disable_gpu = args.chromium_disable_gpu
     ctx.settle = args.settle
+    ctx.far_ms = args.far_delay
     ctx.address_set = args.addresses
     ctx.trusting = None
     failures = []
@@ -1222,7 +1282,8 @@ def main(argv=None):
                            args.runs), flush=True)
         for workload in workloads:
             fakeweb = start_workload_web(ctx, work, workload)
-            print("%s: %s; fake web on 127.0.0.1:%d" % (workload.name, workload.title,
+            print("%s: %s; fake web on 127.0.0.1:%d" % (workload.name,
+                                                       workload.describe(ctx.far_ms),
                                                        ctx.port), flush=True)
             for i in range(args.runs + 1):
                 label = "warm-up" if i == 0 else "run %d" % i
@@ -1235,6 +1296,7 @@ def main(argv=None):
                     folder = os.path.join(work, "%s-%s-%d" % (workload.name, program, i))
                     os.makedirs(folder)
                     began = now()
+                    ctx.program = program.capitalize()
                     try:
                         if program == "vendrake":
                             fig = run_vendrake(ctx, folder, workload)
@@ -1278,7 +1340,7 @@ def main(argv=None):
               "machine's, so another program's server may be the one)" % drops)
     print()
     for workload in workloads:
-        print("%s: %s" % (workload.name, workload.title))
+        print("%s: %s" % (workload.name, workload.describe(ctx.far_ms)))
         print()
         print(table(runs[workload.name]["vendrake"], runs[workload.name]["chromium"],
                     HEAVY_METRICS if workload.heavy else SMALL_METRICS))

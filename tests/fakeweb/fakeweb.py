@@ -69,7 +69,9 @@ Modes:
   result            ~60 KB listing page with 6 <img> tags (/__fake/img/1..6.png)
   heavy             a page of the web's median make-up (heavypage.py): the listing,
                     24 scripts, 18 pictures, CSS, two fonts, each with its own
-                    address under /__fake/heavy/<page>/; every answer after 20 ms
+                    address under /__fake/heavy/<page>/; every answer after
+                    --heavy-delay (20 ms unless told); the page reports its
+                    heartbeat --heavy-report seconds after it started
   slow:<ms>         wait <ms> ms, then the default page
   status:<code>     that status code with a small HTML body
   hang              read the request, never answer (socket stays open)
@@ -104,6 +106,7 @@ import argparse
 import html
 import io
 import json
+import math
 import os
 import shutil
 import signal
@@ -127,7 +130,7 @@ MAX_READ_BODY = 16 * 1024 * 1024
 RESULT_PAGE_SIZE = 60 * 1024
 RESULT_IMAGE_COUNT = 6
 DRIP_MAX_SECONDS = 30.0
-HEAVY_DELAY = 0.020  # every answer of the heavy workload, as from a server nearby
+HEAVY_DELAY = 0.020  # every answer of a heavy page, as from a server nearby (--heavy-delay)
 HANDSHAKE_SECONDS = 10.0  # a tunnel whose client says nothing holds no thread for long
 
 SIMPLE_MODES = ("result", "heavy", "hang", "reset", "redirect-loop", "short",
@@ -143,7 +146,8 @@ modes (chosen by a path /__fake/<mode>, by a query parameter fake=<mode>,
 by --mode-for-url URL=MODE or by --mode-for HOST=MODE; in that order):
   result            ~60 KB listing page with 6 <img> tags to /__fake/img/N.png
   heavy             a page of the web's median make-up, resources under
-                    /__fake/heavy/<page>/, every answer after 20 ms
+                    /__fake/heavy/<page>/, every answer after --heavy-delay,
+                    the heartbeat report --heavy-report after the page started
   slow:<ms>         wait <ms> milliseconds, then the default page
   status:<code>     answer <code> with a small HTML body
   hang              read the request and never answer
@@ -465,9 +469,12 @@ class FakeWebServer(ThreadingHTTPServer):
     # kernel drop connections, which the client retries only a second later.
     request_queue_size = 128
 
-    def __init__(self, port, log_file, host_modes, verbose, url_modes=None, tls_dir=None):
+    def __init__(self, port, log_file, host_modes, verbose, url_modes=None, tls_dir=None,
+                 heavy_delay=HEAVY_DELAY, heavy_report=heavypage.REPORT_MS / 1000):
         url_modes = url_modes or {}
         self.stopping = threading.Event()
+        self.heavy_delay = heavy_delay
+        self.heavy_report_ms = round(heavy_report * 1000)
         self.host_modes = host_modes
         self.url_modes = url_modes
         self.heavy = heavypage.Resources() if "heavy" in (
@@ -783,7 +790,7 @@ class Handler(BaseHTTPRequestHandler):
         self._respond(200, result_page(url, path))
 
     def _mode_heavy(self, arg, url, path):
-        if self.server.stopping.wait(HEAVY_DELAY):
+        if self.server.stopping.wait(self.server.heavy_delay):
             self.close_connection = True
             return
         if self.server.heavy is None:
@@ -791,7 +798,8 @@ class Handler(BaseHTTPRequestHandler):
         if not path.startswith(heavypage.PREFIX):
             number = self.server.next_page_number()
             items = listing_items(RESULT_PAGE_SIZE, images=0)
-            return self._respond(200, heavypage.page(number, url, items))
+            return self._respond(200, heavypage.page(number, url, items,
+                                                     self.server.heavy_report_ms))
         name = path.rsplit("/", 1)[-1]
         found = self.server.heavy.get(name)
         if name == "report":
@@ -1057,11 +1065,23 @@ def parse_args(argv):
                         help="keep the test certificate authority (DIR/ca.pem, made "
                              "when missing) and the host certificates in DIR "
                              "(default: a temporary folder removed at exit)")
+    parser.add_argument("--heavy-delay", type=float, default=HEAVY_DELAY, metavar="SEC",
+                        help="answer every request of a heavy page (the page and each "
+                             "of its resources) after SEC seconds, as a server that far "
+                             "away would (default %s)" % HEAVY_DELAY)
+    parser.add_argument("--heavy-report", type=float, default=heavypage.REPORT_MS / 1000,
+                        metavar="SEC",
+                        help="a heavy page sends its heartbeat report SEC seconds after "
+                             "it started (default %g)" % (heavypage.REPORT_MS / 1000))
     parser.add_argument("--verbose", action="store_true",
                         help="log requests and handler errors to stderr")
     args = parser.parse_args(argv)
     if args.idle <= 0:
         parser.error("--idle must be positive")
+    if not (math.isfinite(args.heavy_delay) and args.heavy_delay >= 0):
+        parser.error("--heavy-delay must be a number of seconds, 0 or more")
+    if not (math.isfinite(args.heavy_report) and args.heavy_report > 0):
+        parser.error("--heavy-report must be a positive number of seconds")
     if not 0 <= args.port <= 65535:
         parser.error("--port out of range")
     if args.parent_pid is not None and args.parent_pid <= 0:
@@ -1089,7 +1109,8 @@ def main(argv=None):
             return 2
     try:
         server = FakeWebServer(args.port, log_file, args.host_modes,
-                               args.verbose, args.url_modes, args.tls_dir)
+                               args.verbose, args.url_modes, args.tls_dir,
+                               args.heavy_delay, args.heavy_report)
     except OSError as e:
         sys.stderr.write("fakeweb: cannot start on 127.0.0.1:%d: %s\n"
                          % (args.port, e))

@@ -14,7 +14,7 @@ Every resource has its own address per page served (``/__fake/heavy/<page>/<name
 so nothing is shared between the nine pages of a search or between searches.
 
 An inline script at the top of the page keeps a heartbeat (a 10 ms timer) and, REPORT_MS
-after the page started, sends one report (``/__fake/heavy/<page>/report?...``): the
+(or the time asked for) after the page started, sends one report (``/__fake/heavy/<page>/report?...``): the
 page's address, its time origin, its first contentful paint where the engine reports one,
 and every heartbeat gap longer than GAP_MS with the wall-clock time it ended. The
 benchmark reads the report from the fake web's log.
@@ -145,12 +145,13 @@ var beat=setInterval(function(){
 """
 
 
-def page(number, url, listing):
-    """The heavy page served as page `number`; `listing` is the listing HTML's items."""
+def page(number, url, listing, report_ms=REPORT_MS):
+    """The heavy page served as page `number`; `listing` is the listing HTML's items; its
+    heartbeat report goes out `report_ms` after it started."""
     base = "%s%d/" % (PREFIX, number)
     head = ['<!DOCTYPE html>\n<html><head><meta charset="utf-8">\n'
             '<title>Result %d</title>\n' % number,
-            HEARTBEAT % {"gap": GAP_MS, "report": REPORT_MS, "prefix": PREFIX,
+            HEARTBEAT % {"gap": GAP_MS, "report": report_ms, "prefix": PREFIX,
                          "page": number, "beat": HEARTBEAT_MS},
             '<link rel="stylesheet" href="%sstyle.css">\n' % base]
     head += ['<script src="%ss%d.js"></script>\n' % (base, i) for i in range(HEAD_SCRIPTS)]

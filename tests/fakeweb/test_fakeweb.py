@@ -64,6 +64,13 @@ def wait_exit(proc, limit):
         return None
 
 
+def report_after_ms(page):
+    """When the heavy page's heartbeat script sends its report, in ms after the page
+    started: the time its timer waits for before reporting."""
+    (ms,) = re.findall(r"if\(t<(\d+)\)return;", page)
+    return int(ms)
+
+
 def parse_png(data):
     """Checks the chunk structure and CRCs; returns (w, h, type, pixels)."""
     assert data[:8] == b"\x89PNG\r\n\x1a\n", "bad PNG signature"
@@ -198,6 +205,7 @@ class ProxyBehaviourTest(unittest.TestCase):
             self.assertGreaterEqual(time.monotonic() - began, 0.020, url)
             self.assertEqual(resp.status, 200, url)
             pages.append(body.decode())
+        self.assertEqual([report_after_ms(p) for p in pages], [6000] * 3)
         scripts = [re.findall(r'<script src="([^"]+)"', p) for p in pages]
         images = [re.findall(r'<img src="([^"]+)"', p) for p in pages]
         self.assertEqual([len(s) for s in scripts], [24] * 3)
@@ -498,6 +506,49 @@ class ProxyBehaviourTest(unittest.TestCase):
         self.assertIn(b"Content-Length: 10000", data)
 
 
+class FarHeavyPageTest(unittest.TestCase):
+    """--heavy-delay holds back every answer of a heavy page, as a far server would, and
+    --heavy-report makes the page report later, after a longer load."""
+
+    DELAY = 0.25  # well above what a heavy answer takes without any delay
+
+    def test_every_answer_comes_after_the_delay_and_the_report_when_asked(self):
+        proc, port = start_fakeweb("--idle", "10", "--mode-for", "far.test=heavy",
+                                   "--heavy-delay", str(self.DELAY), "--heavy-report", "9.5")
+
+        def timed_get(path):
+            conn = http.client.HTTPConnection("127.0.0.1", port, timeout=TIMEOUT)
+            try:
+                began = time.monotonic()
+                conn.request("GET", "http://far.test" + path)
+                resp = conn.getresponse()
+                body = resp.read()
+                return time.monotonic() - began, resp.status, body
+            finally:
+                conn.close()
+
+        try:
+            elapsed, status, page = timed_get("/sch?q=lamp")
+            self.assertEqual(status, 200)
+            self.assertGreaterEqual(elapsed, self.DELAY, "the page")
+            page = page.decode()
+            self.assertEqual(report_after_ms(page), 9500)
+            css = re.findall(r'<link rel="stylesheet" href="([^"]+)"', page)[0]
+            folder = css.rsplit("/", 1)[0] + "/"  # the page's own resources
+            _, _, sheet = timed_get(css)
+            font = folder + re.findall(r"url\(([^)]+)\)", sheet.decode())[0]
+            cases = ((re.findall(r'<script src="([^"]+)"', page)[0], 200),
+                     (re.findall(r'<img src="([^"]+)"', page)[0], 200),
+                     (css, 200), (font, 200), (folder + "report?gaps=", 204))
+            for path, expected in cases:
+                with self.subTest(path=path):
+                    elapsed, status, _ = timed_get(path)
+                    self.assertEqual(status, expected)
+                    self.assertGreaterEqual(elapsed, self.DELAY)
+        finally:
+            stop_fakeweb(proc)
+
+
 class HttpsTunnelTest(unittest.TestCase):
     """CONNECT, then TLS as the origin, with certificates from the test authority, and
     the requests in the tunnel served and logged as plain ones are."""
@@ -785,7 +836,9 @@ class LifetimeTest(unittest.TestCase):
 
     def test_rejects_bad_arguments(self):
         cases = (["--mode-for", "a.test=bogus"], ["--mode-for", "a.test"],
-                 ["--mode-for", "a.test=status:42"], ["--idle", "0"])
+                 ["--mode-for", "a.test=status:42"], ["--idle", "0"],
+                 ["--heavy-delay", "-0.1"], ["--heavy-delay", "nan"],
+                 ["--heavy-report", "0"])
         procs = [subprocess.Popen([sys.executable, FAKEWEB, *args],
                                   stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE) for args in cases]
