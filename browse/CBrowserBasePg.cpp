@@ -5,6 +5,7 @@
 #include "EventLog.h"
 #include "WebContext.h"
 
+#include <gtk/gtk.h>
 #include <wx/infobar.h>
 #include <wx/stattext.h>
 
@@ -26,6 +27,21 @@ const wxSize kBrowserSize(473, 297);
 const wxColour kDescriptionColour(0x33, 0x99, 0xFF);
 } // namespace
 
+namespace {
+// Gives every button inside `widget` without a label of its own (a picture) the name
+// `name` for screen readers, which otherwise call it only "button".
+void NameUnlabelledButtons(GtkWidget* widget, const wxString& name)
+{
+    if (GTK_IS_BUTTON(widget) && !gtk_button_get_label(GTK_BUTTON(widget)))
+        atk_object_set_name(gtk_widget_get_accessible(widget), name.utf8_str());
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            [](GtkWidget* child, gpointer text) { NameUnlabelledButtons(child, *static_cast<const wxString*>(text)); },
+            const_cast<wxString*>(&name));
+}
+} // namespace
+
 CBrowserBasePg::CBrowserBasePg(const wxString& title)
     : m_strTitle(title)
 {
@@ -43,6 +59,8 @@ bool CBrowserBasePg::Create(wxWindow* parent, const CExplorer1* related)
     // Shown above the browser while the web process does not answer.
     m_pNotResponding = new wxInfoBar(this);
     m_pNotResponding->AddButton(wxID_STOP, _("Stop the page"));
+    // The toolkit's bar has a close button of its own, a picture without a name.
+    NameUnlabelledButtons(m_pNotResponding->GetHandle(), _("Close"));
     m_pNotResponding->Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnStopNotResponding(); }, wxID_STOP);
 

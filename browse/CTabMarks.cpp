@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <wx/image.h>
 #include <wx/notebook.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,23 @@ void CTabMarks::Show(std::size_t tab, Mark mark, const std::string& tip)
     GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(m_tabs.GetHandle()), m_tabs.GetPage(tab)->GetHandle());
     if (label)
         gtk_widget_set_tooltip_text(label, tip.empty() ? nullptr : tip.c_str());
+    NameForScreenReaders(tab);
+}
+
+void CTabMarks::NameForScreenReaders(std::size_t tab)
+{
+    AtkObject* page = atk_object_ref_accessible_child(gtk_widget_get_accessible(m_tabs.GetHandle()), int(tab));
+    if (!page)
+        return;
+    const wxString title = m_tabs.GetPageText(tab);
+    wxString name = title;
+    if (Shown(tab) == Mark::Failed)
+        name = wxString::Format(_("%s (failed to load)"), title);
+    else if (Shown(tab) == Mark::Busy)
+        name = wxString::Format(_("%s (loading)"), title);
+    atk_object_set_name(page, name.utf8_str());
+    atk_object_set_description(page, Tip(tab).c_str());
+    g_object_unref(page);
 }
 
 CTabMarks::Mark CTabMarks::Shown(std::size_t tab) const
@@ -105,4 +123,5 @@ std::string CTabMarks::Tip(std::size_t tab) const
 void CTabMarks::ShowTitle(std::size_t tab, const wxString& title, bool dialogMark)
 {
     m_tabs.SetPageText(tab, dialogMark ? kDialogMark + title : title);
+    NameForScreenReaders(tab);
 }

@@ -28,5 +28,9 @@ public:
     void ShowTitle(std::size_t tab, const wxString& title, bool dialogMark);
 
 private:
+    // What a screen reader says of tab `tab`: its title, and its mark in words; the
+    // tooltip as its description.
+    void NameForScreenReaders(std::size_t tab);
+
     wxNotebook& m_tabs;
 };

@@ -126,6 +126,28 @@ class DialogBehindTest(unittest.TestCase):
         self.assertEqual(run.end(signal.SIGTERM), 0, run.stderr())
 
 
+class MarksAndButtonsTest(unittest.TestCase):
+    def test_a_tab_whose_page_failed_says_so_and_no_button_is_nameless(self):
+        session = Session(self, accessibility=True, web_args=["--mode-for", "deals.ebay.com=reset"])
+        # The classic addresses give the Deal Finder a host of its own.
+        run = session.run("--addresses", "classic")
+        run.main_window()
+        nodes = read_until(session, lambda nodes: find(nodes, "status bar", "Ready"))
+        # Every button says what it does; the bars of the pages have close buttons too.
+        nameless = [n for n in nodes if n["role"] in ("push button", "toggle button") and not n["name"]]
+        self.assertEqual(nameless, [])
+        session.xdotool("type", "--delay", "30", "red bike")
+        session.xdotool("key", "Return")
+        nodes = read_until(session, lambda nodes: find(nodes, "page tab", "Deal Finder (failed to load)"))
+        self.assertTrue(find(nodes, "page tab", "Deal Finder (failed to load)"),
+                        [n["name"] for n in nodes if n["role"] == "page tab"])
+        # The others, loaded, are named by their titles alone.
+        nodes = read_until(session, lambda nodes: find(nodes, "page tab", "Regular Search"))
+        self.assertTrue(find(nodes, "page tab", "Regular Search"),
+                        [n["name"] for n in nodes if n["role"] == "page tab"])
+        self.assertEqual(run.end(signal.SIGTERM), 0, run.stderr())
+
+
 class LanguageTest(unittest.TestCase):
     """The window speaks the language gettext picks, as GTK's own buttons do: LANGUAGE comes
     before the locale (de_DE.UTF-8, which the test set-up generates)."""
