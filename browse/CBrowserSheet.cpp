@@ -2,6 +2,7 @@
 
 #include "BrowseEvents.h"
 #include "CFindBar.h"
+#include "CWebProcessGroup.h"
 #include "EventLog.h"
 #include "ServicePages.h"
 #include "TextUtil.h"
@@ -128,13 +129,10 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
         std::make_unique<CStorePg>(),  std::make_unique<CWantPg>(),       std::make_unique<CGivingPg>(),
         std::make_unique<CReviewPg>(), std::make_unique<CComparisonPg>(), std::make_unique<CTrendPg>(),
     };
-    // The first page's browser is the one the other eight are related to, so all nine
-    // share one web process.
-    const CExplorer1* first = nullptr;
+    // All nine share one web process, which the group owns.
+    m_group = std::make_shared<CWebProcessGroup>();
     for (auto& page : pages) {
-        page->Create(this, first);
-        if (!first)
-            first = &page->m_browser;
+        page->Create(this, m_group);
         AddPage(page.get(), page->GetPageTitle());
         // The tab strip's menu (a right click on it) names the page as its tab does.
         gtk_notebook_set_menu_label_text(GTK_NOTEBOOK(GetHandle()), page->GetHandle(),
@@ -326,34 +324,8 @@ std::string CBrowserSheet::GetTabTip(size_t index) const
 
 void CBrowserSheet::OnStopUnresponsive(wxCommandEvent&)
 {
-    // The nine views share one web process, and a script that loops blocks all of them
-    // at once: no view's script answers a probe, and the engine's responsiveness is the
-    // process's, the same for every view. What sets the page that hangs apart is its
-    // load: a page that loops in its load handler, or while it is still loading, never
-    // finishes, while pages that loaded before the hang have. The views with an
-    // unfinished load are stopped and shown as such (none is reloaded to hang the
-    // process again); the others reload. With none unfinished the one whose load
-    // moved last is the likely one.
-    std::vector<CBrowserBasePg*> unfinished;
-    for (CBrowserBasePg* page : m_pages)
-        if (page->m_browser.LoadUnfinished())
-            unfinished.push_back(page);
-    if (unfinished.empty()) {
-        CBrowserBasePg* latest = nullptr;
-        for (CBrowserBasePg* page : m_pages)
-            if (!latest || page->m_browser.LastLoadEvent() > latest->m_browser.LastLoadEvent())
-                latest = page;
-        if (latest)
-            unfinished.push_back(latest);
-    }
-    // One end of the shared process stops them all; each marked page shows why.
-    for (size_t i = 1; i < unfinished.size(); ++i)
-        unfinished[i]->m_browser.MarkUnresponsive();
-    try {
-        unfinished.front()->m_browser.StopUnresponsivePage();
-    } catch (const std::exception&) {
-        // No view: nothing runs there to stop.
-    }
+    // The group knows which of its pages hangs the process they share.
+    m_group->StopUnresponsive();
 }
 
 void CBrowserSheet::OnDialogDismissed(wxCommandEvent& event)

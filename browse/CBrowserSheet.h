@@ -9,6 +9,7 @@
 
 #include <wx/notebook.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@ class CBrowserBasePg;
 class CServicePg;
 class CExplorer1;
 class CFindBar;
+class CWebProcessGroup;
 
 class CBrowserSheet : public wxNotebook, public vendrake::ISearchSheet {
 public:
@@ -68,6 +70,8 @@ public:
     bool IsPageFailed(size_t index) const;
     std::string GetTabTip(size_t index) const;
     CBrowserBasePg* GetResultPage(size_t index) const;
+    // The owner of the web process the nine pages share.
+    CWebProcessGroup& ProcessGroup() const { return *m_group; }
     // The mark a tab gets in front of its title while a dismissed dialog is unseen.
     static constexpr const char* kDialogMark = "! ";
 
@@ -88,9 +92,10 @@ private:
     void OnActiveBrowser(void (CExplorer1::*command)());
     void SetTabTip(size_t index, const std::string& text);
 
-    std::vector<CServicePg*> m_pages;     // tab order; the windows belong to the notebook
-    std::vector<std::string> m_dismissed; // per tab: the message of an unseen dismissed dialog
-    CFindBar* m_pFindBar = nullptr;       // a child of the page it is on
+    std::shared_ptr<CWebProcessGroup> m_group; // with the pages' browsers, which may outlive the sheet
+    std::vector<CServicePg*> m_pages;          // tab order; the windows belong to the notebook
+    std::vector<std::string> m_dismissed;      // per tab: the message of an unseen dismissed dialog
+    CFindBar* m_pFindBar = nullptr;            // a child of the page it is on
     CBrowserBasePg* m_pFindBarPage = nullptr;
     CLoadOrder m_loads;
     int m_zoom;

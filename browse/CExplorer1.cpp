@@ -1,9 +1,7 @@
 #include "CExplorer1.h"
 
-#include "CSiteGate.h"
 #include "DefaultBrowser.h"
-#include "CWebProcessWatch.h"
-#include "CrashTriage.h"
+#include "CWebProcessGroup.h"
 #include "Resources.h"
 #include "Translate.h"
 #include "Translatable.h"
@@ -31,8 +29,6 @@ std::string Scheme(const std::string& uri)
     g_free(scheme);
     return result;
 }
-
-std::chrono::milliseconds g_stallTimeout = std::chrono::seconds(45);
 
 // A frame's own content: the engine asks about these for every frame alike (WebKitGTK
 // 2.50 tells a navigation's frame by a target name only, which an iframe does not have),
@@ -156,12 +152,12 @@ struct CExplorer1::Signals {
     {
         auto* self = static_cast<CExplorer1*>(data);
         self->DisarmStallTimer();
-        self->m_gate->Release(self, false);
+        self->m_group->Gate().Release(self, false);
         self->m_bUncommitted = false;
         self->m_bUnfinished = false;
         self->m_bProgramNavigation = false;
         self->m_bLoadFailed = true;
-        CrashTriage::Get().Settled(*self, CrashTriage::Stage::Failed);
+        self->m_group->Triage().Settled(*self, CCrashTriage::Stage::Failed);
         if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
             return FALSE;
@@ -197,7 +193,7 @@ struct CExplorer1::Signals {
         }
         if (event == WEBKIT_LOAD_STARTED) {
             self->ArmStallTimer();
-            self->m_gate->Release(self, true);
+            self->m_group->Gate().Release(self, true);
             // Our own error page cannot end the process; only a page's load is suspect.
             self->m_bUncommitted = !self->m_bShowsError;
             self->m_bUnfinished = !self->m_bShowsError;
@@ -210,7 +206,7 @@ struct CExplorer1::Signals {
             self->m_refusals.clear();
             self->m_bProgramNavigation = false;
             self->m_bUncommitted = false;
-            CrashTriage::Get().Settled(*self, CrashTriage::Stage::Committed);
+            self->m_group->Triage().Settled(*self, CCrashTriage::Stage::Committed);
         }
         self->m_lastLoadEvent = std::chrono::steady_clock::now();
         if (event == WEBKIT_LOAD_FINISHED) {
@@ -220,7 +216,7 @@ struct CExplorer1::Signals {
             const bool failed = std::exchange(self->m_bLoadFailed, false);
             if (!failed && self->m_events.loadFinished)
                 self->m_events.loadFinished(self->m_strCommitted);
-            CrashTriage::Get().Settled(*self, CrashTriage::Stage::Finished);
+            self->m_group->Triage().Settled(*self, CCrashTriage::Stage::Finished);
         }
     }
 
@@ -244,9 +240,9 @@ struct CExplorer1::Signals {
         self->m_commitWatchdog = 0;
         if (self->m_bShowsError)
             return G_SOURCE_REMOVE;
-        const bool sent = !self->m_gate->IsWaiting(self);
+        const bool sent = !self->m_group->Gate().IsWaiting(self);
         const bool started = self->m_bUncommitted;
-        const bool late = std::chrono::steady_clock::now() - self->m_navigatedAt >= g_stallTimeout;
+        const bool late = std::chrono::steady_clock::now() - self->m_navigatedAt >= self->m_group->StallTimeout();
         if (!started && late && (self->m_bSentAgain || !sent)) {
             // Neither sending it again nor waiting has got the load under way: the tab
             // must not stay blank for good.
@@ -459,16 +455,12 @@ struct CExplorer1::Signals {
 
     static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
     {
-        if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT)
-            CrashTriage::Get().MemoryExceeded();
         vendrake::eventlog::Write(std::string("web process ended: ") +
                                   (reason == WEBKIT_WEB_PROCESS_CRASHED                     ? "crashed"
                                        : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit"
                                                                                             : "terminated"));
-        // Every view of the process hears this at once, before any of them reloads (the
-        // triage decides once all have reported): the new process has opened no site yet.
         auto* self = static_cast<CExplorer1*>(data);
-        self->m_gate->Reset();
+        self->m_group->ProcessEnded(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT);
         self->OnWebProcessTerminated();
     }
 
@@ -494,11 +486,10 @@ CExplorer1::~CExplorer1()
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_pView), this);
     g_signal_handlers_disconnect_by_data(m_pView, this);
     g_object_set_data(G_OBJECT(m_pView), kExplorerKey, nullptr);
-    CrashTriage::Get().Forget(*this);
+    m_group->Leave(*this);
     DisarmStallTimer();
     DisarmCommitWatchdog();
-    m_gate->Abandon(this);
-    m_watch.reset(); // it ends the process through this view
+    m_group->Gate().Abandon(this);
     g_object_unref(m_pView);
 }
 
@@ -514,26 +505,14 @@ bool CExplorer1::IsWebAddress(const std::string& uri)
     return g_ascii_strcasecmp(scheme.c_str(), "http") == 0 || g_ascii_strcasecmp(scheme.c_str(), "https") == 0;
 }
 
-void CExplorer1::Create(wxWindow* parent, const CExplorer1* related)
+void CExplorer1::Create(wxWindow* parent, std::shared_ptr<CWebProcessGroup> group)
 {
     if (m_pView)
         throw CBrowserError("the browser already exists");
-    GObject* object = related && related->m_pView
-        ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related->m_pView, "settings",
-                                             vendrake::WebSettings(), nullptr))
-        : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", vendrake::WebContext(), "settings",
-                                             vendrake::WebSettings(), nullptr));
-    m_pView = WEBKIT_WEB_VIEW(g_object_ref_sink(object));
-    m_gate = related && related->m_gate ? related->m_gate : std::make_shared<CSiteGate>();
-    // The first view watches the process for all that share it, and the watch ends with it.
-    if (!related)
-        m_watch = std::make_unique<CWebProcessWatch>([view = m_pView](const std::string& why) {
-            vendrake::eventlog::Write(why + ": ending it");
-            CrashTriage::Get().MemoryExceeded();
-            webkit_web_view_terminate_web_process(view);
-        });
+    m_group = std::move(group);
+    m_pView = m_group->NewView();
+    m_group->Join(*this, m_pView);
     g_object_set_data(G_OBJECT(m_pView), kExplorerKey, this);
-    vendrake::SetDownloadRefusedHandler(&CExplorer1::OnDownloadRefused);
 
     g_signal_connect(webkit_web_view_get_back_forward_list(m_pView), "changed", G_CALLBACK(Signals::BackForwardChanged),
                      this);
@@ -587,12 +566,12 @@ void CExplorer1::Navigate2(const std::string& address, const std::string& fallba
     m_navigatedAt = std::chrono::steady_clock::now();
     m_bProgramNavigation = true;
     DisarmCommitWatchdog();
-    m_gate->Navigate(this, address, [this, address] { LoadNow(address); });
+    m_group->Gate().Navigate(this, address, [this, address] { LoadNow(address); });
     // From the moment it is asked for: a load may wait for its site as long as it may
     // wait for the site itself.
     if (IsWebAddress(address))
         ArmCommitWatchdog();
-    if (m_gate->IsWaiting(this))
+    if (m_group->Gate().IsWaiting(this))
         vendrake::eventlog::Write("load waits for its site to open: " + address);
 }
 
@@ -605,7 +584,7 @@ void CExplorer1::SendAgain(const std::string& why)
     m_bUncommitted = false;
     // Through the gate like the first time: the site may be opening for another view.
     const std::string address = m_strLastAddress;
-    m_gate->Navigate(this, address, [this, address] { LoadNow(address); });
+    m_group->Gate().Navigate(this, address, [this, address] { LoadNow(address); });
     ArmCommitWatchdog();
 }
 
@@ -621,7 +600,7 @@ void CExplorer1::GoBack()
     DismissDialog("left a page that asked: ", false);
     m_bShowsError = false;
     DisarmCommitWatchdog();
-    m_gate->Abandon(this);
+    m_group->Gate().Abandon(this);
     m_bProgramNavigation = true;
     webkit_web_view_go_back(m_pView);
 }
@@ -633,7 +612,7 @@ void CExplorer1::GoForward()
     DismissDialog("left a page that asked: ", false);
     m_bShowsError = false;
     DisarmCommitWatchdog();
-    m_gate->Abandon(this);
+    m_group->Gate().Abandon(this);
     m_bProgramNavigation = true;
     webkit_web_view_go_forward(m_pView);
 }
@@ -651,7 +630,7 @@ void CExplorer1::Refresh()
         return;
     }
     DisarmCommitWatchdog();
-    m_gate->Abandon(this);
+    m_group->Gate().Abandon(this);
     m_bProgramNavigation = true;
     webkit_web_view_reload(&view);
 }
@@ -661,7 +640,7 @@ void CExplorer1::Stop()
     WebKitWebView& view = View();
     DismissDialog("stopped a page that asked: ", false);
     DisarmCommitWatchdog();
-    m_gate->Abandon(this);
+    m_group->Gate().Abandon(this);
     webkit_web_view_stop_loading(&view);
 }
 
@@ -683,7 +662,7 @@ void CExplorer1::ShowErrorPage(const std::string& uri, const std::string& reason
     DisarmStallTimer();
     DisarmCommitWatchdog();
     // The error page opens no site: a load that was opening one hands it on.
-    m_gate->Abandon(this);
+    m_group->Gate().Abandon(this);
     // An error page stands at a web address (or a page of the program's), the one Refresh asks
     // again. A failure at another address (a site's redirect to data:, javascript: or
     // about:blank) is shown at the web address the tab was at or sent to: standing at the
@@ -723,25 +702,14 @@ void CExplorer1::ShowErrorPage(const std::string& uri, const std::string& reason
     webkit_web_view_load_alternate_html(m_pView, html.c_str(), at.c_str(), nullptr);
 }
 
-void CExplorer1::SetStallTimeout(std::chrono::milliseconds timeout)
-{
-    g_stallTimeout = timeout;
-}
-
 void CExplorer1::ArmStallTimer()
 {
-    StartTimer(m_stallTimer, g_stallTimeout, &Signals::Stalled);
+    StartTimer(m_stallTimer, m_group->StallTimeout(), &Signals::Stalled);
 }
 
 void CExplorer1::DisarmStallTimer()
 {
     g_clear_handle_id(&m_stallTimer, g_source_remove);
-}
-
-void CExplorer1::StopUnresponsivePage()
-{
-    MarkUnresponsive();
-    StopPage(m_strStopReason);
 }
 
 void CExplorer1::MarkUnresponsive()
@@ -780,7 +748,7 @@ void CExplorer1::StartTimer(unsigned& source, std::chrono::milliseconds delay, i
 // compromised process (WebPageProxy::didFailProvisionalLoadForFrameShared,
 // MESSAGE_CHECK_URL -> WebProcessProxy::checkURLReceivedFromWebProcess) and kills it.
 // No signal reaches the program before that, so the page is found afterwards instead
-// (CrashTriage) and not loaded again.
+// (CCrashTriage) and not loaded again.
 void CExplorer1::OnWebProcessTerminated()
 {
     // Its page is gone with the process: a question it asked has nobody to answer.
@@ -790,7 +758,7 @@ void CExplorer1::OnWebProcessTerminated()
     const bool cancelled = std::chrono::steady_clock::now() - m_lastResourceFailure < kRecentFailure;
     const bool frames = !m_resources.empty() || cancelled;
     m_resources.clear();
-    CrashTriage::Loss loss{
+    CCrashTriage::Loss loss{
         this, std::exchange(m_bUncommitted, false), std::exchange(m_bUnfinished, false), frames, cancelled, false};
     DisarmStallTimer();
     if (!m_strStopReason.empty()) {
@@ -800,7 +768,7 @@ void CExplorer1::OnWebProcessTerminated()
         ShowErrorPage(m_strLastAddress, reason);
         loss.knownCause = true;
     }
-    CrashTriage::Get().Report(loss);
+    m_group->Triage().Report(loss);
 }
 
 void CExplorer1::PageNotice(const std::string& logLine, const std::string& statusText)
@@ -875,19 +843,14 @@ void CExplorer1::OnRefusedNavigation(const std::string& uri)
     }
 }
 
-void CExplorer1::OnDownloadRefused(WebKitWebView* view, const char* fileName)
+void CExplorer1::DownloadRefused(const std::string& fileName)
 {
     const std::string name = vendrake::Abbreviate(fileName, kShownAddress);
-    auto* self = view ? static_cast<CExplorer1*>(g_object_get_data(G_OBJECT(view), kExplorerKey)) : nullptr;
-    if (!self) {
-        vendrake::eventlog::Write("refused download: " + name);
-        return;
-    }
     // Said once per page: a page that keeps trying gets no more lines for it.
-    if (self->m_bDownloadRefused)
+    if (m_bDownloadRefused)
         return;
-    self->m_bDownloadRefused = true;
-    self->PageNotice("refused download: " + name, vendrake::Tr(N_("Refused a download (nothing was saved): ")) + name);
+    m_bDownloadRefused = true;
+    PageNotice("refused download: " + name, vendrake::Tr(N_("Refused a download (nothing was saved): ")) + name);
 }
 
 void CExplorer1::ShowAsCulprit(Culprit what)

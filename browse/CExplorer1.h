@@ -5,7 +5,7 @@
 // web (http and https only), refuses downloads, recovers from a crashed web process and
 // shows load failures in the view itself.
 
-#include "CWebProcessWatch.h"
+#include "IWebProcessMember.h"
 #include "NoticeLimiter.h"
 
 #include <chrono>
@@ -19,7 +19,7 @@
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitScriptDialog WebKitScriptDialog;
-class CSiteGate;
+class CWebProcessGroup;
 class wxWindow;
 class wxNativeWindow;
 
@@ -29,7 +29,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class CExplorer1 {
+class CExplorer1 : private IWebProcessMember {
 public:
     enum : long { CSC_NAVIGATEFORWARD = 1, CSC_NAVIGATEBACK = 2 };
 
@@ -88,10 +88,9 @@ public:
     CExplorer1(const CExplorer1&) = delete;
     CExplorer1& operator=(const CExplorer1&) = delete;
 
-    // Creates the web view as a child of `parent`. With `related`, the view shares that
-    // view's web context and web process, and the order in which their loads open sites.
-    void Create(wxWindow* parent, const CExplorer1* related = nullptr);
-    bool HasWindow() const { return m_pWindow != nullptr; }
+    // Creates the web view as a child of `parent`, with the view `group` hands it: it
+    // shares the group's web process with the group's other views.
+    void Create(wxWindow* parent, std::shared_ptr<CWebProcessGroup> group);
     wxWindow* GetWindow() const;
     WebKitWebView* GetWebView() const { return m_pView; }
 
@@ -109,18 +108,6 @@ public:
     void Refresh();
     void Stop();
 
-    // Ends the web process that hangs, for every view that shares it. This view shows
-    // an error page instead of reloading; the others reload their pages.
-    void StopUnresponsivePage();
-    // Marks this view's page as one that hangs, so that when another view stops the web
-    // process, this one too shows an error page instead of reloading.
-    void MarkUnresponsive();
-    // When a load of the view last started, committed or finished (the epoch when never).
-    std::chrono::steady_clock::time_point LastLoadEvent() const { return m_lastLoadEvent; }
-    // Whether a page load has started and not finished: a page that loops in its own
-    // load handler never finishes.
-    bool LoadUnfinished() const { return m_bUnfinished; }
-
     // Answers the question the page waits on (see Events::dialogOpened): OK, with `text`
     // for a prompt, or Cancel. A question not answered before its tab goes behind, or
     // before the program sends the view elsewhere, is answered as dismissed.
@@ -131,15 +118,12 @@ public:
     bool ShowsErrorPage() const { return m_bShowsError; }
     const std::string& FailedAddress() const { return m_strFailed; }
     // The address the view was last sent to or reached (a web address, or the start page).
-    const std::string& LastAddress() const { return m_strLastAddress; }
+    const std::string& LastAddress() const override { return m_strLastAddress; }
     // Why the error page was shown, as it says ("" when the engine gave no reason).
     const std::string& FailReason() const { return m_strFailReason; }
     // Whether a timer waits on the current load (its stall, or its start): a load that
     // could be sent again or given up.
     bool WatchesALoad() const { return m_stallTimer || m_commitWatchdog; }
-
-    // A load that makes no progress for this long is given up with an error page.
-    static void SetStallTimeout(std::chrono::milliseconds timeout);
 
     // Whether the view may go to `uri` on its own (a link, a redirect, a script):
     // http and https only; the start page only when the program itself loads it.
@@ -172,13 +156,13 @@ private:
     void OnDialogDismissed(const std::string& logLine, const std::string& text, bool mark);
     // Ends the web process for this page: its tab shows `reason`, the others reload.
     void StopPage(const std::string& reason);
-    static void OnDownloadRefused(WebKitWebView* view, const char* fileName);
-    // What CrashTriage asks of a view whose web process ended: reload (a bounded number
-    // of times), or show that this page ended the process.
-    void RecoverAfterCrash();
-    enum class Culprit { EndedTheProcess, Memory };
-    void ShowAsCulprit(Culprit what);
-    friend class CrashTriage;
+    // What the group asks of the view (IWebProcessMember).
+    void RecoverAfterCrash() override;
+    void ShowAsCulprit(Culprit what) override;
+    bool LoadUnfinished() const override { return m_bUnfinished; }
+    std::chrono::steady_clock::time_point LastLoadEvent() const override { return m_lastLoadEvent; }
+    void MarkUnresponsive() override;
+    void DownloadRefused(const std::string& name) override;
     void ArmStallTimer();
     void DisarmStallTimer();
     void ArmCommitWatchdog();
@@ -205,8 +189,7 @@ private:
     std::deque<std::chrono::steady_clock::time_point> m_crashReloads;
     unsigned m_stallTimer = 0;
     unsigned m_commitWatchdog = 0;
-    std::shared_ptr<CSiteGate> m_gate;                            // shared by the views of one web process
-    std::unique_ptr<CWebProcessWatch> m_watch;                    // in the view the others are related to
+    std::shared_ptr<CWebProcessGroup> m_group;                    // of the web process the view shares
     bool m_bSentAgain = false;                                    // the load asked for has had its one resend
     std::chrono::steady_clock::time_point m_navigatedAt{};        // when the program last sent the view somewhere
     std::string m_strStopReason;                                  // why the program ended the web process for this page

@@ -11,15 +11,10 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace vendrake {
 
-// Created on first use. The "res" scheme serves the start page and its picture from
+// Created on first use; the sheet's web process group hands it to its views (and refuses
+// their downloads on it). The "res" scheme serves the start page and its picture from
 // the program's compiled-in resources; it is local, so remote pages cannot load it.
 WebKitWebContext* WebContext();
-
-// Nothing is ever saved from a page: every download the engine starts, from any frame
-// and by any path (an attachment, a download link, the context menu), is cancelled in
-// the context's "download-started" before a byte is written. `handler` hears of each
-// one: the view it came from (null when none) and the file's suggested name.
-void SetDownloadRefusedHandler(void (*handler)(WebKitWebView* view, const char* fileName));
 
 // The settings every view shares.
 WebKitSettings* WebSettings();
