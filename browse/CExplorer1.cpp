@@ -89,7 +89,7 @@ struct CExplorer1::Signals {
             return TRUE;
         }
         if (!IsWebAddress(uri) && !ownLocalLoad && !historyToOwnPage &&
-            !(self->m_bShowsError && uri == self->m_strFailed)) {
+            !(self->m_load.ShowsError() && uri == self->m_load.FailedAddress())) {
             webkit_policy_decision_ignore(decision);
             // A load of one of the program's own pages that the program no longer wants
             // (a search sent while the start page was still on its way) is no page's
@@ -151,22 +151,15 @@ struct CExplorer1::Signals {
     static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
     {
         auto* self = static_cast<CExplorer1*>(data);
-        self->DisarmStallTimer();
-        self->m_group->Gate().Release(self, false);
-        self->m_bUncommitted = false;
-        self->m_bUnfinished = false;
-        self->m_bProgramNavigation = false;
-        self->m_bLoadFailed = true;
-        self->m_group->Triage().Settled(*self, CCrashTriage::Stage::Failed);
-        if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
-            return FALSE;
+        const bool cancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
         // A page the engine would not show is the page's fault; any other failure is the
         // site's (it is not there, or does not answer).
         const bool pageRefused =
             error && (error->domain == WEBKIT_POLICY_ERROR || error->domain == WEBKIT_PLUGIN_ERROR);
-        self->ShowErrorPage(uri ? uri : "", error ? error->message : "", pageRefused ? FailedBy::Page : FailedBy::Site);
-        return TRUE;
+        self->Apply(self->m_load.Failed(uri ? uri : "", error ? error->message : "", cancelled,
+                                        pageRefused ? FailedBy::Page : FailedBy::Site));
+        return cancelled ? FALSE : TRUE;
     }
 
     static void LoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
@@ -174,49 +167,27 @@ struct CExplorer1::Signals {
         auto* self = static_cast<CExplorer1*>(data);
         const char* uri = webkit_web_view_get_uri(view);
         if (event == WEBKIT_LOAD_COMMITTED && uri && *uri && !IsWebAddress(uri) && !IsOwnPage(uri) &&
-            !(self->m_bShowsError && self->m_strFailed == uri)) {
+            !(self->m_load.ShowsError() && self->m_load.FailedAddress() == uri)) {
             // The top frame went where only a frame's content may be (about:srcdoc, which has
             // no response to refuse): the page asked to leave the web in place of itself.
             self->OnRefusedNavigation(uri);
             self->ShowErrorPage(uri, "");
             return;
         }
-        if (event == WEBKIT_LOAD_COMMITTED && uri && (IsWebAddress(uri) || IsOwnPage(uri)) &&
-            !(self->m_bShowsError && self->m_strFailed == uri))
-            self->m_strLastAddress = uri;
         if (event == WEBKIT_LOAD_COMMITTED) {
             // The view's address is already that of a load asked for since, if there is
             // one; the page's main resource is the page that committed.
             WebKitWebResource* page = webkit_web_view_get_main_resource(view);
             const char* committed = page ? webkit_web_resource_get_uri(page) : nullptr;
             self->m_strCommitted = committed ? committed : "";
-        }
-        if (event == WEBKIT_LOAD_STARTED) {
-            self->ArmStallTimer();
-            self->m_group->Gate().Release(self, true);
-            // Our own error page cannot end the process; only a page's load is suspect.
-            self->m_bUncommitted = !self->m_bShowsError;
-            self->m_bUnfinished = !self->m_bShowsError;
-            self->m_bLoadFailed = false;
-        }
-        if (event == WEBKIT_LOAD_COMMITTED) {
-            self->DisarmCommitWatchdog();
-            self->m_bFallbackArmed = false;
             self->m_bDownloadRefused = false;
-            self->m_refusals.clear();
-            self->m_bProgramNavigation = false;
-            self->m_bUncommitted = false;
-            self->m_group->Triage().Settled(*self, CCrashTriage::Stage::Committed);
-        }
-        self->m_lastLoadEvent = std::chrono::steady_clock::now();
-        if (event == WEBKIT_LOAD_FINISHED) {
-            self->m_bUnfinished = false;
-            self->DisarmStallTimer();
-            // What finished is the page last committed; a load that failed loaded nothing.
-            const bool failed = std::exchange(self->m_bLoadFailed, false);
-            if (!failed && self->m_events.loadFinished)
-                self->m_events.loadFinished(self->m_strCommitted);
-            self->m_group->Triage().Settled(*self, CCrashTriage::Stage::Finished);
+            self->Apply(self->m_load.Committed(uri ? uri : "", uri && (IsWebAddress(uri) || IsOwnPage(uri))));
+        } else if (event == WEBKIT_LOAD_STARTED) {
+            self->Apply(self->m_load.Started());
+        } else if (event == WEBKIT_LOAD_FINISHED) {
+            self->Apply(self->m_load.Finished());
+        } else {
+            self->m_load.Redirected();
         }
     }
 
@@ -230,35 +201,17 @@ struct CExplorer1::Signals {
     // Any progress shows the site is answering; only a load that stalls is given up.
     static void ProgressChanged(WebKitWebView* view, GParamSpec*, gpointer data)
     {
-        if (webkit_web_view_is_loading(view))
-            static_cast<CExplorer1*>(data)->ArmStallTimer();
+        if (webkit_web_view_is_loading(view)) {
+            auto* self = static_cast<CExplorer1*>(data);
+            self->Apply(self->m_load.Progressed());
+        }
     }
 
     static gboolean NotCommitted(gpointer data)
     {
         auto* self = static_cast<CExplorer1*>(data);
         self->m_commitWatchdog = 0;
-        if (self->m_bShowsError)
-            return G_SOURCE_REMOVE;
-        const bool sent = !self->m_group->Gate().IsWaiting(self);
-        const bool started = self->m_bUncommitted;
-        const bool late = std::chrono::steady_clock::now() - self->m_navigatedAt >= self->m_group->StallTimeout();
-        if (!started && late && (self->m_bSentAgain || !sent)) {
-            // Neither sending it again nor waiting has got the load under way: the tab
-            // must not stay blank for good.
-            vendrake::eventlog::Write("load did not start again; giving up: " + self->m_strLastAddress);
-            webkit_web_view_stop_loading(self->m_pView);
-            self->ShowErrorPage(self->m_strLastAddress, vendrake::Tr(N_("The site did not answer.")), FailedBy::Site);
-            return G_SOURCE_REMOVE;
-        }
-        if (sent && !self->m_bSentAgain) {
-            self->SendAgain("load did not start");
-            return G_SOURCE_REMOVE;
-        }
-        // A load the engine has taken is left to the stall timer; one still waiting, for
-        // its site or for a web process busy with another page, is looked at again.
-        if (!started || !sent)
-            self->ArmCommitWatchdog();
+        self->Apply(self->m_load.CommitTimerFired(self->m_group->Gate().IsWaiting(self)));
         return G_SOURCE_REMOVE;
     }
 
@@ -266,20 +219,8 @@ struct CExplorer1::Signals {
     {
         auto* self = static_cast<CExplorer1*>(data);
         self->m_stallTimer = 0;
-        // A view whose web process the engine ended without telling the views (it does
-        // so when the network process asks it to) has lost its page and its address:
-        // its load is sent once more, like a load the engine dropped.
-        const char* current = self->m_pView ? webkit_web_view_get_uri(self->m_pView) : nullptr;
-        const bool lost = !(current && *current);
-        if (lost && !self->m_bSentAgain && IsWebAddress(self->m_strLastAddress)) {
-            self->SendAgain("load lost with its web process");
-            return G_SOURCE_REMOVE;
-        }
-        // The error page needs an address (one at about:blank is refused).
-        const std::string uri = lost ? self->m_strLastAddress : current;
-        vendrake::eventlog::Write("load stalled: " + uri);
-        webkit_web_view_stop_loading(self->m_pView);
-        self->ShowErrorPage(uri, vendrake::Tr(N_("The site did not answer.")), FailedBy::Site);
+        const char* current = webkit_web_view_get_uri(self->m_pView);
+        self->Apply(self->m_load.StallTimerFired(current ? current : "", IsWebAddress(self->m_load.LastAddress())));
         return G_SOURCE_REMOVE;
     }
 
@@ -401,7 +342,7 @@ struct CExplorer1::Signals {
     {
         auto* self = static_cast<CExplorer1*>(data);
         const auto type = webkit_script_dialog_get_dialog_type(dialog);
-        if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM && self->m_bProgramNavigation) {
+        if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM && self->m_load.ProgramNavigation()) {
             webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
             vendrake::eventlog::Write("left a page that asked to stay");
             return TRUE;
@@ -444,7 +385,8 @@ struct CExplorer1::Signals {
     {
         auto* self = static_cast<CExplorer1*>(data);
         if (self->m_bPrintOffered || !gtk_widget_get_mapped(GTK_WIDGET(view))) {
-            self->PageNotice("refused to print: " + vendrake::Abbreviate(self->m_strLastAddress, kLoggedAddress), "");
+            self->PageNotice("refused to print: " + vendrake::Abbreviate(self->m_load.LastAddress(), kLoggedAddress),
+                             "");
             return TRUE;
         }
         self->m_bPrintOffered = true;
@@ -474,6 +416,11 @@ struct CExplorer1::Signals {
     }
 };
 
+CExplorer1::CExplorer1()
+    : m_load([] { return std::chrono::steady_clock::now(); }, [this] { return m_group->StallTimeout(); })
+{
+}
+
 CExplorer1::~CExplorer1()
 {
     if (!m_pView)
@@ -487,8 +434,8 @@ CExplorer1::~CExplorer1()
     g_signal_handlers_disconnect_by_data(m_pView, this);
     g_object_set_data(G_OBJECT(m_pView), kExplorerKey, nullptr);
     m_group->Leave(*this);
-    DisarmStallTimer();
-    DisarmCommitWatchdog();
+    g_clear_handle_id(&m_stallTimer, g_source_remove);
+    g_clear_handle_id(&m_commitWatchdog, g_source_remove);
     m_group->Gate().Abandon(this);
     g_object_unref(m_pView);
 }
@@ -555,37 +502,13 @@ void CExplorer1::Navigate2(const std::string& address, const std::string& fallba
     if (!IsWebAddress(address) && !IsOwnPage(address))
         throw CBrowserError("not a web address: " + vendrake::Abbreviate(address, kLoggedAddress));
     DismissDialog("left a page that asked: ", false);
-    m_bShowsError = false;
-    m_strFallback = fallback;
-    m_strFallbackFor = fallback.empty() ? std::string() : address;
-    m_bFallbackArmed = !fallback.empty();
     // The program's own pages may be loaded by the program only.
     m_strLocalAllowed = IsWebAddress(address) ? std::string() : address;
-    m_strLastAddress = address;
-    m_bSentAgain = false;
-    m_navigatedAt = std::chrono::steady_clock::now();
-    m_bProgramNavigation = true;
-    DisarmCommitWatchdog();
-    m_group->Gate().Navigate(this, address, [this, address] { LoadNow(address); });
-    // From the moment it is asked for: a load may wait for its site as long as it may
-    // wait for the site itself.
-    if (IsWebAddress(address))
-        ArmCommitWatchdog();
-    if (m_group->Gate().IsWaiting(this))
+    Apply(m_load.Navigate(address, fallback, IsWebAddress(address)));
+    if (m_group->Gate().IsWaiting(this)) {
+        m_load.HeldForSite();
         vendrake::eventlog::Write("load waits for its site to open: " + address);
-}
-
-void CExplorer1::SendAgain(const std::string& why)
-{
-    m_bSentAgain = true;
-    vendrake::eventlog::Write(why + "; sending it again: " + m_strLastAddress);
-    webkit_web_view_stop_loading(m_pView);
-    // Whether the new load starts is what the watchdog looks at next.
-    m_bUncommitted = false;
-    // Through the gate like the first time: the site may be opening for another view.
-    const std::string address = m_strLastAddress;
-    m_group->Gate().Navigate(this, address, [this, address] { LoadNow(address); });
-    ArmCommitWatchdog();
+    }
 }
 
 void CExplorer1::LoadNow(const std::string& address)
@@ -598,10 +521,7 @@ void CExplorer1::GoBack()
     if (!webkit_web_view_can_go_back(&View()))
         throw CBrowserError("there is no earlier page");
     DismissDialog("left a page that asked: ", false);
-    m_bShowsError = false;
-    DisarmCommitWatchdog();
-    m_group->Gate().Abandon(this);
-    m_bProgramNavigation = true;
+    Apply(m_load.MoveInHistory());
     webkit_web_view_go_back(m_pView);
 }
 
@@ -610,10 +530,7 @@ void CExplorer1::GoForward()
     if (!webkit_web_view_can_go_forward(&View()))
         throw CBrowserError("there is no later page");
     DismissDialog("left a page that asked: ", false);
-    m_bShowsError = false;
-    DisarmCommitWatchdog();
-    m_group->Gate().Abandon(this);
-    m_bProgramNavigation = true;
+    Apply(m_load.MoveInHistory());
     webkit_web_view_go_forward(m_pView);
 }
 
@@ -623,15 +540,11 @@ void CExplorer1::Refresh()
     DismissDialog("left a page that asked: ", false);
     // On an error page Refresh retries the address the tab asked for, which an error page
     // always stands at (see ShowErrorPage); without one it has nothing to ask again.
-    if (m_bShowsError) {
-        m_crashReloads.clear();
-        if (!m_strFailed.empty())
-            Navigate2(m_strFailed, FallbackFor(m_strFailed));
+    if (m_load.ShowsError()) {
+        Apply(m_load.RetryFailed());
         return;
     }
-    DisarmCommitWatchdog();
-    m_group->Gate().Abandon(this);
-    m_bProgramNavigation = true;
+    Apply(m_load.MoveInHistory());
     webkit_web_view_reload(&view);
 }
 
@@ -639,8 +552,7 @@ void CExplorer1::Stop()
 {
     WebKitWebView& view = View();
     DismissDialog("stopped a page that asked: ", false);
-    DisarmCommitWatchdog();
-    m_group->Gate().Abandon(this);
+    Apply(m_load.Stop());
     webkit_web_view_stop_loading(&view);
 }
 
@@ -652,15 +564,10 @@ void CExplorer1::FireCommandStates()
     m_events.commandStateChange(CSC_NAVIGATEBACK, webkit_web_view_can_go_back(m_pView));
 }
 
-std::string CExplorer1::FallbackFor(const std::string& address) const
-{
-    return address == m_strFallbackFor ? m_strFallback : std::string();
-}
-
 void CExplorer1::ShowErrorPage(const std::string& uri, const std::string& reason, FailedBy by)
 {
-    DisarmStallTimer();
-    DisarmCommitWatchdog();
+    g_clear_handle_id(&m_stallTimer, g_source_remove);
+    g_clear_handle_id(&m_commitWatchdog, g_source_remove);
     // The error page opens no site: a load that was opening one hands it on.
     m_group->Gate().Abandon(this);
     // An error page stands at a web address (or a page of the program's), the one Refresh asks
@@ -672,21 +579,17 @@ void CExplorer1::ShowErrorPage(const std::string& uri, const std::string& reason
     std::string at = uri;
     std::string why = reason;
     if (!ownAddress) {
-        at = IsWebAddress(m_strLastAddress) ? m_strLastAddress : vendrake::StartPageAddress();
+        at = IsWebAddress(m_load.LastAddress()) ? m_load.LastAddress() : vendrake::StartPageAddress();
         why = wxString::Format(_("The page was sent on to %s, which does not open here: only web addresses do."),
                                wxString::FromUTF8(vendrake::ShownText(uri)))
                   .utf8_string();
         vendrake::eventlog::Write("load went on to an address that does not open here: " +
                                   vendrake::Abbreviate(uri, kLoggedAddress) + "; error page at " + at);
     }
-    m_strFailed = at;
-    m_strFailReason = why;
-    m_bShowsError = true;
-    m_failedBy = by;
-    if (by == FailedBy::Site && !m_strFallback.empty() && (m_bFallbackArmed || at == m_strFallbackFor)) {
+    if (m_load.ErrorShown(at, why, by)) {
         vendrake::eventlog::Write("load failed (" + reason + "); showing the page the program gave instead: " +
                                   vendrake::Abbreviate(at, kLoggedAddress));
-        webkit_web_view_load_alternate_html(m_pView, m_strFallback.c_str(), at.c_str(), nullptr);
+        webkit_web_view_load_alternate_html(m_pView, m_load.Fallback().c_str(), at.c_str(), nullptr);
         return;
     }
     const auto page = vendrake::res::Find(vendrake::res::kErrorPage);
@@ -702,35 +605,9 @@ void CExplorer1::ShowErrorPage(const std::string& uri, const std::string& reason
     webkit_web_view_load_alternate_html(m_pView, html.c_str(), at.c_str(), nullptr);
 }
 
-void CExplorer1::ArmStallTimer()
-{
-    StartTimer(m_stallTimer, m_group->StallTimeout(), &Signals::Stalled);
-}
-
-void CExplorer1::DisarmStallTimer()
-{
-    g_clear_handle_id(&m_stallTimer, g_source_remove);
-}
-
 void CExplorer1::MarkUnresponsive()
 {
-    m_strStopReason = vendrake::Tr(N_("This page was stopped because it was not responding."));
-}
-
-void CExplorer1::StopPage(const std::string& reason)
-{
-    m_strStopReason = std::string(reason);
-    webkit_web_view_terminate_web_process(&View());
-}
-
-void CExplorer1::ArmCommitWatchdog()
-{
-    StartTimer(m_commitWatchdog, kCommitTimeout, &Signals::NotCommitted);
-}
-
-void CExplorer1::DisarmCommitWatchdog()
-{
-    g_clear_handle_id(&m_commitWatchdog, g_source_remove);
+    m_load.MarkUnresponsive();
 }
 
 void CExplorer1::StartTimer(unsigned& source, std::chrono::milliseconds delay, int (*callback)(void*))
@@ -758,17 +635,10 @@ void CExplorer1::OnWebProcessTerminated()
     const bool cancelled = std::chrono::steady_clock::now() - m_lastResourceFailure < kRecentFailure;
     const bool frames = !m_resources.empty() || cancelled;
     m_resources.clear();
-    CCrashTriage::Loss loss{
-        this, std::exchange(m_bUncommitted, false), std::exchange(m_bUnfinished, false), frames, cancelled, false};
-    DisarmStallTimer();
-    if (!m_strStopReason.empty()) {
-        // Reloading the page that was stopped would bring the trouble back.
-        const std::string reason = std::move(m_strStopReason);
-        m_strStopReason.clear();
-        ShowErrorPage(m_strLastAddress, reason);
-        loss.knownCause = true;
-    }
-    m_group->Triage().Report(loss);
+    CLoadLifecycle::Actions actions;
+    const CLoadLifecycle::Loss lost = m_load.ProcessEnded(actions);
+    Apply(actions);
+    m_group->Triage().Report({this, lost.uncommitted, lost.unfinished, frames, cancelled, lost.knownCause});
 }
 
 void CExplorer1::PageNotice(const std::string& logLine, const std::string& statusText)
@@ -829,18 +699,7 @@ void CExplorer1::OnRefusedNavigation(const std::string& uri)
                wxString::Format(_("Refused to open %s: only web addresses open here."),
                                 wxString::FromUTF8(vendrake::Abbreviate(uri, kShownAddress)))
                    .utf8_string());
-    const auto now = std::chrono::steady_clock::now();
-    while (!m_refusals.empty() && now - m_refusals.front() > kRefusalWindow)
-        m_refusals.pop_front();
-    m_refusals.push_back(now);
-    if (int(m_refusals.size()) > kMaxRefusals && !m_bShowsError) {
-        vendrake::eventlog::Write("page stopped for asking too often: " +
-                                  vendrake::Abbreviate(m_strLastAddress, kLoggedAddress));
-        // Its scripts keep the web process that all tabs share busy, and each new attempt
-        // would cancel an error page's load: the page is ended with its process, as a
-        // page that hangs is.
-        StopPage(vendrake::Tr(N_("This page kept asking to open addresses that do not open here, so it was stopped.")));
-    }
+    Apply(m_load.Refused());
 }
 
 void CExplorer1::DownloadRefused(const std::string& fileName)
@@ -855,39 +714,91 @@ void CExplorer1::DownloadRefused(const std::string& fileName)
 
 void CExplorer1::ShowAsCulprit(Culprit what)
 {
-    if (what == Culprit::Memory) {
-        vendrake::eventlog::Write("page took more memory than allowed: " + m_strLastAddress);
-        ShowErrorPage(
-            m_strLastAddress,
-            vendrake::Tr(N_("This page took more memory than the tabs may share, so it was not loaded again.")));
-        return;
-    }
-    vendrake::eventlog::Write("page ended the web process: " + m_strLastAddress);
-    ShowErrorPage(m_strLastAddress,
-                  vendrake::Tr(N_("This page ended the web process that the tabs share, so it was not loaded again.")));
+    Apply(m_load.ShowAsCulprit(what == Culprit::Memory));
 }
 
 void CExplorer1::RecoverAfterCrash()
 {
-    // A page that had failed stays failed: its error page comes back, and Refresh tries
-    // it again. Loading it by itself could bring back what ended the process (a page
-    // given up as stalled may be the one that held the process busy).
-    if (m_bShowsError) {
-        ShowErrorPage(m_strFailed, m_strFailReason, m_failedBy);
-        return;
+    Apply(m_load.RecoverAfterCrash());
+}
+
+std::string CExplorer1::Worded(const CLoadLifecycle::Action& action)
+{
+    using Why = CLoadLifecycle::Why;
+    switch (action.why) {
+    case Why::Given:
+        break;
+    case Why::SiteDidNotAnswer:
+        return vendrake::Tr(N_("The site did not answer."));
+    case Why::ProcessStopped:
+        return vendrake::Tr(N_("The web process that showed this page stopped working."));
+    case Why::EndedTheProcess:
+        return vendrake::Tr(N_("This page ended the web process that the tabs share, so it was not loaded again."));
+    case Why::Memory:
+        return vendrake::Tr(N_("This page took more memory than the tabs may share, so it was not loaded again."));
+    case Why::Unresponsive:
+        return vendrake::Tr(N_("This page was stopped because it was not responding."));
+    case Why::Refusals:
+        return vendrake::Tr(N_("This page kept asking to open addresses that do not open here, so it was stopped."));
     }
-    const std::string address = m_strLastAddress;
-    if (address.empty())
-        return;
-    // Reload by ourselves a few times; a page that keeps ending the web process gets an
-    // error page instead of a reload loop.
-    const auto now = std::chrono::steady_clock::now();
-    while (!m_crashReloads.empty() && now - m_crashReloads.front() > kReloadWindow)
-        m_crashReloads.pop_front();
-    if (int(m_crashReloads.size()) < kMaxCrashReloads) {
-        m_crashReloads.push_back(now);
-        Navigate2(address, FallbackFor(address));
-        return;
+    return action.text;
+}
+
+void CExplorer1::Apply(const CLoadLifecycle::Actions& actions)
+{
+    using Action = CLoadLifecycle::Action;
+    for (const Action& action : actions) {
+        switch (action.kind) {
+        case Action::ArmStallTimer:
+            StartTimer(m_stallTimer, m_group->StallTimeout(), &Signals::Stalled);
+            break;
+        case Action::DisarmStallTimer:
+            g_clear_handle_id(&m_stallTimer, g_source_remove);
+            break;
+        case Action::ArmCommitTimer:
+            StartTimer(m_commitWatchdog, CLoadLifecycle::kCommitTimeout, &Signals::NotCommitted);
+            break;
+        case Action::DisarmCommitTimer:
+            g_clear_handle_id(&m_commitWatchdog, g_source_remove);
+            break;
+        case Action::Send: {
+            const std::string address = action.address;
+            m_group->Gate().Navigate(this, address, [this, address] { LoadNow(address); });
+            break;
+        }
+        case Action::Navigate:
+            Navigate2(action.address, action.text);
+            break;
+        case Action::Abandon:
+            m_group->Gate().Abandon(this);
+            break;
+        case Action::ReleaseSite:
+            m_group->Gate().Release(this, action.started);
+            break;
+        case Action::StopLoading:
+            webkit_web_view_stop_loading(m_pView);
+            break;
+        case Action::ShowError:
+            ShowErrorPage(action.address, Worded(action), action.by);
+            break;
+        case Action::EndProcess:
+            vendrake::eventlog::Write("page stopped for asking too often: " +
+                                      vendrake::Abbreviate(action.address, kLoggedAddress));
+            webkit_web_view_terminate_web_process(m_pView);
+            break;
+        case Action::LoadFinished:
+            if (m_events.loadFinished)
+                m_events.loadFinished(m_strCommitted);
+            break;
+        case Action::Settled:
+            m_group->Triage().Settled(*this,
+                                      action.stage == Action::Stage::Committed      ? CCrashTriage::Stage::Committed
+                                          : action.stage == Action::Stage::Finished ? CCrashTriage::Stage::Finished
+                                                                                    : CCrashTriage::Stage::Failed);
+            break;
+        case Action::Log:
+            vendrake::eventlog::Write(action.text);
+            break;
+        }
     }
-    ShowErrorPage(address, vendrake::Tr(N_("The web process that showed this page stopped working.")));
 }

@@ -5,6 +5,7 @@
 // web (http and https only), refuses downloads, recovers from a crashed web process and
 // shows load failures in the view itself.
 
+#include "CLoadLifecycle.h"
 #include "IWebProcessMember.h"
 #include "NoticeLimiter.h"
 
@@ -56,26 +57,9 @@ public:
         std::function<void()> dialogClosed;
     };
 
-    // After a web-process crash a view reloads its page by itself at most this often
-    // within kReloadWindow; then it shows an error page instead.
-    static constexpr int kMaxCrashReloads = 2;
-    static constexpr std::chrono::seconds kReloadWindow{60};
-
-    // A load the engine has not even committed after this long is sent once more, as a
-    // last resort for a load the engine dropped without a word (it is logged). A load that
-    // has still not started when the stall timeout has passed since it was asked for, one
-    // waiting for its site included, ends in an error page: a web process busy with
-    // another tab's page takes no load for a while, and that is no reason to give up.
-    static constexpr std::chrono::seconds kCommitTimeout{4};
-
     // A page whose frame had a load cancelled this shortly before the web process ended is
     // one that may have ended it.
     static constexpr std::chrono::seconds kRecentFailure{1};
-
-    // A page that asks for more refused navigations than this within kRefusalWindow is
-    // stopped: each one costs the window time even when nothing is shown for it.
-    static constexpr int kMaxRefusals = 10;
-    static constexpr std::chrono::seconds kRefusalWindow{5};
 
     // Addresses and names from pages are cut to this length where the window shows them.
     static constexpr std::size_t kShownAddress = 80;
@@ -83,7 +67,7 @@ public:
     // A page whose announced size is larger than this is not loaded.
     static constexpr unsigned long long kMaxPageBytes = 64ull << 20;
 
-    CExplorer1() = default;
+    CExplorer1();
     ~CExplorer1();
     CExplorer1(const CExplorer1&) = delete;
     CExplorer1& operator=(const CExplorer1&) = delete;
@@ -115,15 +99,14 @@ public:
     bool HasOpenDialog() const { return m_pDialog != nullptr; }
 
     // True while the view shows an error page of ours in place of `FailedAddress()`.
-    bool ShowsErrorPage() const { return m_bShowsError; }
-    const std::string& FailedAddress() const { return m_strFailed; }
+    bool ShowsErrorPage() const { return m_load.ShowsError(); }
+    const std::string& FailedAddress() const { return m_load.FailedAddress(); }
     // The address the view was last sent to or reached (a web address, or the start page).
-    const std::string& LastAddress() const override { return m_strLastAddress; }
+    const std::string& LastAddress() const override { return m_load.LastAddress(); }
     // Why the error page was shown, as it says ("" when the engine gave no reason).
-    const std::string& FailReason() const { return m_strFailReason; }
-    // Whether a timer waits on the current load (its stall, or its start): a load that
-    // could be sent again or given up.
-    bool WatchesALoad() const { return m_stallTimer || m_commitWatchdog; }
+    const std::string& FailReason() const { return m_load.FailReason(); }
+    // Where the view's load stands.
+    CLoadLifecycle::State LoadState() const { return m_load.GetState(); }
 
     // Whether the view may go to `uri` on its own (a link, a redirect, a script):
     // http and https only; the start page only when the program itself loads it.
@@ -135,18 +118,16 @@ public:
 private:
     WebKitWebView& View() const;
     void FireCommandStates();
-    // Whose fault a failure is: the page's (it ended the web process, hung, was too
-    // large), or the site's (it is not there, or did not answer).
-    enum class FailedBy { Page, Site };
+    using FailedBy = CLoadLifecycle::FailedBy;
+    // Carries out what the load's lifecycle asks, in order.
+    void Apply(const CLoadLifecycle::Actions& actions);
+    // The reason of an error page the lifecycle asks for, as the page says it.
+    static std::string Worded(const CLoadLifecycle::Action& action);
     // Shows the error page for `uri`, or, for a site that failed, the fallback page the
     // program gave the load.
     void ShowErrorPage(const std::string& uri, const std::string& reason, FailedBy by = FailedBy::Page);
-    // The fallback page of `address`, when the program gave it one.
-    std::string FallbackFor(const std::string& address) const;
     void OnWebProcessTerminated();
     void LoadNow(const std::string& address);
-    // The last address asked for, once more (at most once a navigation), logged with `why`.
-    void SendAgain(const std::string& why);
     // A notice a page caused: logged and shown at a bounded rate.
     void PageNotice(const std::string& logLine, const std::string& statusText);
     void OnRefusedNavigation(const std::string& uri);
@@ -154,19 +135,13 @@ private:
     // says so until the person looks at it.
     void DismissDialog(const std::string& logLine, bool mark);
     void OnDialogDismissed(const std::string& logLine, const std::string& text, bool mark);
-    // Ends the web process for this page: its tab shows `reason`, the others reload.
-    void StopPage(const std::string& reason);
     // What the group asks of the view (IWebProcessMember).
     void RecoverAfterCrash() override;
     void ShowAsCulprit(Culprit what) override;
-    bool LoadUnfinished() const override { return m_bUnfinished; }
-    std::chrono::steady_clock::time_point LastLoadEvent() const override { return m_lastLoadEvent; }
+    bool LoadUnfinished() const override { return m_load.Unfinished(); }
+    std::chrono::steady_clock::time_point LastLoadEvent() const override { return m_load.LastLoadEvent(); }
     void MarkUnresponsive() override;
     void DownloadRefused(const std::string& name) override;
-    void ArmStallTimer();
-    void DisarmStallTimer();
-    void ArmCommitWatchdog();
-    void DisarmCommitWatchdog();
     // One GLib timeout held in `source`; starting it again replaces it.
     void StartTimer(unsigned& source, std::chrono::milliseconds delay, int (*callback)(void*));
 
@@ -177,33 +152,16 @@ private:
     wxNativeWindow* m_pWindow = nullptr; // owned by the parent window
     Events m_events;
     std::string m_strLocalAllowed; // a local address the program itself is loading
-    std::string m_strFallback;     // HTML shown instead of an error page for m_strFallbackFor
-    std::string m_strFallbackFor;
-    bool m_bFallbackArmed = false;        // the load of m_strFallbackFor has shown nothing yet
-    FailedBy m_failedBy = FailedBy::Page; // of the page shown in place of m_strFailed
-    std::string m_strLastAddress;         // the last address the view was sent to or reached
-    std::string m_strCommitted;           // the address of the page last committed
-    std::string m_strFailed;
-    std::string m_strFailReason;
-    bool m_bShowsError = false;
-    std::deque<std::chrono::steady_clock::time_point> m_crashReloads;
+    std::string m_strCommitted;    // the address of the page last committed
     unsigned m_stallTimer = 0;
     unsigned m_commitWatchdog = 0;
-    std::shared_ptr<CWebProcessGroup> m_group;                    // of the web process the view shares
-    bool m_bSentAgain = false;                                    // the load asked for has had its one resend
-    std::chrono::steady_clock::time_point m_navigatedAt{};        // when the program last sent the view somewhere
-    std::string m_strStopReason;                                  // why the program ended the web process for this page
-    bool m_bUncommitted = false;                                  // a load has started and not yet committed
-    bool m_bUnfinished = false;                                   // a load has started and not yet finished or failed
-    bool m_bLoadFailed = false;                                   // the load under way has failed (it finishes next)
-    bool m_bProgramNavigation = false;                            // the program itself sent the view somewhere
-    bool m_bPrintOffered = false;                                 // the page in view has had its print dialog
-    bool m_bDownloadRefused = false;                              // a download of the page in view was refused
-    std::deque<std::chrono::steady_clock::time_point> m_refusals; // within kRefusalWindow
+    std::shared_ptr<CWebProcessGroup> m_group; // of the web process the view shares
+    CLoadLifecycle m_load;
+    bool m_bPrintOffered = false;    // the page in view has had its print dialog
+    bool m_bDownloadRefused = false; // a download of the page in view was refused
     // A few notices at once, then one a second: a page that sends fifty a second gets
     // no more, and the status bar and the log stay readable.
     vendrake::NoticeLimiter m_pageNotices{3, std::chrono::seconds(1)};
-    std::chrono::steady_clock::time_point m_lastLoadEvent{};
     WebKitScriptDialog* m_pDialog = nullptr;     // the question the page in front waits on
     std::unordered_set<const void*> m_resources; // resources of the page's frames loading now
     std::chrono::steady_clock::time_point m_lastResourceFailure{};

@@ -214,8 +214,8 @@ void HostilePageTest::ExpectEndsTheProcess()
     const size_t requests = RequestsFor(m_urls[tab]);
     EXPECT_GE(requests, 1u);
     // Nothing is left to load it again: an error page comes back as it is after a crash,
-    // and the tab's own watchdogs stopped with it.
-    EXPECT_FALSE(page->m_browser.WatchesALoad());
+    // and the tab's load has failed for good (nothing to send again or give up).
+    EXPECT_EQ(page->m_browser.LoadState(), CLoadLifecycle::State::Failed);
     EXPECT_TRUE(page->m_browser.ShowsErrorPage());
     EXPECT_EQ(RequestsFor(m_urls[tab]), requests);
     EXPECT_TRUE(OthersShowResults(tab));
