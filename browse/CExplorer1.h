@@ -1,28 +1,32 @@
 #pragma once
-// A thin wrapper over one WebKitWebView, embedded in a wx window. It loads addresses,
-// runs the four navigation commands and reports back/forward availability as
-// CommandStateChange(1 = forward, 2 = back, enable). It also keeps its view inside the
-// web (http and https only), refuses downloads, recovers from a crashed web process and
-// shows load failures in the view itself.
+// A thin wrapper over one WebKitWebView, as a browser tab is in WebKit's MiniBrowser: it
+// takes its view from the web process group, connects the view's signals in one place,
+// forwards them to the load's lifecycle (CLoadLifecycle) and carries out what that asks.
+// It loads addresses, runs the four navigation commands and reports back/forward
+// availability as CommandStateChange(1 = forward, 2 = back, enable). What a page may do
+// is decided beside it: where it may go (CNavigationPolicy), its questions
+// (CScriptDialogs), its prints (CPagePrint), its menus and tooltips, the notices it
+// causes (CPageNotices); load failures show in the view itself (ErrorPage).
 
+#include "CFrameLoads.h"
 #include "CLoadLifecycle.h"
+#include "CLoadTimers.h"
+#include "CNavigationPolicy.h"
+#include "CPageNotices.h"
+#include "CPagePrint.h"
+#include "CScriptDialogs.h"
 #include "IWebProcessMember.h"
-#include "NoticeLimiter.h"
+#include "WebAddress.h"
 
 #include <chrono>
-#include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
 
 typedef struct _WebKitWebView WebKitWebView;
-typedef struct _WebKitScriptDialog WebKitScriptDialog;
 class CWebProcessGroup;
 class wxWindow;
-class wxNativeWindow;
 
 // A browser call that cannot be carried out.
 class CBrowserError : public std::runtime_error {
@@ -35,12 +39,7 @@ public:
     enum : long { CSC_NAVIGATEFORWARD = 1, CSC_NAVIGATEBACK = 2 };
 
     // A question a page asks, its texts cut to what the window shows (vendrake::ShownText).
-    struct Dialog {
-        enum class Kind { Alert, Confirm, Prompt, Leave };
-        Kind kind = Kind::Alert;
-        std::string message;
-        std::string defaultText; // of a prompt
-    };
+    using Dialog = CScriptDialogs::Dialog;
 
     // What the view tells its owner. Every handler is optional.
     struct Events {
@@ -62,10 +61,7 @@ public:
     static constexpr std::chrono::seconds kRecentFailure{1};
 
     // Addresses and names from pages are cut to this length where the window shows them.
-    static constexpr std::size_t kShownAddress = 80;
-
-    // A page whose announced size is larger than this is not loaded.
-    static constexpr unsigned long long kMaxPageBytes = 64ull << 20;
+    static constexpr std::size_t kShownAddress = CPageNotices::kShownAddress;
 
     CExplorer1();
     ~CExplorer1();
@@ -75,10 +71,10 @@ public:
     // Creates the web view as a child of `parent`, with the view `group` hands it: it
     // shares the group's web process with the group's other views.
     void Create(wxWindow* parent, std::shared_ptr<CWebProcessGroup> group);
-    wxWindow* GetWindow() const;
+    wxWindow* GetWindow() const { return m_pWindow; }
     WebKitWebView* GetWebView() const { return m_pView; }
 
-    void SetEvents(Events events) { m_events = std::move(events); }
+    void SetEvents(Events events);
 
     // Each throws CBrowserError when the call cannot be carried out (no view yet, or
     // no history in that direction).
@@ -87,16 +83,16 @@ public:
     // error page; it is still the failed address's page (Refresh retries it, and the tab
     // is marked as failed). A page that fails of itself still gets its error page.
     void Navigate2(const std::string& address, const std::string& fallback = {});
-    void GoBack();
-    void GoForward();
+    void GoBack() { GoInHistory(-1); }
+    void GoForward() { GoInHistory(+1); }
     void Refresh();
     void Stop();
 
     // Answers the question the page waits on (see Events::dialogOpened): OK, with `text`
     // for a prompt, or Cancel. A question not answered before its tab goes behind, or
     // before the program sends the view elsewhere, is answered as dismissed.
-    void AnswerDialog(bool accepted, const std::string& text = {});
-    bool HasOpenDialog() const { return m_pDialog != nullptr; }
+    void AnswerDialog(bool accepted, const std::string& text = {}) { m_dialogs.Answer(accepted, text); }
+    bool HasOpenDialog() const { return m_dialogs.HasOpen(); }
 
     // True while the view shows an error page of ours in place of `FailedAddress()`.
     bool ShowsErrorPage() const { return m_load.ShowsError(); }
@@ -108,61 +104,41 @@ public:
     // Where the view's load stands.
     CLoadLifecycle::State LoadState() const { return m_load.GetState(); }
 
-    // Whether the view may go to `uri` on its own (a link, a redirect, a script):
-    // http and https only; the start page only when the program itself loads it.
-    static bool IsWebAddress(const std::string& uri);
-    // Whether `uri` is one of the program's own pages (the start page, a page that says a
-    // service is gone), served by its "res" scheme.
-    static bool IsOwnPage(const std::string& uri);
+    // See WebAddress.h.
+    static bool IsWebAddress(const std::string& uri) { return vendrake::IsWebAddress(uri); }
+    static bool IsOwnPage(const std::string& uri) { return vendrake::IsOwnPage(uri); }
 
 private:
     WebKitWebView& View() const;
-    void FireCommandStates();
     using FailedBy = CLoadLifecycle::FailedBy;
     // Carries out what the load's lifecycle asks, in order.
     void Apply(const CLoadLifecycle::Actions& actions);
-    // The reason of an error page the lifecycle asks for, as the page says it.
-    static std::string Worded(const CLoadLifecycle::Action& action);
     // Shows the error page for `uri`, or, for a site that failed, the fallback page the
     // program gave the load.
     void ShowErrorPage(const std::string& uri, const std::string& reason, FailedBy by = FailedBy::Page);
-    void OnWebProcessTerminated();
-    void LoadNow(const std::string& address);
-    // A notice a page caused: logged and shown at a bounded rate.
-    void PageNotice(const std::string& logLine, const std::string& statusText);
+    // Back (-1) or forward (+1) in the view's history.
+    void GoInHistory(int direction);
     void OnRefusedNavigation(const std::string& uri);
-    // Answers the open question as dismissed (logged with `logLine`); with `mark`, the tab
-    // says so until the person looks at it.
-    void DismissDialog(const std::string& logLine, bool mark);
-    void OnDialogDismissed(const std::string& logLine, const std::string& text, bool mark);
     // What the group asks of the view (IWebProcessMember).
-    void RecoverAfterCrash() override;
-    void ShowAsCulprit(Culprit what) override;
+    void RecoverAfterCrash() override { Apply(m_load.RecoverAfterCrash()); }
+    void ShowAsCulprit(Culprit what) override { Apply(m_load.ShowAsCulprit(what == Culprit::Memory)); }
     bool LoadUnfinished() const override { return m_load.Unfinished(); }
     std::chrono::steady_clock::time_point LastLoadEvent() const override { return m_load.LastLoadEvent(); }
-    void MarkUnresponsive() override;
-    void DownloadRefused(const std::string& name) override;
-    // One GLib timeout held in `source`; starting it again replaces it.
-    void StartTimer(unsigned& source, std::chrono::milliseconds delay, int (*callback)(void*));
+    void MarkUnresponsive() override { m_load.MarkUnresponsive(); }
+    void DownloadRefused(const std::string& name) override { m_notices.RefusedDownload(name); }
 
     struct Signals; // the view's signal handlers, in the source file
-    friend struct Signals;
 
-    WebKitWebView* m_pView = nullptr;    // a reference of our own
-    wxNativeWindow* m_pWindow = nullptr; // owned by the parent window
+    WebKitWebView* m_pView = nullptr; // a reference of our own
+    wxWindow* m_pWindow = nullptr;    // a wxNativeWindow, owned by the parent window
     Events m_events;
-    std::string m_strLocalAllowed; // a local address the program itself is loading
-    std::string m_strCommitted;    // the address of the page last committed
-    unsigned m_stallTimer = 0;
-    unsigned m_commitWatchdog = 0;
+    std::string m_strCommitted;                // the address of the page last committed
     std::shared_ptr<CWebProcessGroup> m_group; // of the web process the view shares
     CLoadLifecycle m_load;
-    bool m_bPrintOffered = false;    // the page in view has had its print dialog
-    bool m_bDownloadRefused = false; // a download of the page in view was refused
-    // A few notices at once, then one a second: a page that sends fifty a second gets
-    // no more, and the status bar and the log stay readable.
-    vendrake::NoticeLimiter m_pageNotices{3, std::chrono::seconds(1)};
-    WebKitScriptDialog* m_pDialog = nullptr;     // the question the page in front waits on
-    std::unordered_set<const void*> m_resources; // resources of the page's frames loading now
-    std::chrono::steady_clock::time_point m_lastResourceFailure{};
+    CLoadTimers m_timers;
+    CPageNotices m_notices;
+    CNavigationPolicy m_policy;
+    CScriptDialogs m_dialogs;
+    CPagePrint m_print;
+    CFrameLoads m_frames;
 };

@@ -45,12 +45,49 @@ void CWebProcessGroup::Join(IWebProcessMember& member, WebKitWebView* view)
 void CWebProcessGroup::Leave(IWebProcessMember& member)
 {
     m_triage.Forget(member);
+    m_gate.Abandon(&member);
     std::erase_if(m_members, [&](const Member& m) { return m.member == &member; });
 }
 
-void CWebProcessGroup::ProcessEnded(bool memory)
+bool CWebProcessGroup::CarryOut(IWebProcessMember& member, const CLoadLifecycle::Action& action)
 {
-    if (memory)
+    using Action = CLoadLifecycle::Action;
+    switch (action.kind) {
+    case Action::Send: {
+        auto it =
+            std::find_if(m_members.begin(), m_members.end(), [&](const Member& m) { return m.member == &member; });
+        if (it != m_members.end())
+            m_gate.Navigate(&member, action.address, [view = it->view, address = action.address] {
+                webkit_web_view_load_uri(view, address.c_str());
+            });
+        return true;
+    }
+    case Action::Abandon:
+        m_gate.Abandon(&member);
+        return true;
+    case Action::ReleaseSite:
+        m_gate.Release(&member, action.started);
+        return true;
+    case Action::Settled:
+        m_triage.Settled(member, action.stage);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CWebProcessGroup::Lost(IWebProcessMember& member, const CLoadLifecycle::Loss& loss, bool frames, bool cancelled)
+{
+    m_triage.Report({&member, loss.uncommitted, loss.unfinished, frames, cancelled, loss.knownCause});
+}
+
+void CWebProcessGroup::ProcessEnded(int reason)
+{
+    vendrake::eventlog::Write(std::string("web process ended: ") +
+                              (reason == WEBKIT_WEB_PROCESS_CRASHED                     ? "crashed"
+                                   : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit"
+                                                                                        : "terminated"));
+    if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT)
         m_triage.MemoryExceeded();
     // Every view of the process hears this at once, before any of them reloads (the
     // triage decides once all have reported).

@@ -8,6 +8,7 @@
 // MiniBrowser.
 
 #include "CCrashTriage.h"
+#include "CLoadLifecycle.h"
 #include "CSiteGate.h"
 #include "CWebProcessWatch.h"
 
@@ -32,16 +33,24 @@ public:
     void Join(IWebProcessMember& member, WebKitWebView* view);
     void Leave(IWebProcessMember& member);
 
-    CSiteGate& Gate() { return m_gate; }
-    CCrashTriage& Triage() { return m_triage; }
+    // The engine told `member` that the process ended: `loss` says where its load stood,
+    // `frames` whether a frame of its page was loading or `cancelled` one just before.
+    void Lost(IWebProcessMember& member, const CLoadLifecycle::Loss& loss, bool frames, bool cancelled);
+
+    // Carries out, for `member`, what its load's lifecycle asks of the group: sending
+    // the load through the site gate, leaving the gate, opening the site, telling the
+    // triage how far the load has come. Whether `action` was one of those.
+    bool CarryOut(IWebProcessMember& member, const CLoadLifecycle::Action& action);
+    // Whether the load of `member` waits for its site to open.
+    bool WaitsForSite(const IWebProcessMember& member) const { return m_gate.IsWaiting(&member); }
 
     // A load that makes no progress for this long is given up with an error page.
     std::chrono::milliseconds StallTimeout() const { return m_stallTimeout; }
     void SetStallTimeout(std::chrono::milliseconds timeout) { m_stallTimeout = timeout; }
 
-    // The engine said the process ended (each view hears it once); `memory` when for
-    // being over its memory limit. The new process has opened no site yet.
-    void ProcessEnded(bool memory);
+    // The engine said the process ended (each view hears it once), for `reason` (a
+    // WebKitWebProcessTerminationReason). The new process has opened no site yet.
+    void ProcessEnded(int reason);
 
     // The person asked to stop the page that hangs the process: the pages that hang are
     // marked (each shows why once the process has ended), and the process is ended.

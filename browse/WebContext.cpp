@@ -9,6 +9,7 @@
 #include "Translatable.h"
 #include "Translate.h"
 #include "UserFolder.h"
+#include "WebAddress.h"
 
 #include <webkit2/webkit2.h>
 
@@ -94,32 +95,6 @@ void ServeResource(WebKitURISchemeRequest* request, gpointer)
 }
 
 } // namespace
-
-std::string ExecutablePath()
-{
-    // The kernel's own record, readable before the toolkit starts (--help needs it).
-    // Read once: when an update replaces the file while the program runs, the kernel's
-    // record gains " (deleted)", and the start page's address would change with it.
-    static const std::string path = [] {
-        std::error_code error;
-        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-        return error ? std::string() : program.string();
-    }();
-    return path;
-}
-
-std::string OwnPageAddress(std::string_view name)
-{
-    const std::string path = ExecutablePath();
-    if (path.empty())
-        return {};
-    return "res://" + path + "/" + std::string(name);
-}
-
-std::string StartPageAddress()
-{
-    return OwnPageAddress(std::to_string(IDR_HTML_START));
-}
 
 std::string DataFolder()
 {

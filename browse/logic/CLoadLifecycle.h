@@ -7,6 +7,8 @@
 // do comes back as actions, in order. Time comes from an injected clock, so that the
 // whole lifecycle is tested without a display (tests/logic/LoadLifecycleTest.cpp).
 
+#include "CCrashTriage.h"
+
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -61,7 +63,7 @@ public:
             Settled,      // for the crash triage: `stage` of the load
             Log,          // `text`
         };
-        enum class Stage { Committed, Finished, Failed };
+        using Stage = CCrashTriage::Stage;
         Kind kind;
         std::string address{};
         std::string text{};
@@ -146,6 +148,8 @@ public:
 
     State GetState() const { return m_state; }
     bool ShowsError() const { return m_bShowsError; }
+    // Whether the view shows its error page in place of `address`.
+    bool ShowsErrorAt(const std::string& address) const { return m_bShowsError && m_strFailed == address; }
     const std::string& FailedAddress() const { return m_strFailed; }
     const std::string& FailReason() const { return m_strFailReason; }
     const std::string& LastAddress() const { return m_strLastAddress; }
