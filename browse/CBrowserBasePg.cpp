@@ -47,7 +47,7 @@ CBrowserBasePg::CBrowserBasePg(const wxString& title)
 {
 }
 
-bool CBrowserBasePg::Create(wxWindow* parent, const CExplorer1* related)
+bool CBrowserBasePg::Create(wxWindow* parent, std::shared_ptr<CWebProcessGroup> group)
 {
     if (!wxPanel::Create(parent, wxID_ANY))
         return false;
@@ -68,7 +68,7 @@ bool CBrowserBasePg::Create(wxWindow* parent, const CExplorer1* related)
     m_pQuestion = new CPageDialog(
         this, [this](bool accepted, const std::string& text) { m_browser.AnswerDialog(accepted, text); });
 
-    m_browser.Create(this, related);
+    m_browser.Create(this, std::move(group));
     m_browser.GetWindow()->SetId(IDC_EXPLORER1);
     m_browser.GetWindow()->SetSize(wxRect(ConvertDialogToPixels(kBrowserPos), ConvertDialogToPixels(kBrowserSize)));
     CExplorer1::Events events;

@@ -7,9 +7,11 @@
 
 #include <wx/panel.h>
 
+#include <memory>
 #include <string>
 
 class CPageDialog;
+class CWebProcessGroup;
 class wxInfoBar;
 class wxStaticText;
 
@@ -19,9 +21,9 @@ public:
 
     explicit CBrowserBasePg(const wxString& title);
 
-    // Creates the page window, its label and its browser, then shows the start page.
-    // With `related`, the browser shares that browser's web process.
-    bool Create(wxWindow* parent, const CExplorer1* related = nullptr);
+    // Creates the page window, its label and its browser, then shows the start page. The
+    // browser's view comes from `group`, whose web process it shares.
+    bool Create(wxWindow* parent, std::shared_ptr<CWebProcessGroup> group);
 
     const wxString& GetPageTitle() const { return m_strTitle; }
     // Whether the page shows its "not responding" bar.

@@ -3,6 +3,7 @@
 #include "BrowseEvents.h"
 #include "CFindBar.h"
 #include "CTabMarks.h"
+#include "CWebProcessGroup.h"
 #include "EventLog.h"
 #include "SearchPages.h"
 #include "ServicePages.h"
@@ -82,6 +83,8 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
     Bind(EVT_VENDRAKE_DIALOG_DISMISSED, &CBrowserSheet::OnDialogDismissed, this);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CBrowserSheet::OnPageChanged, this);
 
+    // The pages share one web process, which the group owns.
+    m_group = std::make_shared<CWebProcessGroup>();
     CreatePages();
     SetSelection(0);
     return true;
@@ -99,14 +102,9 @@ void CBrowserSheet::CreatePages()
         for (const vendrake::TemplateSearch& search : m_tabs.searches)
             pages.emplace_back(std::make_unique<CTemplatePg>(search), "own:" + search.title);
     }
-    // The first page's browser is the one the others are related to, so all of them
-    // share one web process.
-    const CExplorer1* first = nullptr;
     for (auto& [page, key] : pages) {
         page->SetAddressSet(m_addressSet);
-        page->Create(this, first);
-        if (!first)
-            first = &page->m_browser;
+        page->Create(this, m_group);
         AddPage(page.get(), page->GetPageTitle());
         // The tab strip's menu (a right click on it) names the page as its tab does.
         gtk_notebook_set_menu_label_text(GTK_NOTEBOOK(GetHandle()), page->GetHandle(),
@@ -333,34 +331,8 @@ std::string CBrowserSheet::GetTabTip(size_t index) const
 
 void CBrowserSheet::OnStopUnresponsive(wxCommandEvent&)
 {
-    // The nine views share one web process, and a script that loops blocks all of them
-    // at once: no view's script answers a probe, and the engine's responsiveness is the
-    // process's, the same for every view. What sets the page that hangs apart is its
-    // load: a page that loops in its load handler, or while it is still loading, never
-    // finishes, while pages that loaded before the hang have. The views with an
-    // unfinished load are stopped and shown as such (none is reloaded to hang the
-    // process again); the others reload. With none unfinished the one whose load
-    // moved last is the likely one.
-    std::vector<CBrowserBasePg*> unfinished;
-    for (CBrowserBasePg* page : m_pages)
-        if (page->m_browser.LoadUnfinished())
-            unfinished.push_back(page);
-    if (unfinished.empty()) {
-        CBrowserBasePg* latest = nullptr;
-        for (CBrowserBasePg* page : m_pages)
-            if (!latest || page->m_browser.LastLoadEvent() > latest->m_browser.LastLoadEvent())
-                latest = page;
-        if (latest)
-            unfinished.push_back(latest);
-    }
-    // One end of the shared process stops them all; each marked page shows why.
-    for (size_t i = 1; i < unfinished.size(); ++i)
-        unfinished[i]->m_browser.MarkUnresponsive();
-    try {
-        unfinished.front()->m_browser.StopUnresponsivePage();
-    } catch (const std::exception&) {
-        // No view: nothing runs there to stop.
-    }
+    // The group knows which of its pages hangs the process they share.
+    m_group->StopUnresponsive();
 }
 
 void CBrowserSheet::OnDialogDismissed(wxCommandEvent& event)

@@ -12,6 +12,7 @@
 
 #include <wx/notebook.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 class CBrowserBasePg;
 class CExplorer1;
 class CFindBar;
+class CWebProcessGroup;
 
 class CBrowserSheet : public wxNotebook {
 public:
@@ -82,6 +84,8 @@ public:
     bool IsPageFailed(size_t index) const;
     std::string GetTabTip(size_t index) const;
     CBrowserBasePg* GetResultPage(size_t index) const;
+    // The owner of the web process the pages share.
+    CWebProcessGroup& ProcessGroup() const { return *m_group; }
 
 private:
     static int OnMouseButton(struct _GtkWidget* view, struct _GdkEventButton* event, CBrowserSheet* self);
@@ -95,6 +99,7 @@ private:
     void CreatePages();
     void DestroyPages();
 
+    std::shared_ptr<CWebProcessGroup> m_group; // with the pages' browsers, which may outlive the sheet
     SheetTabs m_tabs;
     std::vector<CBrowserBasePg*> m_pages; // tab order; the windows belong to the notebook
     std::vector<std::string> m_tabKeys;   // per tab: its name in the settings

@@ -1,27 +1,32 @@
 #pragma once
-// A thin wrapper over one WebKitWebView, embedded in a wx window. It loads addresses,
-// runs the four navigation commands and reports back/forward availability as
-// CommandStateChange(1 = forward, 2 = back, enable). It also keeps its view inside the
-// web (http and https only), refuses downloads, recovers from a crashed web process and
-// shows load failures in the view itself.
+// A thin wrapper over one WebKitWebView, as a browser tab is in WebKit's MiniBrowser: it
+// takes its view from the web process group, connects the view's signals in one place,
+// forwards them to the load's lifecycle (CLoadLifecycle) and carries out what that asks.
+// It loads addresses, runs the four navigation commands and reports back/forward
+// availability as CommandStateChange(1 = forward, 2 = back, enable). What a page may do
+// is decided beside it: where it may go (CNavigationPolicy), its questions
+// (CScriptDialogs), its prints (CPagePrint), its menus and tooltips, the notices it
+// causes (CPageNotices); load failures show in the view itself (ErrorPage).
 
-#include "CWebProcessWatch.h"
-#include "NoticeLimiter.h"
+#include "CFrameLoads.h"
+#include "CLoadLifecycle.h"
+#include "CLoadTimers.h"
+#include "CNavigationPolicy.h"
+#include "CPageNotices.h"
+#include "CPagePrint.h"
+#include "CScriptDialogs.h"
+#include "IWebProcessMember.h"
+#include "WebAddress.h"
 
 #include <chrono>
-#include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
 
 typedef struct _WebKitWebView WebKitWebView;
-typedef struct _WebKitScriptDialog WebKitScriptDialog;
-class CSiteGate;
+class CWebProcessGroup;
 class wxWindow;
-class wxNativeWindow;
 
 // A browser call that cannot be carried out.
 class CBrowserError : public std::runtime_error {
@@ -29,17 +34,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class CExplorer1 {
+class CExplorer1 : private IWebProcessMember {
 public:
     enum : long { CSC_NAVIGATEFORWARD = 1, CSC_NAVIGATEBACK = 2 };
 
     // A question a page asks, its texts cut to what the window shows (vendrake::ShownText).
-    struct Dialog {
-        enum class Kind { Alert, Confirm, Prompt, Leave };
-        Kind kind = Kind::Alert;
-        std::string message;
-        std::string defaultText; // of a prompt
-    };
+    using Dialog = CScriptDialogs::Dialog;
 
     // What the view tells its owner. Every handler is optional.
     struct Events {
@@ -56,46 +56,25 @@ public:
         std::function<void()> dialogClosed;
     };
 
-    // After a web-process crash a view reloads its page by itself at most this often
-    // within kReloadWindow; then it shows an error page instead.
-    static constexpr int kMaxCrashReloads = 2;
-    static constexpr std::chrono::seconds kReloadWindow{60};
-
-    // A load the engine has not even committed after this long is sent once more, as a
-    // last resort for a load the engine dropped without a word (it is logged). A load that
-    // has still not started when the stall timeout has passed since it was asked for, one
-    // waiting for its site included, ends in an error page: a web process busy with
-    // another tab's page takes no load for a while, and that is no reason to give up.
-    static constexpr std::chrono::seconds kCommitTimeout{4};
-
     // A page whose frame had a load cancelled this shortly before the web process ended is
     // one that may have ended it.
     static constexpr std::chrono::seconds kRecentFailure{1};
 
-    // A page that asks for more refused navigations than this within kRefusalWindow is
-    // stopped: each one costs the window time even when nothing is shown for it.
-    static constexpr int kMaxRefusals = 10;
-    static constexpr std::chrono::seconds kRefusalWindow{5};
-
     // Addresses and names from pages are cut to this length where the window shows them.
-    static constexpr std::size_t kShownAddress = 80;
+    static constexpr std::size_t kShownAddress = CPageNotices::kShownAddress;
 
-    // A page whose announced size is larger than this is not loaded.
-    static constexpr unsigned long long kMaxPageBytes = 64ull << 20;
-
-    CExplorer1() = default;
+    CExplorer1();
     ~CExplorer1();
     CExplorer1(const CExplorer1&) = delete;
     CExplorer1& operator=(const CExplorer1&) = delete;
 
-    // Creates the web view as a child of `parent`. With `related`, the view shares that
-    // view's web context and web process, and the order in which their loads open sites.
-    void Create(wxWindow* parent, const CExplorer1* related = nullptr);
-    bool HasWindow() const { return m_pWindow != nullptr; }
-    wxWindow* GetWindow() const;
+    // Creates the web view as a child of `parent`, with the view `group` hands it: it
+    // shares the group's web process with the group's other views.
+    void Create(wxWindow* parent, std::shared_ptr<CWebProcessGroup> group);
+    wxWindow* GetWindow() const { return m_pWindow; }
     WebKitWebView* GetWebView() const { return m_pView; }
 
-    void SetEvents(Events events) { m_events = std::move(events); }
+    void SetEvents(Events events);
 
     // Each throws CBrowserError when the call cannot be carried out (no view yet, or
     // no history in that direction).
@@ -104,124 +83,62 @@ public:
     // error page; it is still the failed address's page (Refresh retries it, and the tab
     // is marked as failed). A page that fails of itself still gets its error page.
     void Navigate2(const std::string& address, const std::string& fallback = {});
-    void GoBack();
-    void GoForward();
+    void GoBack() { GoInHistory(-1); }
+    void GoForward() { GoInHistory(+1); }
     void Refresh();
     void Stop();
-
-    // Ends the web process that hangs, for every view that shares it. This view shows
-    // an error page instead of reloading; the others reload their pages.
-    void StopUnresponsivePage();
-    // Marks this view's page as one that hangs, so that when another view stops the web
-    // process, this one too shows an error page instead of reloading.
-    void MarkUnresponsive();
-    // When a load of the view last started, committed or finished (the epoch when never).
-    std::chrono::steady_clock::time_point LastLoadEvent() const { return m_lastLoadEvent; }
-    // Whether a page load has started and not finished: a page that loops in its own
-    // load handler never finishes.
-    bool LoadUnfinished() const { return m_bUnfinished; }
 
     // Answers the question the page waits on (see Events::dialogOpened): OK, with `text`
     // for a prompt, or Cancel. A question not answered before its tab goes behind, or
     // before the program sends the view elsewhere, is answered as dismissed.
-    void AnswerDialog(bool accepted, const std::string& text = {});
-    bool HasOpenDialog() const { return m_pDialog != nullptr; }
+    void AnswerDialog(bool accepted, const std::string& text = {}) { m_dialogs.Answer(accepted, text); }
+    bool HasOpenDialog() const { return m_dialogs.HasOpen(); }
 
     // True while the view shows an error page of ours in place of `FailedAddress()`.
-    bool ShowsErrorPage() const { return m_bShowsError; }
-    const std::string& FailedAddress() const { return m_strFailed; }
+    bool ShowsErrorPage() const { return m_load.ShowsError(); }
+    const std::string& FailedAddress() const { return m_load.FailedAddress(); }
     // The address the view was last sent to or reached (a web address, or the start page).
-    const std::string& LastAddress() const { return m_strLastAddress; }
+    const std::string& LastAddress() const override { return m_load.LastAddress(); }
     // Why the error page was shown, as it says ("" when the engine gave no reason).
-    const std::string& FailReason() const { return m_strFailReason; }
-    // Whether a timer waits on the current load (its stall, or its start): a load that
-    // could be sent again or given up.
-    bool WatchesALoad() const { return m_stallTimer || m_commitWatchdog; }
+    const std::string& FailReason() const { return m_load.FailReason(); }
+    // Where the view's load stands.
+    CLoadLifecycle::State LoadState() const { return m_load.GetState(); }
 
-    // A load that makes no progress for this long is given up with an error page.
-    static void SetStallTimeout(std::chrono::milliseconds timeout);
-
-    // Whether the view may go to `uri` on its own (a link, a redirect, a script):
-    // http and https only; the start page only when the program itself loads it.
-    static bool IsWebAddress(const std::string& uri);
-    // Whether `uri` is one of the program's own pages (the start page, a page that says a
-    // service is gone), served by its "res" scheme.
-    static bool IsOwnPage(const std::string& uri);
+    // See WebAddress.h.
+    static bool IsWebAddress(const std::string& uri) { return vendrake::IsWebAddress(uri); }
+    static bool IsOwnPage(const std::string& uri) { return vendrake::IsOwnPage(uri); }
 
 private:
     WebKitWebView& View() const;
-    void FireCommandStates();
-    // Whose fault a failure is: the page's (it ended the web process, hung, was too
-    // large), or the site's (it is not there, or did not answer).
-    enum class FailedBy { Page, Site };
+    using FailedBy = CLoadLifecycle::FailedBy;
+    // Carries out what the load's lifecycle asks, in order.
+    void Apply(const CLoadLifecycle::Actions& actions);
     // Shows the error page for `uri`, or, for a site that failed, the fallback page the
     // program gave the load.
     void ShowErrorPage(const std::string& uri, const std::string& reason, FailedBy by = FailedBy::Page);
-    // The fallback page of `address`, when the program gave it one.
-    std::string FallbackFor(const std::string& address) const;
-    void OnWebProcessTerminated();
-    void LoadNow(const std::string& address);
-    // The last address asked for, once more (at most once a navigation), logged with `why`.
-    void SendAgain(const std::string& why);
-    // A notice a page caused: logged and shown at a bounded rate.
-    void PageNotice(const std::string& logLine, const std::string& statusText);
+    // Back (-1) or forward (+1) in the view's history.
+    void GoInHistory(int direction);
     void OnRefusedNavigation(const std::string& uri);
-    // Answers the open question as dismissed (logged with `logLine`); with `mark`, the tab
-    // says so until the person looks at it.
-    void DismissDialog(const std::string& logLine, bool mark);
-    void OnDialogDismissed(const std::string& logLine, const std::string& text, bool mark);
-    // Ends the web process for this page: its tab shows `reason`, the others reload.
-    void StopPage(const std::string& reason);
-    static void OnDownloadRefused(WebKitWebView* view, const char* fileName);
-    // What CrashTriage asks of a view whose web process ended: reload (a bounded number
-    // of times), or show that this page ended the process.
-    void RecoverAfterCrash();
-    enum class Culprit { EndedTheProcess, Memory };
-    void ShowAsCulprit(Culprit what);
-    friend class CrashTriage;
-    void ArmStallTimer();
-    void DisarmStallTimer();
-    void ArmCommitWatchdog();
-    void DisarmCommitWatchdog();
-    // One GLib timeout held in `source`; starting it again replaces it.
-    void StartTimer(unsigned& source, std::chrono::milliseconds delay, int (*callback)(void*));
+    // What the group asks of the view (IWebProcessMember).
+    void RecoverAfterCrash() override { Apply(m_load.RecoverAfterCrash()); }
+    void ShowAsCulprit(Culprit what) override { Apply(m_load.ShowAsCulprit(what == Culprit::Memory)); }
+    bool LoadUnfinished() const override { return m_load.Unfinished(); }
+    std::chrono::steady_clock::time_point LastLoadEvent() const override { return m_load.LastLoadEvent(); }
+    void MarkUnresponsive() override { m_load.MarkUnresponsive(); }
+    void DownloadRefused(const std::string& name) override { m_notices.RefusedDownload(name); }
 
     struct Signals; // the view's signal handlers, in the source file
-    friend struct Signals;
 
-    WebKitWebView* m_pView = nullptr;    // a reference of our own
-    wxNativeWindow* m_pWindow = nullptr; // owned by the parent window
+    WebKitWebView* m_pView = nullptr; // a reference of our own
+    wxWindow* m_pWindow = nullptr;    // a wxNativeWindow, owned by the parent window
     Events m_events;
-    std::string m_strLocalAllowed; // a local address the program itself is loading
-    std::string m_strFallback;     // HTML shown instead of an error page for m_strFallbackFor
-    std::string m_strFallbackFor;
-    bool m_bFallbackArmed = false;        // the load of m_strFallbackFor has shown nothing yet
-    FailedBy m_failedBy = FailedBy::Page; // of the page shown in place of m_strFailed
-    std::string m_strLastAddress;         // the last address the view was sent to or reached
-    std::string m_strCommitted;           // the address of the page last committed
-    std::string m_strFailed;
-    std::string m_strFailReason;
-    bool m_bShowsError = false;
-    std::deque<std::chrono::steady_clock::time_point> m_crashReloads;
-    unsigned m_stallTimer = 0;
-    unsigned m_commitWatchdog = 0;
-    std::shared_ptr<CSiteGate> m_gate;                            // shared by the views of one web process
-    std::unique_ptr<CWebProcessWatch> m_watch;                    // in the view the others are related to
-    bool m_bSentAgain = false;                                    // the load asked for has had its one resend
-    std::chrono::steady_clock::time_point m_navigatedAt{};        // when the program last sent the view somewhere
-    std::string m_strStopReason;                                  // why the program ended the web process for this page
-    bool m_bUncommitted = false;                                  // a load has started and not yet committed
-    bool m_bUnfinished = false;                                   // a load has started and not yet finished or failed
-    bool m_bLoadFailed = false;                                   // the load under way has failed (it finishes next)
-    bool m_bProgramNavigation = false;                            // the program itself sent the view somewhere
-    bool m_bPrintOffered = false;                                 // the page in view has had its print dialog
-    bool m_bDownloadRefused = false;                              // a download of the page in view was refused
-    std::deque<std::chrono::steady_clock::time_point> m_refusals; // within kRefusalWindow
-    // A few notices at once, then one a second: a page that sends fifty a second gets
-    // no more, and the status bar and the log stay readable.
-    vendrake::NoticeLimiter m_pageNotices{3, std::chrono::seconds(1)};
-    std::chrono::steady_clock::time_point m_lastLoadEvent{};
-    WebKitScriptDialog* m_pDialog = nullptr;     // the question the page in front waits on
-    std::unordered_set<const void*> m_resources; // resources of the page's frames loading now
-    std::chrono::steady_clock::time_point m_lastResourceFailure{};
+    std::string m_strCommitted;                // the address of the page last committed
+    std::shared_ptr<CWebProcessGroup> m_group; // of the web process the view shares
+    CLoadLifecycle m_load;
+    CLoadTimers m_timers;
+    CPageNotices m_notices;
+    CNavigationPolicy m_policy;
+    CScriptDialogs m_dialogs;
+    CPagePrint m_print;
+    CFrameLoads m_frames;
 };

@@ -8,7 +8,7 @@
 #include "TextUtil.h"
 #include "Translatable.h"
 #include "Translate.h"
-#include "WebContext.h"
+#include "WebAddress.h"
 
 #include <glib.h>
 #include <wx/string.h>

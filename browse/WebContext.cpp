@@ -9,6 +9,7 @@
 #include "Translatable.h"
 #include "Translate.h"
 #include "UserFolder.h"
+#include "WebAddress.h"
 
 #include <webkit2/webkit2.h>
 
@@ -93,55 +94,7 @@ void ServeResource(WebKitURISchemeRequest* request, gpointer)
     Refuse(request);
 }
 
-void (*g_downloadRefused)(WebKitWebView*, const char*) = nullptr;
-
-// The one gate for downloads. The engine asks for a destination once the response has
-// arrived and writes nothing before it has one: the download is cancelled there, where
-// its suggested name (Content-Disposition, the download attribute) is known.
-void DownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer)
-{
-    g_signal_connect(download, "decide-destination",
-                     G_CALLBACK(+[](WebKitDownload* d, gchar* suggested, gpointer) -> gboolean {
-                         webkit_download_cancel(d);
-                         if (g_downloadRefused)
-                             g_downloadRefused(webkit_download_get_web_view(d), suggested ? suggested : "");
-                         return TRUE;
-                     }),
-                     nullptr);
-}
-
 } // namespace
-
-void SetDownloadRefusedHandler(void (*handler)(WebKitWebView*, const char*))
-{
-    g_downloadRefused = handler;
-}
-
-std::string ExecutablePath()
-{
-    // The kernel's own record, readable before the toolkit starts (--help needs it).
-    // Read once: when an update replaces the file while the program runs, the kernel's
-    // record gains " (deleted)", and the start page's address would change with it.
-    static const std::string path = [] {
-        std::error_code error;
-        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-        return error ? std::string() : program.string();
-    }();
-    return path;
-}
-
-std::string OwnPageAddress(std::string_view name)
-{
-    const std::string path = ExecutablePath();
-    if (path.empty())
-        return {};
-    return "res://" + path + "/" + std::string(name);
-}
-
-std::string StartPageAddress()
-{
-    return OwnPageAddress(std::to_string(IDR_HTML_START));
-}
 
 std::string DataFolder()
 {
@@ -209,7 +162,6 @@ WebKitWebContext* WebContext()
         if (!webkit_web_context_get_sandbox_enabled(c))
             eventlog::Write("web process sandbox: not available on this machine");
         webkit_web_context_register_uri_scheme(c, "res", ServeResource, nullptr, nullptr);
-        g_signal_connect(c, "download-started", G_CALLBACK(DownloadStarted), nullptr);
         webkit_security_manager_register_uri_scheme_as_local(webkit_web_context_get_security_manager(c), "res");
         return c;
     }();

@@ -3,7 +3,6 @@
 // checks the tab the page lands in, the other eight tabs and the status bar.
 
 #include "BrowseEvents.h"
-#include "CrashTriage.h"
 #include "SearchServices.h"
 #include "SheetFixture.h"
 #include "TextUtil.h"
@@ -214,10 +213,9 @@ void HostilePageTest::ExpectEndsTheProcess()
     // Found, and kept from ending the process again: no load of it comes later.
     const size_t requests = RequestsFor(m_urls[tab]);
     EXPECT_GE(requests, 1u);
-    // Nothing is left to load it again: no trial to come, and the tab's own watchdogs
-    // stopped with its error page.
-    ASSERT_TRUE(WaitUntil([] { return !CrashTriage::Get().Busy(); }, 30s));
-    EXPECT_FALSE(page->m_browser.WatchesALoad());
+    // Nothing is left to load it again: an error page comes back as it is after a crash,
+    // and the tab's load has failed for good (nothing to send again or give up).
+    EXPECT_EQ(page->m_browser.LoadState(), CLoadLifecycle::State::Failed);
     EXPECT_TRUE(page->m_browser.ShowsErrorPage());
     EXPECT_EQ(RequestsFor(m_urls[tab]), requests);
     EXPECT_TRUE(OthersShowResults(tab));

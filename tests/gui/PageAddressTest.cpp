@@ -189,7 +189,7 @@ TEST_F(MainFrameTest, ASearchTheWebProcessTakesLateStillLoadsEveryTab)
     Type("kettle");
     StoppedWebProcesses stopped;
     PressEnter();
-    EXPECT_FALSE(WaitUntil([&] { return ErrorPages(Sheet()) > 0; }, 3 * CExplorer1::kCommitTimeout))
+    EXPECT_FALSE(WaitUntil([&] { return ErrorPages(Sheet()) > 0; }, 3 * CLoadLifecycle::kCommitTimeout))
         << "a tab gave up while its load waited for the web process";
     stopped.Resume();
     EXPECT_TRUE(WaitForPages(SearchUrls("ebay.com", "kettle")));

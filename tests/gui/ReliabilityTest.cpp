@@ -2,8 +2,8 @@
 // downloads, and a network that fails in every way the fake web can fail.
 
 #include "BrowseEvents.h"
+#include "CWebProcessGroup.h"
 #include "CWebProcessWatch.h"
-#include "CrashTriage.h"
 #include "SearchServices.h"
 #include "SheetFixture.h"
 
@@ -110,18 +110,23 @@ TEST_F(FaultTest, AKilledWebProcessIsRecoveredTwiceThenEachTabShowsAnErrorWithAR
     // A crash now leaves each tab on its error page: a page that failed is not loaded
     // again by itself.
     const size_t requests = FakeWeb::Get().Requests().size();
-    int ended = 0;
-    g_signal_connect_swapped(ViewOf(Page(8)), "web-process-terminated", G_CALLBACK(+[](int* n) { ++*n; }), &ended);
+    // Each tab has loaded a page since the crash: its error page, shown again.
+    int finished[9] = {};
+    for (size_t i = 0; i < 9; ++i)
+        g_signal_connect(ViewOf(Page(i)), "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, int* n) {
+                             if (e == WEBKIT_LOAD_FINISHED)
+                                 ++*n;
+                         }),
+                         &finished[i]);
     ASSERT_TRUE(KillWebProcesses());
     ASSERT_TRUE(WaitUntil([&] {
-        if (ended == 0 || CrashTriage::Get().Busy())
-            return false;
         for (size_t i = 0; i < 9; ++i)
-            if (IsLoading(ViewOf(Page(i))) || Text(i).find("could not be loaded") == std::string::npos)
+            if (!finished[i] || IsLoading(ViewOf(Page(i))) || Text(i).find("could not be loaded") == std::string::npos)
                 return false;
         return true;
     }));
-    g_signal_handlers_disconnect_by_data(ViewOf(Page(8)), &ended);
+    for (size_t i = 0; i < 9; ++i)
+        g_signal_handlers_disconnect_by_data(ViewOf(Page(i)), &finished[i]);
     for (size_t i = 0; i < 9; ++i)
         EXPECT_EQ(Page(i)->m_browser.FailedAddress(), urls[i]);
     EXPECT_EQ(FakeWeb::Get().Requests().size(), requests);
@@ -310,7 +315,9 @@ TEST_F(FaultTest, ADownloadIsRefusedWithAMessage)
 // each tab ends with an error or a (partial) page of its own.
 TEST_F(FaultTest, NetworkFaultsStayInTheirTabsAndTheNextSearchWorks)
 {
-    CExplorer1::SetStallTimeout(3s);
+    CWebProcessGroup& group = m_sheet->ProcessGroup();
+    const auto stallTimeout = group.StallTimeout();
+    group.SetStallTimeout(3s);
     struct Fault {
         const char* mode;
         bool error; // an error page, or else a page with content
@@ -343,7 +350,7 @@ TEST_F(FaultTest, NetworkFaultsStayInTheirTabsAndTheNextSearchWorks)
     }
     EXPECT_TRUE(ticker.KeptRunning()) << ticker.Report();
 
-    CExplorer1::SetStallTimeout(45s);
+    group.SetStallTimeout(stallTimeout);
     EXPECT_TRUE(AllAt(Search("lamp")));
     for (size_t i = 0; i < 9; ++i) {
         EXPECT_FALSE(m_sheet->IsPageFailed(i)) << "the next load takes the mark away: " << faults[i].mode;

@@ -1,6 +1,5 @@
-#include "CrashTriage.h"
+#include "CCrashTriage.h"
 
-#include "CExplorer1.h"
 #include "EventLog.h"
 
 #include <glib.h>
@@ -8,29 +7,30 @@
 #include <algorithm>
 #include <utility>
 
-CrashTriage& CrashTriage::Get()
+CCrashTriage::~CCrashTriage()
 {
-    static CrashTriage triage;
-    return triage;
+    g_clear_handle_id(&m_idle, g_source_remove);
+    g_clear_handle_id(&m_settle, g_source_remove);
+    g_clear_handle_id(&m_hold, g_source_remove);
 }
 
-void CrashTriage::Report(const Loss& loss)
+void CCrashTriage::Report(const Loss& loss)
 {
     m_losses.push_back(loss);
     // The engine tells the views one after another; decide once all have been told.
     if (!m_idle)
-        m_idle = g_idle_add(&CrashTriage::OnIdle, this);
+        m_idle = g_idle_add(&CCrashTriage::OnIdle, this);
 }
 
-int CrashTriage::OnIdle(void* self)
+int CCrashTriage::OnIdle(void* self)
 {
-    auto* triage = static_cast<CrashTriage*>(self);
+    auto* triage = static_cast<CCrashTriage*>(self);
     triage->m_idle = 0;
     triage->Decide();
     return G_SOURCE_REMOVE;
 }
 
-void CrashTriage::Decide()
+void CCrashTriage::Decide()
 {
     const std::vector<Loss> losses = std::move(m_losses);
     m_losses.clear();
@@ -39,7 +39,7 @@ void CrashTriage::Decide()
 
     // The trial load was under way when the process ended again for the same kind of
     // reason: its page is the one.
-    CExplorer1* culprit = nullptr;
+    IWebProcessMember* culprit = nullptr;
     if (!known && memory == m_memoryRound) {
         for (const Loss& loss : losses)
             if (Suspect(loss) && loss.view == m_trial)
@@ -57,8 +57,8 @@ void CrashTriage::Decide()
         if (loss.knownCause)
             continue;
         if (loss.view == culprit)
-            loss.view->ShowAsCulprit(m_memoryRound ? CExplorer1::Culprit::Memory
-                                                   : CExplorer1::Culprit::EndedTheProcess);
+            loss.view->ShowAsCulprit(m_memoryRound ? IWebProcessMember::Culprit::Memory
+                                                   : IWebProcessMember::Culprit::EndedTheProcess);
         else if (!known && !culprit && Suspect(loss))
             suspects.push_back(loss);
         else if (hold)
@@ -72,7 +72,7 @@ void CrashTriage::Decide()
     if (!hold)
         Release();
     else if (!m_held.empty())
-        m_hold = g_timeout_add(guint(std::chrono::milliseconds(kHoldLimit).count()), &CrashTriage::OnHoldOver, this);
+        m_hold = g_timeout_add(guint(std::chrono::milliseconds(kHoldLimit).count()), &CCrashTriage::OnHoldOver, this);
     // The likelier pages are tried first: for memory, a page still coming in after it
     // committed (it swells as it comes); otherwise one whose frame's load the engine had
     // just cancelled (it ends the process right after cancelling a redirect to a file).
@@ -90,7 +90,7 @@ void CrashTriage::Decide()
     NextTrial();
 }
 
-void CrashTriage::NextTrial()
+void CCrashTriage::NextTrial()
 {
     if (m_trial || m_suspects.empty())
         return;
@@ -107,7 +107,7 @@ void CrashTriage::NextTrial()
     m_trial->RecoverAfterCrash();
 }
 
-void CrashTriage::EndTrial()
+void CCrashTriage::EndTrial()
 {
     g_clear_handle_id(&m_settle, g_source_remove);
     m_trial = nullptr;
@@ -115,32 +115,32 @@ void CrashTriage::EndTrial()
     NextTrial();
 }
 
-void CrashTriage::Release()
+void CCrashTriage::Release()
 {
     g_clear_handle_id(&m_hold, g_source_remove);
-    const std::vector<CExplorer1*> held = std::move(m_held);
+    const std::vector<IWebProcessMember*> held = std::move(m_held);
     m_held.clear();
-    for (CExplorer1* view : held)
+    for (IWebProcessMember* view : held)
         view->RecoverAfterCrash();
 }
 
-int CrashTriage::OnHoldOver(void* self)
+int CCrashTriage::OnHoldOver(void* self)
 {
-    auto* triage = static_cast<CrashTriage*>(self);
+    auto* triage = static_cast<CCrashTriage*>(self);
     triage->m_hold = 0;
     triage->Release();
     return G_SOURCE_REMOVE;
 }
 
-int CrashTriage::OnSettled(void* self)
+int CCrashTriage::OnSettled(void* self)
 {
-    auto* triage = static_cast<CrashTriage*>(self);
+    auto* triage = static_cast<CCrashTriage*>(self);
     triage->m_settle = 0;
     triage->EndTrial();
     return G_SOURCE_REMOVE;
 }
 
-void CrashTriage::Settled(CExplorer1& view, Stage stage)
+void CCrashTriage::Settled(IWebProcessMember& view, Stage stage)
 {
     if (&view != m_trial || m_settle)
         return;
@@ -150,13 +150,14 @@ void CrashTriage::Settled(CExplorer1& view, Stage stage)
         return;
     // A frame added once the page has loaded may still end it.
     if (stage == Stage::Finished && !m_memoryRound && m_trialAfterCommit) {
-        m_settle = g_timeout_add(guint(std::chrono::milliseconds(kFrameSettle).count()), &CrashTriage::OnSettled, this);
+        m_settle =
+            g_timeout_add(guint(std::chrono::milliseconds(kFrameSettle).count()), &CCrashTriage::OnSettled, this);
         return;
     }
     EndTrial();
 }
 
-void CrashTriage::Forget(CExplorer1& view)
+void CCrashTriage::Forget(IWebProcessMember& view)
 {
     std::erase_if(m_losses, [&](const Loss& l) { return l.view == &view; });
     std::erase_if(m_suspects, [&](const Loss& l) { return l.view == &view; });

@@ -6,7 +6,7 @@
 // The engine tells every view alike that the process ended, and why only in general
 // terms (crashed, or over its memory limit). What tells the pages apart is where their
 // loads stood. A page that ends the process as it loads (as a redirect to a file:
-// address does, see CExplorer1::OnWebProcessTerminated) has a load under way: its top
+// address does, see the view's web-process-terminated handler) has a load under way: its top
 // frame's, not yet committed, or a frame's of a page that committed, whose load the
 // engine cancelled a moment before (a frame added once the page had finished counts
 // too). A page that takes the process over its memory limit as it comes in (a
@@ -19,23 +19,22 @@
 // page whose frame's load was cancelled is tried first, the others wait for that trial
 // (at most kHoldLimit) instead of reloading twice: such a page is nearly always the one.
 
+#include "IWebProcessMember.h"
+
 #include <chrono>
 #include <deque>
 #include <vector>
 
-class CExplorer1;
-
-class CrashTriage {
+class CCrashTriage {
 public:
-    static CrashTriage& Get();
-
-    // Whether a decision or a trial load is still to come: while it is, a tab may yet
-    // load again after a crash.
-    bool Busy() const { return m_idle || m_trial || !m_suspects.empty() || !m_losses.empty() || !m_held.empty(); }
+    CCrashTriage() = default;
+    ~CCrashTriage();
+    CCrashTriage(const CCrashTriage&) = delete;
+    CCrashTriage& operator=(const CCrashTriage&) = delete;
 
     // What a view was doing when it lost its web process.
     struct Loss {
-        CExplorer1* view;
+        IWebProcessMember* view;
         bool loading;    // a load not yet committed
         bool unfinished; // a load not yet finished (committed or not)
         bool frames;     // a frame of the page loading, or one whose load was cancelled just before
@@ -52,8 +51,8 @@ public:
 
     // How far a load of `view` has come: a trial load of it may be over.
     enum class Stage { Committed, Finished, Failed };
-    void Settled(CExplorer1& view, Stage stage);
-    void Forget(CExplorer1& view);
+    void Settled(IWebProcessMember& view, Stage stage);
+    void Forget(IWebProcessMember& view);
 
 private:
     static int OnIdle(void* self);
@@ -68,12 +67,12 @@ private:
         return m_memoryRound ? loss.unfinished : loss.loading || loss.unfinished || loss.frames;
     }
 
-    std::vector<Loss> m_losses;      // the views told of this ending so far
-    std::deque<Loss> m_suspects;     // waiting for a load of their own, as they were lost
-    CExplorer1* m_trial = nullptr;   // the suspect loading now
-    bool m_trialAfterCommit = false; // it was lost after its page committed: its trial lasts longer
-    unsigned m_settle = 0;           // the trial's last kFrameSettle
-    std::vector<CExplorer1*> m_held; // the others, while the likeliest page is tried
+    std::vector<Loss> m_losses;             // the views told of this ending so far
+    std::deque<Loss> m_suspects;            // waiting for a load of their own, as they were lost
+    IWebProcessMember* m_trial = nullptr;   // the suspect loading now
+    bool m_trialAfterCommit = false;        // it was lost after its page committed: its trial lasts longer
+    unsigned m_settle = 0;                  // the trial's last kFrameSettle
+    std::vector<IWebProcessMember*> m_held; // the others, while the likeliest page is tried
     unsigned m_hold = 0;
     unsigned m_idle = 0;
     bool m_memory = false;      // the ending being reported was for memory

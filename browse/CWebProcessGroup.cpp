@@ -1,0 +1,142 @@
+#include "CWebProcessGroup.h"
+
+#include "EventLog.h"
+#include "HangChoice.h"
+#include "IWebProcessMember.h"
+#include "TextUtil.h"
+#include "WebContext.h"
+
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+
+CWebProcessGroup::CWebProcessGroup()
+    : m_context(vendrake::WebContext())
+    , m_watch([this](const std::string& why) {
+        vendrake::eventlog::Write(why + ": ending it");
+        m_triage.MemoryExceeded();
+        EndProcess();
+    })
+{
+    g_signal_connect(m_context, "download-started", G_CALLBACK(OnDownloadStarted), this);
+}
+
+CWebProcessGroup::~CWebProcessGroup()
+{
+    g_signal_handlers_disconnect_by_data(m_context, this);
+}
+
+WebKitWebView* CWebProcessGroup::NewView()
+{
+    // Related to a view of the group, so that all share its web process.
+    GObject* object = m_members.empty()
+        ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context, "settings",
+                                             vendrake::WebSettings(), nullptr))
+        : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", m_members.front().view, "settings",
+                                             vendrake::WebSettings(), nullptr));
+    return WEBKIT_WEB_VIEW(g_object_ref_sink(object));
+}
+
+void CWebProcessGroup::Join(IWebProcessMember& member, WebKitWebView* view)
+{
+    m_members.push_back({&member, view});
+}
+
+void CWebProcessGroup::Leave(IWebProcessMember& member)
+{
+    m_triage.Forget(member);
+    m_gate.Abandon(&member);
+    std::erase_if(m_members, [&](const Member& m) { return m.member == &member; });
+}
+
+bool CWebProcessGroup::CarryOut(IWebProcessMember& member, const CLoadLifecycle::Action& action)
+{
+    using Action = CLoadLifecycle::Action;
+    switch (action.kind) {
+    case Action::Send: {
+        auto it =
+            std::find_if(m_members.begin(), m_members.end(), [&](const Member& m) { return m.member == &member; });
+        if (it != m_members.end())
+            m_gate.Navigate(&member, action.address, [view = it->view, address = action.address] {
+                webkit_web_view_load_uri(view, address.c_str());
+            });
+        return true;
+    }
+    case Action::Abandon:
+        m_gate.Abandon(&member);
+        return true;
+    case Action::ReleaseSite:
+        m_gate.Release(&member, action.started);
+        return true;
+    case Action::Settled:
+        m_triage.Settled(member, action.stage);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CWebProcessGroup::Lost(IWebProcessMember& member, const CLoadLifecycle::Loss& loss, bool frames, bool cancelled)
+{
+    m_triage.Report({&member, loss.uncommitted, loss.unfinished, frames, cancelled, loss.knownCause});
+}
+
+void CWebProcessGroup::ProcessEnded(int reason)
+{
+    vendrake::eventlog::Write(std::string("web process ended: ") +
+                              (reason == WEBKIT_WEB_PROCESS_CRASHED                     ? "crashed"
+                                   : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit"
+                                                                                        : "terminated"));
+    if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT)
+        m_triage.MemoryExceeded();
+    // Every view of the process hears this at once, before any of them reloads (the
+    // triage decides once all have reported).
+    m_gate.Reset();
+}
+
+void CWebProcessGroup::StopUnresponsive()
+{
+    std::vector<vendrake::LoadMark> marks;
+    for (const Member& m : m_members)
+        marks.push_back({m.member->LoadUnfinished(), m.member->LastLoadEvent()});
+    const std::vector<std::size_t> hang = vendrake::PagesThatHang(marks);
+    if (hang.empty())
+        return;
+    // One end of the shared process stops them all; each marked page shows why.
+    for (std::size_t i : hang)
+        m_members[i].member->MarkUnresponsive();
+    webkit_web_view_terminate_web_process(m_members[hang.front()].view);
+}
+
+void CWebProcessGroup::EndProcess()
+{
+    if (!m_members.empty())
+        webkit_web_view_terminate_web_process(m_members.front().view);
+}
+
+// The one gate for downloads: nothing is ever saved from a page. The engine asks for a
+// destination once the response has arrived and writes nothing before it has one: every
+// download, from any frame and by any path (an attachment, a download link, the context
+// menu), is cancelled there, where its suggested name (Content-Disposition, the download
+// attribute) is known.
+void CWebProcessGroup::OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, void* self)
+{
+    g_signal_connect(download, "decide-destination",
+                     G_CALLBACK(+[](WebKitDownload* d, gchar* suggested, gpointer group) -> gboolean {
+                         webkit_download_cancel(d);
+                         static_cast<CWebProcessGroup*>(group)->OnDownloadRefused(webkit_download_get_web_view(d),
+                                                                                  suggested ? suggested : "");
+                         return TRUE;
+                     }),
+                     self);
+}
+
+void CWebProcessGroup::OnDownloadRefused(WebKitWebView* view, const char* fileName)
+{
+    auto it = std::find_if(m_members.begin(), m_members.end(), [&](const Member& m) { return view && m.view == view; });
+    if (it == m_members.end()) {
+        vendrake::eventlog::Write("refused download: " + vendrake::ShownText(fileName));
+        return;
+    }
+    it->member->DownloadRefused(fileName);
+}

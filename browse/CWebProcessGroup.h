@@ -1,0 +1,75 @@
+#pragma once
+// The one owner of the web process that a sheet's views share: it makes their views
+// (the first on the web context, the others related to it, so that all share one
+// process), and holds what is decided about that process for all of them: the order in
+// which their loads open sites, the memory watch, the triage after the process ended,
+// which page hangs it, how long a load may stall, and the refusal of downloads. A view
+// is handed its WebKitWebView from here, as a browser tab is handed its view in WebKit's
+// MiniBrowser.
+
+#include "CCrashTriage.h"
+#include "CLoadLifecycle.h"
+#include "CSiteGate.h"
+#include "CWebProcessWatch.h"
+
+#include <chrono>
+#include <vector>
+
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitDownload WebKitDownload;
+class IWebProcessMember;
+
+class CWebProcessGroup {
+public:
+    CWebProcessGroup();
+    ~CWebProcessGroup();
+    CWebProcessGroup(const CWebProcessGroup&) = delete;
+    CWebProcessGroup& operator=(const CWebProcessGroup&) = delete;
+
+    // A new view in the group's web process, with a reference for the caller.
+    WebKitWebView* NewView();
+    // `member` shows its pages in `view` (one of NewView's) until it leaves.
+    void Join(IWebProcessMember& member, WebKitWebView* view);
+    void Leave(IWebProcessMember& member);
+
+    // The engine told `member` that the process ended: `loss` says where its load stood,
+    // `frames` whether a frame of its page was loading or `cancelled` one just before.
+    void Lost(IWebProcessMember& member, const CLoadLifecycle::Loss& loss, bool frames, bool cancelled);
+
+    // Carries out, for `member`, what its load's lifecycle asks of the group: sending
+    // the load through the site gate, leaving the gate, opening the site, telling the
+    // triage how far the load has come. Whether `action` was one of those.
+    bool CarryOut(IWebProcessMember& member, const CLoadLifecycle::Action& action);
+    // Whether the load of `member` waits for its site to open.
+    bool WaitsForSite(const IWebProcessMember& member) const { return m_gate.IsWaiting(&member); }
+
+    // A load that makes no progress for this long is given up with an error page.
+    std::chrono::milliseconds StallTimeout() const { return m_stallTimeout; }
+    void SetStallTimeout(std::chrono::milliseconds timeout) { m_stallTimeout = timeout; }
+
+    // The engine said the process ended (each view hears it once), for `reason` (a
+    // WebKitWebProcessTerminationReason). The new process has opened no site yet.
+    void ProcessEnded(int reason);
+
+    // The person asked to stop the page that hangs the process: the pages that hang are
+    // marked (each shows why once the process has ended), and the process is ended.
+    void StopUnresponsive();
+
+private:
+    struct Member {
+        IWebProcessMember* member;
+        WebKitWebView* view;
+    };
+    // Ends the process through any view of it.
+    void EndProcess();
+    static void OnDownloadStarted(WebKitWebContext* context, WebKitDownload* download, void* self);
+    void OnDownloadRefused(WebKitWebView* view, const char* fileName);
+
+    WebKitWebContext* m_context;
+    std::vector<Member> m_members; // in the order they joined
+    CSiteGate m_gate;
+    CCrashTriage m_triage;
+    CWebProcessWatch m_watch;
+    std::chrono::milliseconds m_stallTimeout{std::chrono::seconds(45)};
+};
