@@ -21,3 +21,7 @@ wxDECLARE_EVENT(EVT_VENDRAKE_STOP_UNRESPONSIVE, wxCommandEvent);
 // web process the tabs share); GetString() is its message. The event object is the
 // page. Handled by the sheet, which marks the tab.
 wxDECLARE_EVENT(EVT_VENDRAKE_DIALOG_DISMISSED, wxCommandEvent);
+
+// The sheet's pages are shown at another zoom: GetInt() is the new one, in percent.
+// Handled by the main frame, whose status bar shows it.
+wxDECLARE_EVENT(EVT_VENDRAKE_ZOOM, wxCommandEvent);

@@ -25,6 +25,8 @@
 #include <stdexcept>
 #include <utility>
 
+wxDEFINE_EVENT(EVT_VENDRAKE_ZOOM, wxCommandEvent);
+
 namespace {
 constexpr int kSheetMargin = 4;
 constexpr int kPageMargin = 8;
@@ -203,6 +205,10 @@ void CBrowserSheet::SetZoom(int percent)
     m_zoom = vendrake::zoom::Clamp(percent);
     for (CBrowserBasePg* page : m_pages)
         webkit_web_view_set_zoom_level(page->m_browser.GetWebView(), m_zoom / 100.0);
+    wxCommandEvent zoomed(EVT_VENDRAKE_ZOOM, GetId());
+    zoomed.SetEventObject(this);
+    zoomed.SetInt(m_zoom);
+    ProcessWindowEvent(zoomed);
 }
 
 void CBrowserSheet::Zoom(int direction)

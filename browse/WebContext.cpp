@@ -24,6 +24,8 @@ namespace {
 
 // Resource types in "res://<module>/<type>/<number>"; without a type, HTML is meant.
 constexpr int kTypeBitmap = 2;
+// After a picture's address: the picture drawn for a screen of scale 2 (start.html's srcset).
+constexpr const char* kTwiceTheSize = "@2x";
 constexpr int kTypeHtml = 23;
 
 // A bitmap resource is a DIB without the file header that an image decoder expects.
@@ -78,8 +80,13 @@ void ServeResource(WebKitURISchemeRequest* request, gpointer)
         const size_t size = html.size();
         return Answer(request, g_bytes_new_take(g_strndup(html.data(), size), size), "text/html");
     }
-    if (rest == std::to_string(kTypeBitmap) + "/" + std::to_string(IDB_START_PICTURE))
+    const std::string picture = std::to_string(kTypeBitmap) + "/" + std::to_string(IDB_START_PICTURE);
+    if (rest == picture)
         return Answer(request, BitmapFileFromDib(res::Find(res::kStartPicture)), "image/bmp");
+    if (rest == picture + kTwiceTheSize) {
+        const auto png = res::Find(res::kStartPicture2x);
+        return Answer(request, g_bytes_new_static(png.data(), png.size()), "image/png");
+    }
     if (rest == kGonePageName) {
         GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED_QUERY, nullptr);
         const char* query = uri ? g_uri_get_query(uri) : nullptr;

@@ -15,6 +15,8 @@ std::span<const unsigned char> Find(std::string_view name);
 // Names of the resources the program uses.
 inline constexpr std::string_view kStartPage = "start.html";
 inline constexpr std::string_view kStartPicture = "start_picture.dib";
+// The same, drawn at twice the size for a screen of scale 2.
+inline constexpr std::string_view kStartPicture2x = "start_picture@2x.png";
 inline constexpr std::string_view kErrorPage = "error.html";
 inline constexpr std::string_view kGonePage = "gone.html";
 

@@ -275,6 +275,7 @@ void CMainFrame::BindCommands()
             m_workspace.RaiseFloatingPanes();
     });
     Bind(EVT_VENDRAKE_STATUS, &CStatusBar::OnPageStatus, m_statusBar);
+    Bind(EVT_VENDRAKE_ZOOM, &CStatusBar::OnZoom, m_statusBar);
 }
 
 void CMainFrame::UpdateTitle()

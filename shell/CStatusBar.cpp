@@ -1,5 +1,7 @@
 #include "CStatusBar.h"
 
+#include "Zoom.h"
+
 #include <gtk/gtk.h>
 #include <wx/event.h>
 
@@ -9,7 +11,8 @@ CStatusBar::CStatusBar(wxWindow* parent, wxWindowID id, long style, const wxStri
     atk_object_set_role(gtk_widget_get_accessible(GetHandle()), ATK_ROLE_STATUSBAR);
     SetFieldsCount(PaneCount);
     const int lockWidth = GetTextExtent("SCRL").x + 16;
-    const int widths[PaneCount] = {-1, lockWidth, lockWidth, lockWidth};
+    const int zoomWidth = GetTextExtent("300%").x + 16;
+    const int widths[PaneCount] = {-1, zoomWidth, lockWidth, lockWidth, lockWidth};
     SetStatusWidths(PaneCount, widths);
     SetStatusText(wxGetTranslation(kIdleMessage), PaneMessage);
     UpdateLockIndicators();
@@ -82,4 +85,11 @@ void CStatusBar::DoUpdateStatusText(int number)
         text += field;
     }
     atk_object_set_name(gtk_widget_get_accessible(GetHandle()), text.utf8_str());
+}
+
+void CStatusBar::OnZoom(wxCommandEvent& event)
+{
+    event.Skip();
+    const int percent = event.GetInt();
+    SetStatusText(percent == vendrake::zoom::kDefault ? wxString() : wxString::Format("%d%%", percent), PaneZoom);
 }

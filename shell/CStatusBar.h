@@ -1,6 +1,6 @@
 #pragma once
 // The main window's status bar: the message pane, with its notices, prompts and link
-// addresses, and the lock-key panes, which follow the keyboard. The toolkit draws it
+// addresses, the pages' zoom, and the lock-key panes, which follow the keyboard. The toolkit draws it
 // itself, so screen readers would find only an empty panel; it tells them what it says, as
 // a status bar whose name is its text.
 
@@ -12,7 +12,7 @@ class wxCommandEvent;
 
 class CStatusBar : public wxStatusBar {
 public:
-    enum Pane { PaneMessage, PaneCaps, PaneNum, PaneScroll, PaneCount };
+    enum Pane { PaneMessage, PaneZoom, PaneCaps, PaneNum, PaneScroll, PaneCount };
     // The prompt shown in the message pane at idle.
     static constexpr const char* kIdleMessage = wxTRANSLATE("Ready");
     // How long a notice stays in the message pane.
@@ -30,6 +30,8 @@ public:
     // What a page has to say (EVT_VENDRAKE_STATUS): the address of a hovered link, "" once
     // the pointer left it, or a notice.
     void OnPageStatus(wxCommandEvent& event);
+    // The pages' zoom (EVT_VENDRAKE_ZOOM), in its pane while it is not 100%.
+    void OnZoom(wxCommandEvent& event);
 
 protected:
     void DoUpdateStatusText(int number) override;
