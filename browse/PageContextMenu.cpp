@@ -10,7 +10,8 @@
 namespace {
 
 // The engine's context menu without its download items (nothing is saved from a
-// page), and with one item more on a link: open it in the user's own browser.
+// page) nor its new-window items, and with one item more on a link: open it in the
+// user's own browser.
 gboolean ContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit, gpointer)
 {
     for (GList* item = webkit_context_menu_get_items(menu); item;) {
@@ -20,6 +21,13 @@ gboolean ContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitH
         case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK:
         case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
         case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK:
+        // The program opens no other windows: the engine would load the link in the
+        // same tab. Open Link in Browser stands for them.
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
             webkit_context_menu_remove(menu, WEBKIT_CONTEXT_MENU_ITEM(item->data));
             break;
         default:

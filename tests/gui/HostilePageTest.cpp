@@ -259,8 +259,10 @@ void HostilePageTest::ExpectNoDownloadInMenu()
         5s))
         << "no link menu came up";
     sim.Char(WXK_ESCAPE);
-    for (const std::string& label : labels)
+    for (const std::string& label : labels) {
         EXPECT_EQ(label.find("Download"), std::string::npos) << label;
+        EXPECT_EQ(label.find("New Window"), std::string::npos) << label << ": the program opens no other windows";
+    }
 }
 
 void HostilePageTest::ExpectFewShortNotices()

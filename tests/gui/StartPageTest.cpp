@@ -18,8 +18,9 @@ TEST_F(MainFrameTest, TheStartPictureIsTheOneDrawnForTheScreensScale)
     // The picture and its size once it has been decoded.
     EXPECT_TRUE(WaitUntil(
         [&] {
-            shown = RunScript(ViewOf(0), "(i => i.complete ? i.naturalWidth + ' ' + i.currentSrc.split('/').pop() : '')"
-                                         "(document.images[0])");
+            shown = RunScript(ViewOf(0),
+                              "(i => i.complete ? i.naturalWidth + ' ' + i.currentSrc.split('/').pop() : '')"
+                              "(document.images[0])");
             return shown == expected;
         },
         5s))
