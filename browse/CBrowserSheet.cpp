@@ -87,6 +87,7 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
 
     // The pages share one web process, which the group owns.
     m_group = std::make_shared<CWebProcessGroup>();
+    FitTabs();
     CreatePages();
     SetSelection(0);
     return true;
@@ -118,6 +119,18 @@ void CBrowserSheet::CreatePages()
         m_tabKeys.push_back(key);
     }
     m_dismissed.assign(m_pages.size(), std::string());
+}
+
+// Tabs closer together than the theme sets them: in French, German or Spanish the nine
+// titles with the theme's 12 px on either side are wider than a 1180 px window, and the
+// last tabs went behind the strip's arrows.
+void CBrowserSheet::FitTabs()
+{
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, "tab { padding-left: 6px; padding-right: 6px; }", -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GetHandle()), GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
 }
 
 void CBrowserSheet::DestroyPages()

@@ -98,6 +98,7 @@ private:
     void OnActiveBrowser(void (CExplorer1::*command)());
     void CreatePages();
     void DestroyPages();
+    void FitTabs();
 
     std::shared_ptr<CWebProcessGroup> m_group; // with the pages' browsers, which may outlive the sheet
     SheetTabs m_tabs;

@@ -177,21 +177,22 @@ protected:
 
     static constexpr const char* kNoSiteLocale = "C.UTF-8";
 
-    // Starts the window again in German, from the catalogue the build made; the test's
-    // own texts stay the English originals. English comes back when the result goes.
+    // Starts the window again in `language` (German unless told), from the catalogue the
+    // build made; the test's own texts stay the English originals. English comes back
+    // when the result goes.
     struct InGerman {
         ~InGerman() { wxTranslations::Set(nullptr); }
     };
-    [[nodiscard]] std::unique_ptr<InGerman> RestartInGerman()
+    [[nodiscard]] std::unique_ptr<InGerman> RestartInGerman(const char* language = "de")
     {
         CloseFrame();
         const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
         wxFileTranslationsLoader::AddCatalogLookupPathPrefix(program.GetPath() + "/../../locale");
-        auto* german = new wxTranslations;
-        german->SetLanguage("de");
-        EXPECT_TRUE(german->AddCatalog(vendrake::kTextDomain));
+        auto* translations = new wxTranslations;
+        translations->SetLanguage(language);
+        EXPECT_TRUE(translations->AddCatalog(vendrake::kTextDomain)) << language;
         EXPECT_EQ(wxTranslations::Get(), nullptr);
-        wxTranslations::Set(german);
+        wxTranslations::Set(translations);
         StartFrame();
         return std::make_unique<InGerman>();
     }
