@@ -351,6 +351,9 @@ void CMainFrame::Present(const std::string& startupId)
     if (IsIconized())
         Iconize(false);
     gtk_window_present_with_time(window, time);
+    // A window already active is not activated again, so a floating toolbar is not put
+    // back in front of it there: asked after the window's own raise, it comes above it.
+    m_workspace.RaiseFloatingPanes();
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event)

@@ -4,11 +4,13 @@ nothing but itself) to the running window and ends; the window carries it out an
 to the front. Without a session bus, a start with a site and keywords searches at once."""
 
 import os
+import re
 import subprocess
 import signal
 import unittest
 
 from vendrake_session import Session, crash_marks, vendrake_world, wait_for
+from test_settings_file import FloatingToolbarTest, start_and_end
 
 HANDED_OVER = "request handed to the running window"
 MAX_KEYWORDS = 10000  # characters the keyword box takes
@@ -131,6 +133,32 @@ class SecondStartTest(unittest.TestCase):
         self.assertEqual(run.end(signal.SIGTERM), 0, run.stderr())
         self.assertIn(b"Site=DE", session.read_settings())
 
+
+
+class FloatingToolbarAfterASecondStartTest(unittest.TestCase):
+    def stacked(self, session):
+        """The client windows, the top one first, as the window manager stacks them."""
+        out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=session.env,
+                             capture_output=True, text=True, check=True, timeout=30).stdout
+        return [str(int(window, 16)) for window in reversed(re.findall(r"0x[0-9a-f]+", out))]
+
+    def test_a_floating_toolbar_stays_in_front_of_the_window_a_second_start_brings_forward(self):
+        session = Session(self, bus=True, window_manager=True)
+        start_and_end(self, session)  # writes the default layout
+        session.write_settings(FloatingToolbarTest.with_the_toolbar_floating_at(self, session.read_settings(), 300, 300))
+        first = session.run()
+        first.wait_for_log("window shown")
+        window = first.wait_for_window(r" - Vendrake$")
+        bar = first.wait_for_window(r"^Standard$")
+        wait_for(lambda: self.stacked(session).index(bar) < self.stacked(session).index(window), 10,
+                 "the toolbar in front of the window")
+        second = session.run("--site", "UK", "green", "cup")
+        self.assertEqual(second.proc.wait(timeout=30), 0, second.stderr())
+        wait_for(lambda: searched(session, "www.ebay.co.uk", "green%20cup"), 30, "the search carried out")
+        first.wait_for_log("page loaded: Regular Search https://www.ebay.co.uk/")
+        stacked = self.stacked(session)
+        self.assertLess(stacked.index(bar), stacked.index(window), "the toolbar went behind the window")
+        self.assertEqual(first.end(signal.SIGTERM), 0, first.stderr())
 
 if __name__ == "__main__":
     unittest.main()
