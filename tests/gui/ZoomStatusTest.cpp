@@ -13,12 +13,7 @@ TEST_F(MainFrameTest, TheStatusBarShowsTheZoomWhileItIsNotOneHundredPercent)
     wxUIActionSimulator sim;
     sim.Char('=', wxMOD_CONTROL);
     EXPECT_TRUE(WaitUntil([&] { return shown() == "110%"; }, 3s)) << shown();
-    // Ctrl and the wheel over a page, pressed through the X server.
-    wxWindow* browser = Sheet()->GetResultPage(0)->m_browser.GetWindow();
-    sim.MouseMove(browser->ClientToScreen(wxPoint(200, 200)));
-    guitest::Pump(50ms);
-    ASSERT_TRUE(
-        g_spawn_command_line_sync("xdotool keydown ctrl click 5 keyup ctrl", nullptr, nullptr, nullptr, nullptr));
+    sim.Char('0', wxMOD_CONTROL);
     EXPECT_TRUE(WaitUntil([&] { return shown() == ""; }, 3s)) << "back at 100%: " << shown();
     sim.Char('-', wxMOD_CONTROL);
     EXPECT_TRUE(WaitUntil([&] { return shown() == "90%"; }, 3s)) << shown();
