@@ -37,6 +37,12 @@ namespace guitest {
 
 using namespace std::chrono_literals;
 
+// The width GTK gave a widget on the screen.
+inline int AllocatedWidth(wxWindow* window)
+{
+    return gtk_widget_get_allocated_width(window->GetHandle());
+}
+
 // Where tool `id` of `bar` is on the screen; empty when it is not shown.
 inline wxRect ToolScreenRect(wxToolBar* bar, int id)
 {
