@@ -1,4 +1,5 @@
-// The find bar as the person sees it: the match found stands out from the others.
+// The find bar as the person uses it: it searches the page in front as they type and step,
+// and the match found stands out from the others.
 
 #include "CFindBar.h"
 #include "MainFrameFixture.h"

@@ -1,6 +1,7 @@
 // How the main window is made at start-up (CMainFrame::Start, shared by the program and
 // the test fixture): with no file, with a file to open, and with a file that cannot be
-// opened, which ends the start after saying why.
+// opened, which ends the start after saying why; and the toolkit's assertions, which the
+// start sends to standard error.
 
 #include "CMainFrame.h"
 #include "CVendrakeApp.h"
