@@ -1,4 +1,5 @@
-// The find bar as the person sees it: the match found stands out from the others.
+// The find bar as the person uses it: it searches the page in front as they type and step,
+// and the match found stands out from the others.
 
 #include "CFindBar.h"
 #include "MainFrameFixture.h"
@@ -118,6 +119,64 @@ TEST_F(MainFrameTest, TheMatchFoundStandsOutFromTheOtherMatchesWhileTheFocusIsIn
         },
         5s);
     EXPECT_TRUE(plain) << "the orange stays after the bar is closed";
+}
+
+TEST_F(MainFrameTest, FindSearchesThePageInFrontAsThePersonTypesAndSteps)
+{
+    Type("kettle");
+    PressEnter();
+    ASSERT_TRUE(WaitForPages(SearchUrls("ebay.com", "kettle")));
+    guitest::RunScript(ViewOf(0),
+                       "document.body.insertAdjacentHTML('beforeend',"
+                       " '<p>apple one</p><p>Apple two</p><p>an apple three</p>'); 0");
+    wxUIActionSimulator sim;
+    sim.Char('f', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([&] { return Sheet()->GetFindBar() && Sheet()->GetFindBar()->IsShown(); }, 3s));
+    CFindBar* bar = Sheet()->GetFindBar();
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == bar->GetFindBox(); }, 3s));
+    EXPECT_EQ(bar->GetParent(), Sheet()->GetResultPage(0));
+
+    Type("apple");
+    EXPECT_TRUE(WaitUntil([&] { return bar->GetMatchText() == "1 of 3"; }, 5s)) << bar->GetMatchText();
+    struct Step {
+        int key;
+        int modifiers;
+        const char* shows;
+    };
+    const Step steps[] = {
+        {WXK_RETURN, wxMOD_NONE, "2 of 3"}, {WXK_F3, wxMOD_NONE, "3 of 3"},      {WXK_F3, wxMOD_NONE, "1 of 3"},
+        {WXK_F3, wxMOD_SHIFT, "3 of 3"},    {WXK_RETURN, wxMOD_SHIFT, "2 of 3"},
+    };
+    for (const Step& step : steps) {
+        sim.Char(step.key, step.modifiers);
+        EXPECT_TRUE(WaitUntil([&] { return bar->GetMatchText() == step.shows; }, 5s))
+            << "expected " << step.shows << ", shows " << bar->GetMatchText();
+    }
+    Type("x");
+    EXPECT_TRUE(WaitUntil([&] { return bar->GetMatchText() == CFindBar::kNoMatches; }, 5s)) << bar->GetMatchText();
+    sim.Char(WXK_BACK);
+    EXPECT_TRUE(WaitUntil([&] { return bar->GetMatchText() == "1 of 3"; }, 5s)) << bar->GetMatchText();
+
+    // Esc closes it and leaves the match selected in the page.
+    sim.Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return !bar->IsShown(); }, 3s));
+    EXPECT_TRUE(
+        WaitUntil([&] { return guitest::RunScript(ViewOf(0), "String(getSelection()).toLowerCase()") == "apple"; }, 3s))
+        << guitest::RunScript(ViewOf(0), "String(getSelection())");
+    EXPECT_EQ(guitest::CurrentUri(ViewOf(0)), SearchUrls("ebay.com", "kettle")[0]) << "Esc in the bar stops nothing";
+
+    // Open again, the bar follows the tab in front and searches it.
+    sim.Char('f', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([&] { return bar->IsShown() && bar->GetMatchText() == "1 of 3"; }, 5s))
+        << bar->GetMatchText();
+    sim.Char(WXK_TAB, wxMOD_CONTROL);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return bar->GetParent() == Sheet()->GetResultPage(1) && bar->GetMatchText() == CFindBar::kNoMatches; },
+        5s))
+        << bar->GetMatchText();
+    sim.Char(WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return bar->GetParent() == Sheet()->GetResultPage(0) && bar->GetMatchText() == "1 of 3"; }, 5s));
 }
 
 } // namespace

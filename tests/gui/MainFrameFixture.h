@@ -37,6 +37,12 @@ namespace guitest {
 
 using namespace std::chrono_literals;
 
+// The width GTK gave a widget on the screen.
+inline int AllocatedWidth(wxWindow* window)
+{
+    return gtk_widget_get_allocated_width(window->GetHandle());
+}
+
 // Where tool `id` of `bar` is on the screen; empty when it is not shown.
 inline wxRect ToolScreenRect(wxToolBar* bar, int id)
 {
@@ -127,11 +133,13 @@ protected:
     void SetUp() override
     {
         // Every test starts as a first run on the site list's first site: no search
-        // remembered, and a locale that names no site.
+        // remembered, and a locale that names no site. Nor the window's place, size,
+        // layout or zoom an earlier test left: no test depends on the ones before it.
         setenv("LC_ALL", kNoSiteLocale, 1);
         std::string warning;
         wxConfigBase::Set(vendrake::settings::Open(warning).release());
         wxConfigBase::Get()->DeleteGroup("/Search");
+        wxConfigBase::Get()->DeleteGroup("/Workspace");
         // The tests that compare requested addresses with the classic rules search with
         // them; the current set has tests of its own (CurrentAddressesTest).
         wxConfigBase::Get()->Write("/Search/Addresses", "classic");

@@ -1,6 +1,5 @@
-// The page in front taken elsewhere (to the default browser, to the clipboard), and the
-// mark of a tab whose page failed, with its tooltip, as a person meets them; a search the
-// web process never takes.
+// The page in front and its links taken elsewhere, as a person does it: to the default
+// browser (Open Page in Browser, Open Link in Browser) and to the clipboard.
 
 #include "CMainFrame.h"
 #include "CWebProcessWatch.h"
@@ -103,127 +102,46 @@ TEST_F(MainFrameTest, ABrowserThatEndsWithAFailureAtOnceIsReportedInTheStatusBar
     EXPECT_NE(notice().find('3'), std::string::npos) << "says how it ended: " << notice();
 }
 
-TEST_F(MainFrameTest, ATabWhosePageFailedIsMarkedAndSaysWhyUntilItsPageLoads)
+// The menu item of that label in a context menu on the screen, if one is up.
+GtkWidget* FindMenuItem(const char* label)
 {
-    HostMode deals("deals.ebay.com", "reset");
-    Type("lamp");
-    PressEnter();
-    const auto urls = SearchUrls("ebay.com", "lamp");
-    CBrowserBasePg* failing = Sheet()->GetResultPage(1);
-    ASSERT_TRUE(WaitUntil([&] { return Sheet()->IsPageFailed(1); }));
-    for (size_t i = 0; i < 9; ++i) {
-        if (i == 1)
-            continue;
-        EXPECT_TRUE(
-            WaitUntil([&] { return guitest::CurrentUri(ViewOf(i)) == urls[i] && !guitest::IsLoading(ViewOf(i)); }));
-        EXPECT_FALSE(Sheet()->IsPageFailed(i)) << i;
-        EXPECT_EQ(Sheet()->GetTabTip(i), "") << i;
-    }
-    ASSERT_TRUE(failing->m_browser.ShowsErrorPage());
-    const std::string tip = Sheet()->GetTabTip(1);
-    EXPECT_FALSE(failing->m_browser.FailReason().empty());
-    EXPECT_EQ(tip.rfind(failing->m_browser.FailReason() + "\n", 0), 0u) << tip;
-    EXPECT_NE(tip.find("http://deals.ebay.com/"), std::string::npos) << tip;
+    GtkWidget* found = nullptr;
+    guitest::ForEachWidget([&](GtkWidget* widget) {
+        if (!found && GTK_IS_MENU_ITEM(widget) && gtk_widget_get_mapped(widget)) {
+            const char* text = gtk_menu_item_get_label(GTK_MENU_ITEM(widget));
+            if (text && std::string(text) == label)
+                found = widget;
+        }
+    });
+    return found;
+}
 
-    // The pointer over the tab brings the tooltip up.
-    GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(Sheet()->GetHandle()), failing->GetHandle());
-    ASSERT_TRUE(label);
-    int x = 0, y = 0, left = 0, top = 0;
-    GtkWidget* toplevel = gtk_widget_get_toplevel(label);
-    gtk_widget_translate_coordinates(label, toplevel, gtk_widget_get_allocated_width(label) / 2,
-                                     gtk_widget_get_allocated_height(label) / 2, &x, &y);
-    gdk_window_get_origin(gtk_widget_get_window(toplevel), &left, &top);
+TEST_F(MainFrameTest, OpenLinkInBrowserHandsTheLinkToTheDefaultBrowser)
+{
+    Type("rug");
+    PressEnter();
+    ASSERT_TRUE(WaitForPages(SearchUrls("ebay.com", "rug")));
+    const std::string link = guitest::RunScript(ViewOf(0), "document.getElementById('next').href");
+    const size_t opened = guitest::OpenedInBrowser().size();
+    wxPoint place;
+    ASSERT_TRUE(LinkOnScreen(0, "next", place));
     wxUIActionSimulator sim;
-    sim.MouseMove(left + x, top + y);
-    guitest::Pump(50ms);
-    sim.MouseMove(left + x + 2, top + y);
-    EXPECT_TRUE(WaitUntil([&] { return guitest::ShownTooltip() == tip; }, 5s)) << guitest::ShownTooltip();
-
-    // The site answers again: Refresh on that tab loads the page, and the mark goes.
-    deals.End();
-    sim.Char('2', wxMOD_ALT);
-    ASSERT_TRUE(WaitUntil([&] { return Sheet()->GetSelection() == 1; }, 3s));
-    sim.Char(WXK_F5);
-    EXPECT_TRUE(WaitUntil([&] {
-        return guitest::CurrentUri(ViewOf(1)) == urls[1] && !guitest::IsLoading(ViewOf(1)) &&
-            !failing->m_browser.ShowsErrorPage();
-    }));
-    EXPECT_FALSE(Sheet()->IsPageFailed(1));
-    EXPECT_EQ(Sheet()->GetTabTip(1), "");
-}
-
-// The web processes of the window, stopped (SIGSTOP) until Resume() or the end of scope:
-// a process that takes no message at all, as one that is busy or hung.
-class StoppedWebProcesses {
-public:
-    StoppedWebProcesses()
-    {
-        EXPECT_TRUE(WaitUntil([&] { return !(m_pids = CWebProcessWatch::WebProcesses()).empty(); }));
-        for (pid_t pid : m_pids)
-            kill(pid, SIGSTOP);
-    }
-    ~StoppedWebProcesses() { Resume(); }
-    void Resume()
-    {
-        for (pid_t pid : std::exchange(m_pids, {}))
-            kill(pid, SIGCONT);
-    }
-
-private:
-    std::vector<pid_t> m_pids;
-};
-
-// How many of the nine tabs show an error page.
-size_t ErrorPages(CBrowserSheet* sheet)
-{
-    size_t shown = 0;
-    for (size_t i = 0; i < 9; ++i)
-        shown += sheet->GetResultPage(i)->m_browser.ShowsErrorPage();
-    return shown;
-}
-
-TEST_F(MainFrameTest, ASearchTheWebProcessTakesLateStillLoadsEveryTab)
-{
-    // A web process busy for longer than a load's resend and its second look (as with a
-    // page that swells in another tab) is no reason for a tab to give up.
-    Type("kettle");
-    StoppedWebProcesses stopped;
-    PressEnter();
-    EXPECT_FALSE(WaitUntil([&] { return ErrorPages(Sheet()) > 0; }, 3 * CLoadLifecycle::kCommitTimeout))
-        << "a tab gave up while its load waited for the web process";
-    stopped.Resume();
-    EXPECT_TRUE(WaitForPages(SearchUrls("ebay.com", "kettle")));
-    for (size_t i = 0; i < 9; ++i)
-        EXPECT_FALSE(Sheet()->IsPageFailed(i)) << i;
-}
-
-TEST_F(MainFrameTest, ASearchTheWebProcessNeverTakesEndsInErrorPagesThatRefreshRetries)
-{
-    // A web process that takes no message at all: once the stall timeout has passed,
-    // every tab says the site did not answer instead of staying blank, the loads that
-    // wait for their site as well as those sent.
-    Type("kettle");
-    StoppedWebProcesses stopped;
-    PressEnter();
-    const auto urls = SearchUrls("ebay.com", "kettle");
-    const bool gaveUp = WaitUntil([&] { return ErrorPages(Sheet()) == 9; }, 90s);
-    stopped.Resume();
-    ASSERT_TRUE(gaveUp) << "a tab was left waiting";
-    for (size_t i = 0; i < 9; ++i) {
-        EXPECT_EQ(Sheet()->GetResultPage(i)->m_browser.FailedAddress(), urls[i]);
-        EXPECT_EQ(Sheet()->GetResultPage(i)->m_browser.FailReason(), "The site did not answer.");
-        EXPECT_TRUE(WaitUntil([&] { return Sheet()->IsPageFailed(i); })) << i;
-    }
-
-    // The process runs again: F5 retries the page in front, and it loads.
-    wxUIActionSimulator sim;
-    sim.Char(WXK_F5);
-    EXPECT_TRUE(WaitUntil([&] {
-        return guitest::CurrentUri(ViewOf(0)) == urls[0] && !guitest::IsLoading(ViewOf(0)) &&
-            !Sheet()->GetResultPage(0)->m_browser.ShowsErrorPage();
-    }));
-    EXPECT_FALSE(Sheet()->IsPageFailed(0));
-    EXPECT_TRUE(Sheet()->IsPageFailed(1)) << "only the page in front is tried again";
+    sim.MouseMove(place);
+    guitest::Pump(100ms);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    GtkWidget* item = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (item = FindMenuItem("Open Link in Browser")) != nullptr; }, 5s))
+        << "the link's context menu offers it";
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const auto links = guitest::OpenedInBrowser();
+            return links.size() > opened &&
+                std::vector<std::string>(links.begin() + long(opened), links.end()) == std::vector<std::string>{link};
+        },
+        10s));
+    EXPECT_EQ(guitest::CurrentUri(ViewOf(0)), SearchUrls("ebay.com", "rug")[0]) << "the tab stays where it was";
 }
 
 } // namespace

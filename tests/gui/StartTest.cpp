@@ -1,8 +1,10 @@
 // How the main window is made at start-up (CMainFrame::Start, shared by the program and
 // the test fixture): with no file, with a file to open, and with a file that cannot be
-// opened, which ends the start after saying why.
+// opened, which ends the start after saying why; and the toolkit's assertions, which the
+// start sends to standard error.
 
 #include "CMainFrame.h"
+#include "CVendrakeApp.h"
 #include "CVendrakeDoc.h"
 #include "CVendrakeView.h"
 #include "MainFrameFixture.h"
@@ -12,6 +14,7 @@
 #include <wx/choice.h>
 #include <wx/config.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -93,5 +96,18 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{"MissingFile", Given::MissingFile, nullptr, "Cannot open \"/nonexistent/vendrake.txt\""},
                     StartCase{"Folder", Given::Folder, nullptr, "it is a folder"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ToolkitAssertions, GoToStandardErrorInOneLineInsteadOfADialog)
+{
+    const wxAssertHandler_t before = wxSetAssertHandler(nullptr);
+    vendrake::LogToolkitAssertions();
+    testing::internal::CaptureStderr();
+    wxFAIL_MSG("first line\nsecond line");
+    const std::string written = testing::internal::GetCapturedStderr();
+    wxSetAssertHandler(before);
+    EXPECT_EQ(written.rfind("vendrake: toolkit assertion failed in ", 0), 0u) << written;
+    EXPECT_NE(written.find("first line second line\n"), std::string::npos) << written;
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << written;
+}
 
 } // namespace

@@ -1,0 +1,95 @@
+// The marks on a tab as a person meets them: busy while its page comes, failed with the
+// reason in the tab's tooltip until the page loads.
+
+#include "CBrowserBasePg.h"
+#include "CBrowserSheet.h"
+#include "MainFrameFixture.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/uiaction.h>
+
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+using guitest::FakeWeb;
+using guitest::HostMode;
+using guitest::MainFrameTest;
+using guitest::WaitUntil;
+
+TEST_F(MainFrameTest, ATabShowsItsBusyMarkUntilItsSlowPageHasLoaded)
+{
+    CBrowserBasePg* slow = Sheet()->GetResultPage(5);
+    const std::string address = FakeWeb::Get().Url("slow.example.test", "/p?fake=slow:3000");
+    slow->m_browser.Navigate2(address);
+    ASSERT_TRUE(WaitUntil([&] { return Sheet()->IsPageBusy(5); }, 5s));
+    EXPECT_FALSE(Sheet()->IsPageBusy(0));
+    EXPECT_EQ(Sheet()->GetPageText(5), "Giving Works") << "the title stays as it is";
+    // The fake web has the request and drips the page for three seconds: the mark stays.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const auto& request : FakeWeb::Get().Requests())
+                if (request.host == "slow.example.test")
+                    return true;
+            return false;
+        },
+        5s));
+    EXPECT_TRUE(guitest::IsLoading(ViewOf(5)));
+    EXPECT_TRUE(Sheet()->IsPageBusy(5)) << "still coming";
+    ASSERT_TRUE(WaitUntil([&] { return !guitest::IsLoading(ViewOf(5)); }, 10s));
+    EXPECT_TRUE(WaitUntil([&] { return !Sheet()->IsPageBusy(5); }, 2s));
+    EXPECT_EQ(guitest::CurrentUri(ViewOf(5)), address);
+}
+
+TEST_F(MainFrameTest, ATabWhosePageFailedIsMarkedAndSaysWhyUntilItsPageLoads)
+{
+    HostMode deals("deals.ebay.com", "reset");
+    Type("lamp");
+    PressEnter();
+    const auto urls = SearchUrls("ebay.com", "lamp");
+    CBrowserBasePg* failing = Sheet()->GetResultPage(1);
+    ASSERT_TRUE(WaitUntil([&] { return Sheet()->IsPageFailed(1); }));
+    for (size_t i = 0; i < 9; ++i) {
+        if (i == 1)
+            continue;
+        EXPECT_TRUE(
+            WaitUntil([&] { return guitest::CurrentUri(ViewOf(i)) == urls[i] && !guitest::IsLoading(ViewOf(i)); }));
+        EXPECT_FALSE(Sheet()->IsPageFailed(i)) << i;
+        EXPECT_EQ(Sheet()->GetTabTip(i), "") << i;
+    }
+    ASSERT_TRUE(failing->m_browser.ShowsErrorPage());
+    const std::string tip = Sheet()->GetTabTip(1);
+    EXPECT_FALSE(failing->m_browser.FailReason().empty());
+    EXPECT_EQ(tip.rfind(failing->m_browser.FailReason() + "\n", 0), 0u) << tip;
+    EXPECT_NE(tip.find("http://deals.ebay.com/"), std::string::npos) << tip;
+
+    // The pointer over the tab brings the tooltip up.
+    GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(Sheet()->GetHandle()), failing->GetHandle());
+    ASSERT_TRUE(label);
+    int x = 0, y = 0, left = 0, top = 0;
+    GtkWidget* toplevel = gtk_widget_get_toplevel(label);
+    gtk_widget_translate_coordinates(label, toplevel, gtk_widget_get_allocated_width(label) / 2,
+                                     gtk_widget_get_allocated_height(label) / 2, &x, &y);
+    gdk_window_get_origin(gtk_widget_get_window(toplevel), &left, &top);
+    wxUIActionSimulator sim;
+    sim.MouseMove(left + x, top + y);
+    guitest::Pump(50ms);
+    sim.MouseMove(left + x + 2, top + y);
+    EXPECT_TRUE(WaitUntil([&] { return guitest::ShownTooltip() == tip; }, 5s)) << guitest::ShownTooltip();
+
+    // The site answers again: Refresh on that tab loads the page, and the mark goes.
+    deals.End();
+    sim.Char('2', wxMOD_ALT);
+    ASSERT_TRUE(WaitUntil([&] { return Sheet()->GetSelection() == 1; }, 3s));
+    sim.Char(WXK_F5);
+    EXPECT_TRUE(WaitUntil([&] {
+        return guitest::CurrentUri(ViewOf(1)) == urls[1] && !guitest::IsLoading(ViewOf(1)) &&
+            !failing->m_browser.ShowsErrorPage();
+    }));
+    EXPECT_FALSE(Sheet()->IsPageFailed(1));
+    EXPECT_EQ(Sheet()->GetTabTip(1), "");
+}
+
+} // namespace
