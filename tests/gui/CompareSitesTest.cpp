@@ -29,19 +29,11 @@ using namespace std::chrono_literals;
 using guitest::DialogSteps;
 using guitest::FakeWeb;
 using guitest::MainFrameTest;
+using guitest::SearchRequests;
 using guitest::WaitUntil;
 
 // The dialog's rows: the live sites in the order of the site list (India is not there).
 enum Row { US, AU, AT, BENL, BEFR, CA, FR, DE, IT, IE, NL, SG, ES, CH, UK };
-
-std::multiset<std::string> SearchRequests()
-{
-    std::multiset<std::string> urls;
-    for (const auto& r : FakeWeb::Get().Requests())
-        if (r.path.rfind("/__fake/img", 0) != 0)
-            urls.insert(r.url);
-    return urls;
-}
 
 class CompareSitesTest : public MainFrameTest {
 protected:
@@ -85,22 +77,6 @@ protected:
         ClickCompareTool();
         ASSERT_TRUE(WaitUntil([&] { return run.Over(); }, 60s));
         ASSERT_TRUE(run.Finished()) << "not done: " << run.Failure();
-    }
-
-    void TypeAndSearch(const char* keywords)
-    {
-        wxUIActionSimulator().Char('l', wxMOD_CONTROL);
-        ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == View()->GetKeywordBox(); }, 3s));
-        Type(keywords);
-        PressEnter();
-    }
-
-    std::vector<std::string> TabTitles() const
-    {
-        std::vector<std::string> titles;
-        for (size_t i = 0; i < Sheet()->GetPageCount(); ++i)
-            titles.push_back(Sheet()->GetPageText(i).utf8_string());
-        return titles;
     }
 
     bool AllLoaded(const std::vector<std::string>& urls)

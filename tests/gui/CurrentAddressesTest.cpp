@@ -29,6 +29,7 @@ using namespace std::chrono_literals;
 using guitest::FakeWeb;
 using guitest::LoadedAt;
 using guitest::MainFrameTest;
+using guitest::SearchRequests;
 using guitest::SheetTest;
 using guitest::ViewOf;
 using guitest::WaitUntil;
@@ -41,16 +42,6 @@ constexpr size_t kWantItNow = 4;
 std::string GonePage(size_t tab, const std::string& domain, const std::string& keywords)
 {
     return vendrake::GonePageAddress(static_cast<Service>(tab), domain, keywords);
-}
-
-// The requests of a search: the pictures of the result pages left out.
-std::multiset<std::string> SearchRequests()
-{
-    std::multiset<std::string> urls;
-    for (const auto& r : FakeWeb::Get().Requests())
-        if (r.path.rfind("/__fake/img", 0) != 0)
-            urls.insert(r.url);
-    return urls;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -257,13 +248,6 @@ protected:
     {
         m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
         return m_frame->GetMenuBar()->FindItem(id)->IsChecked();
-    }
-    void TypeAndSearch(const char* keywords)
-    {
-        wxUIActionSimulator().Char('l', wxMOD_CONTROL);
-        ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == View()->GetKeywordBox(); }, 3s));
-        Type(keywords);
-        PressEnter();
     }
     bool AllLoaded(AddressSet set, const std::string& keywords)
     {

@@ -128,6 +128,16 @@ private:
     std::vector<std::string> m_icons;
 };
 
+// The requests of the searches so far: the pictures of the result pages left out.
+inline std::multiset<std::string> SearchRequests()
+{
+    std::multiset<std::string> urls;
+    for (const auto& r : FakeWeb::Get().Requests())
+        if (r.path.rfind("/__fake/img", 0) != 0)
+            urls.insert(r.url);
+    return urls;
+}
+
 class MainFrameTest : public testing::Test {
 protected:
     void SetUp() override
@@ -219,6 +229,22 @@ protected:
     {
         wxUIActionSimulator().Char(WXK_RETURN);
         guitest::Pump(50ms);
+    }
+    // Ctrl+L, the keywords typed, and Enter, as a person searches again.
+    void TypeAndSearch(const char* keywords)
+    {
+        wxUIActionSimulator().Char('l', wxMOD_CONTROL);
+        ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == View()->GetKeywordBox(); }, 3s));
+        Type(keywords);
+        PressEnter();
+    }
+    // The tabs' titles, left to right.
+    std::vector<std::string> TabTitles() const
+    {
+        std::vector<std::string> titles;
+        for (size_t i = 0; i < Sheet()->GetPageCount(); ++i)
+            titles.push_back(Sheet()->GetPageText(i).utf8_string());
+        return titles;
     }
 
     std::vector<std::string> SearchUrls(const std::string& domain, const std::string& keywords) const

@@ -26,16 +26,8 @@ using namespace std::chrono_literals;
 using guitest::DialogSteps;
 using guitest::FakeWeb;
 using guitest::MainFrameTest;
+using guitest::SearchRequests;
 using guitest::WaitUntil;
-
-std::multiset<std::string> SearchRequests()
-{
-    std::multiset<std::string> urls;
-    for (const auto& r : FakeWeb::Get().Requests())
-        if (r.path.rfind("/__fake/img", 0) != 0)
-            urls.insert(r.url);
-    return urls;
-}
 
 template <class T> T* InDialog(const char* name)
 {
@@ -116,22 +108,6 @@ protected:
         guitest::ForEachWidget(
             [&](GtkWidget* widget) { shown = shown || (GTK_IS_MENU(widget) && gtk_widget_get_mapped(widget)); });
         return shown;
-    }
-
-    void TypeAndSearch(const char* keywords)
-    {
-        wxUIActionSimulator().Char('l', wxMOD_CONTROL);
-        ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == View()->GetKeywordBox(); }, 3s));
-        Type(keywords);
-        PressEnter();
-    }
-
-    std::vector<std::string> TabTitles() const
-    {
-        std::vector<std::string> titles;
-        for (size_t i = 0; i < Sheet()->GetPageCount(); ++i)
-            titles.push_back(Sheet()->GetPageText(i).utf8_string());
-        return titles;
     }
 };
 
