@@ -252,8 +252,7 @@ TEST_F(CompareSitesTest, TheCommandLineComparesAndTheComparisonIsKeptAfterAResta
 
     CloseFrame();
     {
-        std::ifstream file(vendrake::settings::FilePath());
-        const std::string text(std::istreambuf_iterator<char>(file), {});
+        const std::string text = guitest::SettingsText();
         EXPECT_NE(text.find("Sites=UK,DE,FR"), std::string::npos) << text;
         EXPECT_NE(text.find("Showing=1"), std::string::npos) << text;
     }

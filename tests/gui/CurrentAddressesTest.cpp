@@ -283,8 +283,7 @@ TEST_F(AddressMenuTest, ASearchTypedInEachSetRequestsItsAddressesAndTheChoiceIsK
     StartFrame();
     EXPECT_TRUE(Checked(ID_VIEW_ADDRESSES_CURRENT));
     {
-        std::ifstream file(vendrake::settings::FilePath());
-        const std::string text(std::istreambuf_iterator<char>(file), {});
+        const std::string text = guitest::SettingsText();
         EXPECT_NE(text.find("Addresses=current"), std::string::npos) << text;
     }
     TypeAndSearch("lamp");

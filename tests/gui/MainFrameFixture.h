@@ -28,6 +28,8 @@
 #include <wx/uiaction.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -127,6 +129,13 @@ private:
     std::vector<std::string> m_seen;
     std::vector<std::string> m_icons;
 };
+
+// What the settings file holds now, as text.
+inline std::string SettingsText()
+{
+    std::ifstream file(vendrake::settings::FilePath());
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
 
 // The requests of the searches so far: the pictures of the result pages left out.
 inline std::multiset<std::string> SearchRequests()

@@ -220,8 +220,7 @@ TEST_F(SearchMemoryTest, DeleteInTheOfferedListForgetsTheKeywordsTheCursorIsOn)
     EXPECT_EQ(Remembered(), Keywords{"blue lamp"});
 
     // Gone from the file at once.
-    std::ifstream file(vendrake::settings::FilePath());
-    const std::string text(std::istreambuf_iterator<char>(file), {});
+    const std::string text = guitest::SettingsText();
     EXPECT_EQ(text.find("red"), std::string::npos) << text;
     Restart();
     EXPECT_EQ(Remembered(), Keywords{"blue lamp"});
@@ -254,8 +253,7 @@ TEST_F(SearchMemoryTest, ClearSearchHistoryAsksFirstAndThenForgetsTheKeywordsInT
     }
     EXPECT_FALSE(CommandEnabled(ID_EDIT_CLEAR_HISTORY));
     // Gone from the file at once, not only when the window closes.
-    std::ifstream file(vendrake::settings::FilePath());
-    const std::string text(std::istreambuf_iterator<char>(file), {});
+    const std::string text = guitest::SettingsText();
     EXPECT_EQ(text.find("oak table"), std::string::npos) << text;
     Restart();
     EXPECT_EQ(Remembered(), Keywords{});

@@ -154,8 +154,7 @@ TEST_F(TabsDialogTest, HiddenServicesAreNotLoadedAndTheOrderAndTheFrontTabAreKep
     ASSERT_TRUE(WaitUntil([&] { return Sheet()->GetSelection() == 2; }, 5s));
     CloseFrame();
     {
-        std::ifstream file(vendrake::settings::FilePath());
-        const std::string text(std::istreambuf_iterator<char>(file), {});
+        const std::string text = guitest::SettingsText();
         EXPECT_NE(text.find("Services=price-trend,regular,free-shipping,giving-works"), std::string::npos) << text;
         EXPECT_NE(text.find("Tab=free-shipping"), std::string::npos) << text;
     }
