@@ -283,8 +283,22 @@ void ForEachWidget(const std::function<void(GtkWidget*)>& visit)
     g_list_free(windows);
 }
 
+void WaitForFrame(GtkWidget* widget)
+{
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
+    if (!clock)
+        return;
+    bool painted = false;
+    const gulong handler =
+        g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](bool* flag) { *flag = true; }), &painted);
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+    WaitUntil([&] { return painted; }, std::chrono::seconds(2));
+    g_signal_handler_disconnect(clock, handler);
+}
+
 wxPoint ScreenCenter(GtkWidget* widget)
 {
+    WaitForFrame(widget);
     GtkWidget* top = gtk_widget_get_toplevel(widget);
     int x = 0, y = 0, left = 0, topY = 0;
     gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,

@@ -87,7 +87,11 @@ std::string HostOf(const std::string& url);
 
 // Calls `visit` on every widget of every top-level window, mapped or not.
 void ForEachWidget(const std::function<void(GtkWidget*)>& visit);
-// Where the middle of `widget` is on the screen, for the pointer to go to.
+// Waits until the window of `widget` has drawn its next frame: the toolkit lays out
+// what changed (a tab whose loading mark went) before it draws.
+void WaitForFrame(GtkWidget* widget);
+// Where the middle of `widget` is on the screen, for the pointer to go to, once the
+// window is laid out.
 wxPoint ScreenCenter(GtkWidget* widget);
 bool IsLoading(WebKitWebView* view);
 

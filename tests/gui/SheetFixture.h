@@ -69,6 +69,8 @@ protected:
         sim.MouseMove(ScreenCenter(label));
         Pump(50ms);
         sim.MouseClick();
+        ASSERT_TRUE(WaitUntil([&] { return m_sheet->GetSelection() == int(i); }, 5s))
+            << "the click meant for tab " << i << " brought tab " << m_sheet->GetSelection() << " to the front";
     }
 
     // Waits until the page in front has finished loading an address other than `from`.
