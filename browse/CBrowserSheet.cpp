@@ -136,7 +136,7 @@ void CBrowserSheet::FitTabs()
 void CBrowserSheet::DestroyPages()
 {
     // Loads not yet started would go to pages that are gone.
-    m_loads.Begin(0, nullptr, {});
+    m_group->DropLoads();
     if (m_pFindBarPage)
         m_pFindBarPage->LendBar(nullptr);
     // The find bar is a child of its page and goes with it.
@@ -318,7 +318,7 @@ void CBrowserSheet::Search(const vendrake::SearchRequest& request)
     for (size_t i = 0; i < m_pages.size(); ++i)
         if (i != front)
             behind.emplace_back(i, load(m_pages[i]));
-    m_loads.Begin(front, load(m_pages[front]), std::move(behind));
+    m_group->LoadSearch(front, load(m_pages[front]), std::move(behind));
     vendrake::eventlog::Write("search returned");
 }
 
@@ -337,9 +337,6 @@ void CBrowserSheet::OnPageLoading(wxCommandEvent& event)
             m_marks->Show(i, CTabMarks::Mark::Failed, FailureTip(browser));
         else
             m_marks->Show(i, CTabMarks::Mark::None);
-        // The tabs behind wait for the page in front to finish loading, or to fail.
-        if (!event.GetInt())
-            m_loads.Ready(i);
     }
 }
 
@@ -367,7 +364,7 @@ void CBrowserSheet::OnPageChanged(wxBookCtrlEvent& event)
 {
     event.Skip();
     if (event.GetSelection() >= 0)
-        m_loads.Promote(size_t(event.GetSelection()));
+        m_group->BringToFront(size_t(event.GetSelection()));
     if (m_pFindBar && m_pFindBar->IsShown())
         CallAfter([this] {
             MoveFindBar();

@@ -5,7 +5,6 @@
 // commands on the page in front.
 
 #include "AddressSets.h"
-#include "CLoadOrder.h"
 #include "CTabMarks.h"
 #include "SearchRequest.h"
 #include "SheetTabs.h"
@@ -48,7 +47,7 @@ public:
     void Resize(const wxRect& rect);
 
     // Sends every page to its result for the request; returns at once. The page in front
-    // loads first, the others once it is ready (CLoadOrder). A page that cannot load
+    // loads first, the others as the web process group lets them. A page that cannot load
     // leaves the others to theirs.
     void Search(const vendrake::SearchRequest& request);
 
@@ -107,7 +106,6 @@ private:
     std::vector<std::string> m_dismissed; // per tab: the message of an unseen dismissed dialog
     CFindBar* m_pFindBar = nullptr;       // a child of the page it is on
     CBrowserBasePg* m_pFindBarPage = nullptr;
-    CLoadOrder m_loads;
     std::optional<CTabMarks> m_marks; // once the notebook is created
     int m_zoom;
     vendrake::AddressSet m_addressSet = vendrake::kDefaultAddressSet;

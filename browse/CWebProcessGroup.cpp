@@ -44,9 +44,17 @@ void CWebProcessGroup::Join(IWebProcessMember& member, WebKitWebView* view)
 
 void CWebProcessGroup::Leave(IWebProcessMember& member)
 {
+    // Members leave only when the sheet replaces or closes its pages, all of them.
+    m_order.Clear();
     m_triage.Forget(member);
     m_gate.Abandon(&member);
     std::erase_if(m_members, [&](const Member& m) { return m.member == &member; });
+}
+
+void CWebProcessGroup::LoadSearch(std::size_t front, CLoadOrder::Load frontLoad,
+                                  std::vector<std::pair<std::size_t, CLoadOrder::Load>> behind)
+{
+    m_order.Begin(front, std::move(frontLoad), std::move(behind));
 }
 
 bool CWebProcessGroup::CarryOut(IWebProcessMember& member, const CLoadLifecycle::Action& action)
@@ -71,9 +79,22 @@ bool CWebProcessGroup::CarryOut(IWebProcessMember& member, const CLoadLifecycle:
     case Action::Settled:
         m_triage.Settled(member, action.stage);
         return true;
+    case Action::LoadFinished:
+    case Action::ShowError:
+        // The view shows its page, or why there is none, itself. A load cancelled, by
+        // Stop or by the load the others wait for, lets nothing go.
+        FrontReady(member);
+        return false;
     default:
         return false;
     }
+}
+
+void CWebProcessGroup::FrontReady(IWebProcessMember& member)
+{
+    auto it = std::find_if(m_members.begin(), m_members.end(), [&](const Member& m) { return m.member == &member; });
+    if (it != m_members.end())
+        m_order.Ready(std::size_t(it - m_members.begin()));
 }
 
 void CWebProcessGroup::Lost(IWebProcessMember& member, const CLoadLifecycle::Loss& loss, bool frames, bool cancelled)

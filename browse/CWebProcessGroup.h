@@ -2,13 +2,14 @@
 // The one owner of the web process that a sheet's views share: it makes their views
 // (the first on the web context, the others related to it, so that all share one
 // process), and holds what is decided about that process for all of them: the order in
-// which their loads open sites, the memory watch, the triage after the process ended,
+// which a search's loads go and open sites, the memory watch, the triage after the process ended,
 // which page hangs it, how long a load may stall, and the refusal of downloads. A view
 // is handed its WebKitWebView from here, as a browser tab is handed its view in WebKit's
 // MiniBrowser.
 
 #include "CCrashTriage.h"
 #include "CLoadLifecycle.h"
+#include "CLoadOrder.h"
 #include "CSiteGate.h"
 #include "CWebProcessWatch.h"
 
@@ -32,6 +33,18 @@ public:
     // `member` shows its pages in `view` (one of NewView's) until it leaves.
     void Join(IWebProcessMember& member, WebKitWebView* view);
     void Leave(IWebProcessMember& member);
+
+    // The loads of one search, by member (its place in the order the members joined,
+    // which is the sheet's tab order): `front`'s goes on the next turn of the event loop,
+    // the others once the front page has loaded or failed (or CLoadOrder::kHoldLimit has
+    // passed). Sending them at its commit instead, or in a second web process, made the
+    // front page slower and all nine no sooner (bench/RESULTS.md, "The load policy").
+    void LoadSearch(std::size_t front, CLoadOrder::Load frontLoad,
+                    std::vector<std::pair<std::size_t, CLoadOrder::Load>> behind);
+    // Member `index` came to the front: a load it waits with goes now.
+    void BringToFront(std::size_t index) { m_order.Promote(index); }
+    // Drops the loads not yet started: their pages are going.
+    void DropLoads() { m_order.Clear(); }
 
     // The engine told `member` that the process ended: `loss` says where its load stood,
     // `frames` whether a frame of its page was loading or `cancelled` one just before.
@@ -61,6 +74,8 @@ private:
         IWebProcessMember* member;
         WebKitWebView* view;
     };
+    // The page of `member` came far enough for the loads that wait for it, if they do.
+    void FrontReady(IWebProcessMember& member);
     // Ends the process through any view of it.
     void EndProcess();
     static void OnDownloadStarted(WebKitWebContext* context, WebKitDownload* download, void* self);
@@ -68,6 +83,7 @@ private:
 
     WebKitWebContext* m_context;
     std::vector<Member> m_members; // in the order they joined
+    CLoadOrder m_order;
     CSiteGate m_gate;
     CCrashTriage m_triage;
     CWebProcessWatch m_watch;

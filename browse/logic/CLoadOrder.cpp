@@ -53,6 +53,14 @@ void CLoadOrder::Promote(std::size_t index)
     load();
 }
 
+void CLoadOrder::Clear()
+{
+    g_clear_handle_id(&m_frontSource, g_source_remove);
+    g_clear_handle_id(&m_releaseSource, g_source_remove);
+    m_frontLoad = nullptr;
+    m_held.clear();
+}
+
 bool CLoadOrder::IsHeld(std::size_t index) const
 {
     return std::any_of(m_held.begin(), m_held.end(), [&](const auto& h) { return h.first == index; }) ||

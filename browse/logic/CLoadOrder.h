@@ -42,6 +42,9 @@ public:
 
     bool IsHeld(std::size_t index) const;
 
+    // Drops every load not yet started: their tabs are going.
+    void Clear();
+
 private:
     static int OnFront(void* self);
     static int OnRelease(void* self);

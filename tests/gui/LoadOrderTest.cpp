@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,6 +38,46 @@ public:
     }
 };
 
+// Which of a search's addresses the fake web had been asked for when the front tab
+// finished loading the first of them.
+class FrontLoadWatch {
+public:
+    FrontLoadWatch(SearchOrderTest& test, WebKitWebView* view, std::vector<std::string> urls)
+        : m_test(test)
+        , m_view(view)
+        , m_urls(std::move(urls))
+    {
+        // Connected after the sheet's own handler, so it runs before anything that
+        // handler lets go.
+        m_handler = g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+    }
+    ~FrontLoadWatch() { g_signal_handler_disconnect(m_view, m_handler); }
+
+    bool finished = false;
+    std::vector<bool> asked;
+
+private:
+    static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, FrontLoadWatch* self)
+    {
+        // A load cancelled by the next one also ends with "finished", and the view then
+        // already names the next one's address.
+        if (event == WEBKIT_LOAD_COMMITTED)
+            self->m_committed = guitest::CurrentUri(view) == self->m_urls[0];
+        if (event == WEBKIT_LOAD_FINISHED && !self->finished && self->m_committed) {
+            self->finished = true;
+            self->asked = self->m_test.Asked(self->m_urls);
+        }
+    }
+
+    SearchOrderTest& m_test;
+    WebKitWebView* m_view;
+    std::vector<std::string> m_urls;
+    gulong m_handler = 0;
+    bool m_committed = false;
+};
+
+const std::vector<bool> kOnlyTheFront{true, false, false, false, false, false, false, false, false};
+
 TEST_F(SearchOrderTest, TheTabInFrontLoadsAloneAndTheOthersFollowOnceItHasLoaded)
 {
     const auto urls = SearchUrls("ebay.com", "lamp");
@@ -44,29 +85,35 @@ TEST_F(SearchOrderTest, TheTabInFrontLoadsAloneAndTheOthersFollowOnceItHasLoaded
     // they were not held; well within CLoadOrder::kHoldLimit.
     HostMode slow(guitest::HostOf(urls[0]), "slow:400");
     FakeWeb::Get().Clear();
-    struct Seen {
-        SearchOrderTest* test;
-        const std::vector<std::string>* urls;
-        std::vector<bool> asked;
-        bool finished = false;
-    } seen{this, &urls, {}};
-    // Connected after the sheet's own handler, so it runs before anything that handler
-    // lets go.
-    const gulong handler = g_signal_connect(
-        ViewOf(0), "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, Seen* s) {
-            if (event == WEBKIT_LOAD_FINISHED && !s->finished && guitest::CurrentUri(view) == (*s->urls)[0]) {
-                s->finished = true;
-                s->asked = s->test->Asked(*s->urls);
-            }
-        }),
-        &seen);
+    FrontLoadWatch watch(*this, ViewOf(0), urls);
     Type("lamp");
     PressEnter();
     ASSERT_TRUE(WaitForPages(urls)) << "every tab loads without anything more being done";
-    g_signal_handler_disconnect(ViewOf(0), handler);
-    ASSERT_TRUE(seen.finished);
-    EXPECT_EQ(seen.asked, std::vector<bool>({true, false, false, false, false, false, false, false, false}));
+    ASSERT_TRUE(watch.finished);
+    EXPECT_EQ(watch.asked, kOnlyTheFront);
     EXPECT_EQ(ReceivedUrls(), std::multiset<std::string>(urls.begin(), urls.end()));
+}
+
+// The first search's front load, cancelled by the second's, is no reason to let the
+// second search's other loads go.
+TEST_F(SearchOrderTest, ASearchAgainWhileTheFrontLoadsStillHoldsTheOthers)
+{
+    const auto first = SearchUrls("ebay.com", "lamp");
+    const auto urls = SearchUrls("ebay.com", "desk");
+    // The first front page never answers; the second takes a while.
+    HostMode host(guitest::HostOf(urls[0]), "hang");
+    FakeWeb::Get().Clear();
+    Type("lamp");
+    PressEnter();
+    ASSERT_TRUE(WaitUntil([&]() -> bool { return Asked(first)[0]; }, 10s));
+    FakeWeb::Get().SetHostMode(guitest::HostOf(urls[0]), "slow:400");
+    FrontLoadWatch watch(*this, ViewOf(0), urls);
+    ASSERT_NO_FATAL_FAILURE(TypeAndSearch("desk"));
+    ASSERT_TRUE(WaitForPages(urls));
+    ASSERT_TRUE(watch.finished);
+    EXPECT_EQ(watch.asked, kOnlyTheFront);
+    const auto firstAsked = Asked(first);
+    EXPECT_EQ(std::count(firstAsked.begin(), firstAsked.end(), true), 1) << "the first search's others were dropped";
 }
 
 TEST_F(SearchOrderTest, ATabChosenWhileTheOthersWaitLoadsAtOnce)

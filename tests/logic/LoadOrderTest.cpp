@@ -103,4 +103,11 @@ TEST_F(LoadOrderTest, ANewSearchDropsTheLoadsOfTheLastOneNotYetStarted)
         EXPECT_EQ(m_ran[i][0], '2') << m_ran[i];
 }
 
+TEST_F(LoadOrderTest, ClearedLoadsNeverRun)
+{
+    Begin(0);
+    m_order.Clear();
+    EXPECT_FALSE(RunUntil([&] { return Ran(1); }, CLoadOrder::kHoldLimit * 2)) << m_ran.front();
+}
+
 } // namespace
