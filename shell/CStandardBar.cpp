@@ -47,6 +47,9 @@ bool CStandardBar::SetVertical(bool vertical)
         return false;
     SetWindowStyleFlag((GetWindowStyleFlag() & ~(wxTB_HORIZONTAL | wxTB_VERTICAL)) |
                        (vertical ? wxTB_VERTICAL : wxTB_HORIZONTAL));
+    // The bar's minimum is the size it was made at, lying down, and a best size is never
+    // below the minimum: upright, the bar would keep its whole length as its width.
+    SetMinSize(wxDefaultSize);
     InvalidateBestSize();
     return true;
 }

@@ -192,6 +192,17 @@ protected:
         FakeWeb::Get().Clear();
     }
 
+    // Closes the window and starts it again, as a new run that reads the settings file
+    // the old one wrote.
+    void Restart()
+    {
+        CloseFrame();
+        delete wxConfigBase::Set(nullptr);
+        std::string warning;
+        wxConfigBase::Set(vendrake::settings::Open(warning).release());
+        StartFrame();
+    }
+
     void CloseFrame()
     {
         if (!m_frame)

@@ -14,6 +14,7 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 #include <wx/aui/framemanager.h>
+#include <wx/button.h>
 #include <wx/config.h>
 #include <wx/menu.h>
 #include <wx/mstream.h>
@@ -53,13 +54,7 @@ TEST_F(MainFrameTest, AToolbarDockedLeftIsFoundThereAfterARestart)
     pane.Left().Layer(0).Row(0).Position(0);
     m_frame->GetAuiManager().Update();
     m_frame->GetStatusBar()->Hide();
-    CloseFrame();
-
-    // A new run reads the file the old one wrote.
-    delete wxConfigBase::Set(nullptr);
-    std::string warning;
-    wxConfigBase::Set(vendrake::settings::Open(warning).release());
-    StartFrame();
+    Restart();
     EXPECT_EQ(m_frame->GetAuiManager().GetPane("Standard").dock_direction, wxAUI_DOCK_LEFT);
     EXPECT_TRUE(m_frame->GetAuiManager().GetPane("Standard").IsShown());
     EXPECT_FALSE(m_frame->GetStatusBar()->IsShown());
@@ -78,6 +73,71 @@ TEST_F(MainFrameTest, AToolbarDockedLeftIsFoundThereAfterARestart)
     m_frame->GetAuiManager().GetPane("Standard").Top();
     m_frame->GetAuiManager().Update();
     m_frame->GetStatusBar()->Show();
+}
+
+// As a person docks the bar at the side of a small window: its gripper dragged to just
+// outside the window's left edge. It stands upright in a column as narrow as itself,
+// its tools from the top, and the form keeps its Search button in the window; also after
+// a restart.
+TEST_F(MainFrameTest, ABarDraggedToTheLeftEdgeStandsUprightInANarrowColumn)
+{
+    // Away from the screen's edge, for the pointer to go past the window's.
+    m_frame->SetSize(100, 50, 800, 600);
+    CStandardBar* bar = m_frame->GetStandardToolBar();
+    ASSERT_TRUE(
+        WaitUntil([&] { return m_frame->GetSize() == wxSize(800, 600) && m_frame->GetScreenPosition().x >= 100; }, 5s));
+    guitest::WaitForFrame(m_frame->GetHandle());
+    // The gripper is the pane's strip left of the bar.
+    const wxRect barRect = bar->GetScreenRect();
+    const wxPoint gripper(barRect.x - 4, barRect.y + barRect.height / 2);
+    // Straight to the left, along the bar's row: across the form the bar would float.
+    const wxPoint outside(m_frame->ClientToScreen(wxPoint(-12, 0)).x, gripper.y);
+    wxUIActionSimulator sim;
+    sim.MouseMove(gripper);
+    guitest::Pump(50ms);
+    sim.MouseDown();
+    for (int step = 1; step <= 10; ++step) {
+        sim.MouseMove(gripper + (outside - gripper) * step / 10);
+        guitest::Pump(30ms);
+    }
+    sim.MouseUp();
+    wxAuiPaneInfo* pane = &m_frame->GetAuiManager().GetPane("Standard");
+    ASSERT_TRUE(WaitUntil([&] { return pane->dock_direction == wxAUI_DOCK_LEFT; }, 5s))
+        << "docked at " << pane->dock_direction << (pane->IsFloating() ? ", floating" : "");
+
+    auto expectUprightAndNarrow = [&] {
+        CStandardBar* upright = m_frame->GetStandardToolBar();
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const wxRect back = guitest::ToolScreenRect(upright, ID_GO_BACK),
+                             about = guitest::ToolScreenRect(upright, ID_APP_ABOUT);
+                return !about.IsEmpty() && about.x == back.x && about.y > back.GetBottom();
+            },
+            5s));
+        guitest::WaitForFrame(m_frame->GetHandle());
+        const wxRect column = upright->GetScreenRect();
+        const wxRect client = m_frame->GetClientRect();
+        EXPECT_LE(column.width, guitest::ToolScreenRect(upright, ID_GO_BACK).height + 16)
+            << "the column is as wide as a tool is high";
+        EXPECT_LT(guitest::ToolScreenRect(upright, ID_GO_BACK).y - m_frame->ClientToScreen(wxPoint(0, 0)).y,
+                  client.height / 2)
+            << "the tools start at the top";
+        const wxRect search = View()->GetSearchButton()->GetScreenRect();
+        EXPECT_TRUE(wxRect(m_frame->ClientToScreen(client.GetTopLeft()), client.GetSize()).Contains(search))
+            << "the Search button is in the window: " << search.x << "," << search.y;
+    };
+    expectUprightAndNarrow();
+
+    Restart();
+    m_frame->SetSize(800, 600);
+    ASSERT_TRUE(WaitUntil([&] { return m_frame->GetSize() == wxSize(800, 600); }, 5s));
+    pane = &m_frame->GetAuiManager().GetPane("Standard");
+    EXPECT_EQ(pane->dock_direction, wxAUI_DOCK_LEFT);
+    expectUprightAndNarrow();
+
+    // Back to the default for the tests that follow.
+    pane->Top().Layer(0).Row(0).Position(0);
+    m_frame->GetAuiManager().Update();
 }
 
 TEST_F(MainFrameTest, ADisabledToolLooksDimmerThanAnEnabledOne)
