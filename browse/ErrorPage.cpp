@@ -8,6 +8,7 @@
 #include "Translate.h"
 #include "WebAddress.h"
 
+#include <gio/gio.h>
 #include <wx/string.h>
 
 #include <utility>
@@ -25,6 +26,37 @@ std::string ErrorPageHtml(const std::string& address, const std::string& reason)
         {"{retry}", Tr(N_("Press Refresh to try again."))},
     };
     return FillTemplate(std::string(page.begin(), page.end()), fields);
+}
+
+std::string NetworkFailureReason(unsigned domain, int code)
+{
+    if (domain == G_RESOLVER_ERROR)
+        return Tr(N_("The site's name could not be found."));
+    if (domain == G_TLS_ERROR)
+        return Tr(N_("A secure connection to the site could not be made."));
+    if (domain != G_IO_ERROR)
+        return {};
+    switch (code) {
+    case G_IO_ERROR_CONNECTION_REFUSED:
+        return Tr(N_("The site refused the connection."));
+    case G_IO_ERROR_CONNECTION_CLOSED: // also G_IO_ERROR_BROKEN_PIPE
+    case G_IO_ERROR_PARTIAL_INPUT:
+        return Tr(N_("The connection to the site was broken."));
+    case G_IO_ERROR_TIMED_OUT:
+        return Tr(N_("The site took too long to answer."));
+    case G_IO_ERROR_HOST_NOT_FOUND:
+        return Tr(N_("The site's name could not be found."));
+    case G_IO_ERROR_HOST_UNREACHABLE:
+    case G_IO_ERROR_NETWORK_UNREACHABLE:
+        return Tr(N_("The site cannot be reached from this network."));
+    case G_IO_ERROR_PROXY_FAILED:
+    case G_IO_ERROR_PROXY_AUTH_FAILED:
+    case G_IO_ERROR_PROXY_NEED_AUTH:
+    case G_IO_ERROR_PROXY_NOT_ALLOWED:
+        return Tr(N_("The proxy did not let the connection through."));
+    default:
+        return {};
+    }
 }
 
 std::string ErrorReason(const CLoadLifecycle::Action& action)

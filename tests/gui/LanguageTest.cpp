@@ -25,6 +25,29 @@ using guitest::MainFrameTest;
 using guitest::MessageBoxAnswerer;
 using guitest::WaitUntil;
 
+// A site that breaks the connection, in German: the error page says why in German. The
+// network's own message comes untranslated from the engine's network process.
+TEST_F(MainFrameTest, InGermanAnErrorPageSaysWhyInGerman)
+{
+    auto german = RestartInGerman();
+    const auto urls = SearchUrls("ebay.com", "lampe");
+    guitest::HostMode broken(guitest::HostOf(urls[0]), "reset");
+    Type("lampe");
+    PressEnter();
+    std::string text;
+    EXPECT_TRUE(WaitUntil([&] {
+        text = Sheet()->GetResultPage(0)->m_browser.ShowsErrorPage() && !guitest::IsLoading(ViewOf(0))
+            ? guitest::RunScript(ViewOf(0), "document.body.innerText")
+            : "";
+        return !text.empty();
+    })) << "no error page";
+    EXPECT_NE(text.find("Die Verbindung zur Website wurde unterbrochen."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Error"), std::string::npos) << text;
+    broken.End();
+    CloseFrame();
+    german.reset();
+}
+
 // The window in German, from the catalogue the build compiled: its texts change, the
 // addresses a search sends do not.
 TEST_F(MainFrameTest, InGermanTheWindowSpeaksGermanAndSearchesTheSameAddresses)
