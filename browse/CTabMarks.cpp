@@ -76,6 +76,10 @@ void CTabMarks::Show(std::size_t tab, Mark mark, const std::string& tip)
     GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(m_tabs.GetHandle()), m_tabs.GetPage(tab)->GetHandle());
     if (label)
         gtk_widget_set_tooltip_text(label, tip.empty() ? nullptr : tip.c_str());
+    // The toolkit packs the mark against the title; a box spaces only the children it
+    // shows, so a tab without a mark stays as narrow as before.
+    if (GTK_IS_BOX(label))
+        gtk_box_set_spacing(GTK_BOX(label), kMarkGap);
     NameForScreenReaders(tab);
 }
 

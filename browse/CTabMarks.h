@@ -16,6 +16,8 @@ public:
     enum class Mark { None, Busy, Failed };
     // The mark a tab gets in front of its title while a dismissed dialog is unseen.
     static constexpr const char* kDialogMark = "! ";
+    // Pixels between a mark and the tab's title.
+    static constexpr int kMarkGap = 4;
 
     // Gives `tabs` the pictures; `tabs` is created and outlives the marks.
     explicit CTabMarks(wxNotebook& tabs);

@@ -60,6 +60,26 @@ TEST_F(MainFrameTest, ATabWhosePageFailedIsMarkedAndSaysWhyUntilItsPageLoads)
         EXPECT_EQ(Sheet()->GetTabTip(i), "") << i;
     }
     ASSERT_TRUE(failing->m_browser.ShowsErrorPage());
+    // The mark stands apart from the title.
+    {
+        GtkWidget* tab = gtk_notebook_get_tab_label(GTK_NOTEBOOK(Sheet()->GetHandle()), failing->GetHandle());
+        GtkWidget* mark = nullptr;
+        GtkWidget* title = nullptr;
+        GList* children = gtk_container_get_children(GTK_CONTAINER(tab));
+        for (GList* c = children; c; c = c->next) {
+            if (GTK_IS_IMAGE(c->data))
+                mark = GTK_WIDGET(c->data);
+            if (GTK_IS_LABEL(c->data))
+                title = GTK_WIDGET(c->data);
+        }
+        g_list_free(children);
+        ASSERT_TRUE(mark && title);
+        guitest::WaitForFrame(tab);
+        GtkAllocation markBox, titleBox;
+        gtk_widget_get_allocation(mark, &markBox);
+        gtk_widget_get_allocation(title, &titleBox);
+        EXPECT_GE(titleBox.x - (markBox.x + markBox.width), 3) << "the mark touches the title";
+    }
     const std::string tip = Sheet()->GetTabTip(1);
     EXPECT_FALSE(failing->m_browser.FailReason().empty());
     EXPECT_EQ(tip.rfind(failing->m_browser.FailReason() + "\n", 0), 0u) << tip;
