@@ -21,6 +21,23 @@ CWorkspace::CWorkspace(wxFrame& frame, wxAuiManager& layout)
     : m_frame(frame)
     , m_layout(layout)
 {
+    wxEvtHandler::AddFilter(this);
+}
+
+CWorkspace::~CWorkspace()
+{
+    wxEvtHandler::RemoveFilter(this);
+}
+
+int CWorkspace::FilterEvent(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN) {
+        const wxWindow* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        if (window && wxGetTopLevelParent(const_cast<wxWindow*>(window)) == &m_frame)
+            RaiseFloatingPanes();
+    }
+    return Event_Skip;
 }
 
 void CWorkspace::Load(const wxConfigBase& config)

@@ -3,6 +3,7 @@
 // one run to the next: the window's place and size, whether it is maximized, the
 // toolbar's dock or floating place, and whether the status bar shows.
 
+#include <wx/eventfilter.h>
 #include <wx/gdicmn.h>
 
 class wxAuiManager;
@@ -10,7 +11,7 @@ class wxConfigBase;
 class wxFrame;
 class wxTopLevelWindow;
 
-class CWorkspace {
+class CWorkspace : private wxEventFilter {
 public:
     // The toolbar's pane, by the name its layout is stored under.
     static constexpr const char* kToolBarPane = "Standard";
@@ -19,6 +20,9 @@ public:
 
     // `layout` manages `frame`; both outlive the workspace.
     CWorkspace(wxFrame& frame, wxAuiManager& layout);
+    ~CWorkspace() override;
+    CWorkspace(const CWorkspace&) = delete;
+    CWorkspace& operator=(const CWorkspace&) = delete;
 
     // Places the window and lays out its panes as the settings say. What cannot be used
     // (a place on a screen that is gone, a damaged layout) falls back to the defaults.
@@ -34,6 +38,10 @@ private:
     // The size of the window itself, without the frame the window manager puts round it.
     wxSize OwnSize() const;
     void PlaceFloatingPanesOnScreen();
+    // A click in the window puts its floating panes back in front: a window already
+    // active that something stacked over its floating toolbar hears nothing else from
+    // the window manager when a person clicks it to get the toolbar back.
+    int FilterEvent(wxEvent& event) override;
 
     wxFrame& m_frame;
     wxAuiManager& m_layout;

@@ -160,5 +160,25 @@ class FloatingToolbarAfterASecondStartTest(unittest.TestCase):
         self.assertLess(stacked.index(bar), stacked.index(window), "the toolbar went behind the window")
         self.assertEqual(first.end(signal.SIGTERM), 0, first.stderr())
 
+    def test_a_click_on_the_window_brings_its_floating_toolbar_back_in_front(self):
+        session = Session(self, window_manager=True)
+        start_and_end(self, session)  # writes the default layout
+        session.write_settings(FloatingToolbarTest.with_the_toolbar_floating_at(self, session.read_settings(), 300, 300))
+        run = session.run()
+        run.wait_for_log("window shown")
+        window = run.wait_for_window(r" - Vendrake$")
+        bar = run.wait_for_window(r"^Standard$")
+        in_front = lambda: self.stacked(session).index(bar) < self.stacked(session).index(window)
+        wait_for(in_front, 10, "the toolbar in front of the window")
+        # Something stacks the window over its toolbar (here a raise from outside, as a
+        # pager or a script may do); the window stays the active one.
+        session.xdotool("windowraise", window)
+        wait_for(lambda: not in_front(), 10, "the window over the toolbar")
+        # The person clicks the window, on the form's free space under the menu bar.
+        session.xdotool("mousemove", "--window", window, "600", "70", "click", "1")
+        wait_for(in_front, 10, "the toolbar back in front after the click")
+        self.assertEqual(run.end(signal.SIGTERM), 0, run.stderr())
+
+
 if __name__ == "__main__":
     unittest.main()
