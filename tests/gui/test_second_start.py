@@ -142,39 +142,40 @@ class FloatingToolbarAfterASecondStartTest(unittest.TestCase):
                              capture_output=True, text=True, check=True, timeout=30).stdout
         return [str(int(window, 16)) for window in reversed(re.findall(r"0x[0-9a-f]+", out))]
 
-    def test_a_floating_toolbar_stays_in_front_of_the_window_a_second_start_brings_forward(self):
-        session = Session(self, bus=True, window_manager=True)
-        start_and_end(self, session)  # writes the default layout
-        session.write_settings(FloatingToolbarTest.with_the_toolbar_floating_at(self, session.read_settings(), 300, 300))
-        first = session.run()
-        first.wait_for_log("window shown")
-        window = first.wait_for_window(r" - Vendrake$")
-        bar = first.wait_for_window(r"^Standard$")
-        wait_for(lambda: self.stacked(session).index(bar) < self.stacked(session).index(window), 10,
-                 "the toolbar in front of the window")
-        second = session.run("--site", "UK", "green", "cup")
-        self.assertEqual(second.proc.wait(timeout=30), 0, second.stderr())
-        wait_for(lambda: searched(session, "www.ebay.co.uk", "green%20cup"), 30, "the search carried out")
-        first.wait_for_log("page loaded: Regular Search https://www.ebay.co.uk/")
-        stacked = self.stacked(session)
-        self.assertLess(stacked.index(bar), stacked.index(window), "the toolbar went behind the window")
-        self.assertEqual(first.end(signal.SIGTERM), 0, first.stderr())
-
-    def test_a_click_on_the_window_brings_its_floating_toolbar_back_in_front(self):
-        session = Session(self, window_manager=True)
+    def start_with_a_floating_toolbar(self, session):
+        """The program started with its toolbar floating, once it is in front of the window:
+        the run, the window and the toolbar, and whether the toolbar is in front now."""
         start_and_end(self, session)  # writes the default layout
         session.write_settings(FloatingToolbarTest.with_the_toolbar_floating_at(self, session.read_settings(), 300, 300))
         run = session.run()
         run.wait_for_log("window shown")
         window = run.wait_for_window(r" - Vendrake$")
         bar = run.wait_for_window(r"^Standard$")
-        in_front = lambda: self.stacked(session).index(bar) < self.stacked(session).index(window)
+
+        def in_front():
+            stacked = self.stacked(session)
+            return stacked.index(bar) < stacked.index(window)
         wait_for(in_front, 10, "the toolbar in front of the window")
+        return run, window, in_front
+
+    def test_a_floating_toolbar_stays_in_front_of_the_window_a_second_start_brings_forward(self):
+        session = Session(self, bus=True, window_manager=True)
+        first, _, in_front = self.start_with_a_floating_toolbar(session)
+        second = session.run("--site", "UK", "green", "cup")
+        self.assertEqual(second.proc.wait(timeout=30), 0, second.stderr())
+        wait_for(lambda: searched(session, "www.ebay.co.uk", "green%20cup"), 30, "the search carried out")
+        first.wait_for_log("page loaded: Regular Search https://www.ebay.co.uk/")
+        self.assertTrue(in_front(), "the toolbar went behind the window")
+        self.assertEqual(first.end(signal.SIGTERM), 0, first.stderr())
+
+    def test_a_click_on_the_window_brings_its_floating_toolbar_back_in_front(self):
+        session = Session(self, window_manager=True)
+        run, window, in_front = self.start_with_a_floating_toolbar(session)
         # Something stacks the window over its toolbar (here a raise from outside, as a
         # pager or a script may do); the window stays the active one.
         session.xdotool("windowraise", window)
         wait_for(lambda: not in_front(), 10, "the window over the toolbar")
-        # The person clicks the window, on the form's free space under the menu bar.
+        # The person clicks the window, on the form under the menu bar.
         session.xdotool("mousemove", "--window", window, "600", "70", "click", "1")
         wait_for(in_front, 10, "the toolbar back in front after the click")
         self.assertEqual(run.end(signal.SIGTERM), 0, run.stderr())
