@@ -135,8 +135,6 @@ void CBrowserSheet::FitTabs()
 
 void CBrowserSheet::DestroyPages()
 {
-    // Loads not yet started would go to pages that are gone.
-    m_group->DropLoads();
     if (m_pFindBarPage)
         m_pFindBarPage->LendBar(nullptr);
     // The find bar is a child of its page and goes with it.

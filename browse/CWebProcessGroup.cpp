@@ -44,7 +44,8 @@ void CWebProcessGroup::Join(IWebProcessMember& member, WebKitWebView* view)
 
 void CWebProcessGroup::Leave(IWebProcessMember& member)
 {
-    // Members leave only when the sheet replaces or closes its pages, all of them.
+    // Members leave only when the sheet replaces or closes its pages, all of them: the
+    // loads not yet started would go to pages that are gone.
     m_order.Clear();
     m_triage.Forget(member);
     m_gate.Abandon(&member);
@@ -62,8 +63,7 @@ bool CWebProcessGroup::CarryOut(IWebProcessMember& member, const CLoadLifecycle:
     using Action = CLoadLifecycle::Action;
     switch (action.kind) {
     case Action::Send: {
-        auto it =
-            std::find_if(m_members.begin(), m_members.end(), [&](const Member& m) { return m.member == &member; });
+        const auto it = Find(member);
         if (it != m_members.end())
             m_gate.Navigate(&member, action.address, [view = it->view, address = action.address] {
                 webkit_web_view_load_uri(view, address.c_str());
@@ -81,20 +81,20 @@ bool CWebProcessGroup::CarryOut(IWebProcessMember& member, const CLoadLifecycle:
         return true;
     case Action::LoadFinished:
     case Action::ShowError:
-        // The view shows its page, or why there is none, itself. A load cancelled, by
-        // Stop or by the load the others wait for, lets nothing go.
-        FrontReady(member);
+        // The view shows its page, or why there is none, itself; the loads that wait for
+        // it may go. A load cancelled, by Stop or by the load the others wait for, lets
+        // nothing go.
+        if (const auto it = Find(member); it != m_members.end())
+            m_order.Ready(std::size_t(it - m_members.begin()));
         return false;
     default:
         return false;
     }
 }
 
-void CWebProcessGroup::FrontReady(IWebProcessMember& member)
+std::vector<CWebProcessGroup::Member>::iterator CWebProcessGroup::Find(const IWebProcessMember& member)
 {
-    auto it = std::find_if(m_members.begin(), m_members.end(), [&](const Member& m) { return m.member == &member; });
-    if (it != m_members.end())
-        m_order.Ready(std::size_t(it - m_members.begin()));
+    return std::find_if(m_members.begin(), m_members.end(), [&](const Member& m) { return m.member == &member; });
 }
 
 void CWebProcessGroup::Lost(IWebProcessMember& member, const CLoadLifecycle::Loss& loss, bool frames, bool cancelled)

@@ -43,8 +43,6 @@ public:
                     std::vector<std::pair<std::size_t, CLoadOrder::Load>> behind);
     // Member `index` came to the front: a load it waits with goes now.
     void BringToFront(std::size_t index) { m_order.Promote(index); }
-    // Drops the loads not yet started: their pages are going.
-    void DropLoads() { m_order.Clear(); }
 
     // The engine told `member` that the process ended: `loss` says where its load stood,
     // `frames` whether a frame of its page was loading or `cancelled` one just before.
@@ -74,8 +72,7 @@ private:
         IWebProcessMember* member;
         WebKitWebView* view;
     };
-    // The page of `member` came far enough for the loads that wait for it, if they do.
-    void FrontReady(IWebProcessMember& member);
+    std::vector<Member>::iterator Find(const IWebProcessMember& member);
     // Ends the process through any view of it.
     void EndProcess();
     static void OnDownloadStarted(WebKitWebContext* context, WebKitDownload* download, void* self);

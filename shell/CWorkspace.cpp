@@ -33,8 +33,8 @@ int CWorkspace::FilterEvent(wxEvent& event)
 {
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN) {
-        const wxWindow* window = wxDynamicCast(event.GetEventObject(), wxWindow);
-        if (window && wxGetTopLevelParent(const_cast<wxWindow*>(window)) == &m_frame)
+        wxWindow* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        if (window && wxGetTopLevelParent(window) == &m_frame)
             RaiseFloatingPanes();
     }
     return Event_Skip;
