@@ -95,7 +95,7 @@ def first_start_page(events):
     return None
 
 
-def one_run(ctx, work, name, command, reader_class, loaded):
+def one_run(ctx, work, name, command, reader, loaded):
     home = tempfile.mkdtemp(prefix=name + "-", dir=work)
     env = bench.fresh_env(ctx.env, home)
     watcher = bench.MapWatcher(ctx.procs, env)
@@ -104,8 +104,8 @@ def one_run(ctx, work, name, command, reader_class, loaded):
         t0 = bench.now()
         proc = ctx.procs.start(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                cwd=home)
-        reader = reader_class(proc.stdout if reader_class is LineReader else proc.stderr)
-        fig = {"loaded": reader.wait(loaded, 60, "the start page", proc) - t0}
+        events = reader(proc)
+        fig = {"loaded": events.wait(loaded, 60, "the start page", proc) - t0}
         if watcher.mapped_at is not None:
             fig["mapped"] = watcher.mapped_at - t0
         return fig
@@ -142,13 +142,15 @@ def main(argv=None):
         page = bare_page(work)
         size = [str(n) for n in bench.WINDOW_SIZE]
         programs = (
-            ("vendrake", [os.path.abspath(args.vendrake), "--verbose"], bench.EventReader, first_start_page),
-            ("bare", [exe, page] + size, LineReader, bench.first_event("page loaded")),
+            # name, command, what reads its lines, the event of its page loaded
+            ("vendrake", [os.path.abspath(args.vendrake), "--verbose"],
+             lambda proc: bench.EventReader(proc.stderr), first_start_page),
+            ("bare", [exe, page] + size, lambda proc: LineReader(proc.stdout), bench.first_event("page loaded")),
         )
         # One warm-up run of each (the disk cache), then the measured runs, alternating.
         for i in range(args.runs + 1):
-            for name, command, reader_class, loaded in programs:
-                fig = one_run(ctx, work, name, command, reader_class, loaded)
+            for name, command, reader, loaded in programs:
+                fig = one_run(ctx, work, name, command, reader, loaded)
                 print("  %s %-8s %s" % ("warm-up" if i == 0 else "run %d  " % i, name,
                                         ", ".join("%s %.3f" % kv for kv in sorted(fig.items()))),
                       flush=True)

@@ -36,6 +36,14 @@ public:
                 asked[i] = asked[i] || r.url == urls[i];
         return asked;
     }
+    // Types `keywords` and presses Enter, as a person searches; whether the front tab's
+    // address of `urls` was then asked for.
+    bool SearchUntilTheFrontIsAsked(const char* keywords, const std::vector<std::string>& urls)
+    {
+        Type(keywords);
+        PressEnter();
+        return WaitUntil([&]() -> bool { return Asked(urls)[0]; }, 10s);
+    }
 };
 
 // Which of a search's addresses the fake web had been asked for when the front tab
@@ -103,9 +111,7 @@ TEST_F(SearchOrderTest, ASearchAgainWhileTheFrontLoadsStillHoldsTheOthers)
     // The first front page never answers; the second takes a while.
     HostMode host(guitest::HostOf(urls[0]), "hang");
     FakeWeb::Get().Clear();
-    Type("lamp");
-    PressEnter();
-    ASSERT_TRUE(WaitUntil([&]() -> bool { return Asked(first)[0]; }, 10s));
+    ASSERT_TRUE(SearchUntilTheFrontIsAsked("lamp", first));
     FakeWeb::Get().SetHostMode(guitest::HostOf(urls[0]), "slow:400");
     FrontLoadWatch watch(*this, ViewOf(0), urls);
     ASSERT_NO_FATAL_FAILURE(TypeAndSearch("desk"));
@@ -122,9 +128,7 @@ TEST_F(SearchOrderTest, ATabChosenWhileTheOthersWaitLoadsAtOnce)
     // The front page never answers; the person goes to the sixth tab meanwhile.
     HostMode hang(guitest::HostOf(urls[0]), "hang");
     FakeWeb::Get().Clear();
-    Type("lamp");
-    PressEnter();
-    ASSERT_TRUE(WaitUntil([&]() -> bool { return Asked(urls)[0]; }, 10s));
+    ASSERT_TRUE(SearchUntilTheFrontIsAsked("lamp", urls));
     const auto asked = Asked(urls);
     EXPECT_EQ(std::count(asked.begin(), asked.end(), true), 1) << "the others wait for the front";
     wxUIActionSimulator().Char('6', wxMOD_ALT);

@@ -48,6 +48,18 @@ Surface DrawnAtScale(GtkWidget* widget, int scale)
     return surface;
 }
 
+// Whether the bar stands upright, its tools one under another, within a few seconds.
+bool StandsUpright(wxToolBar* bar)
+{
+    return WaitUntil(
+        [&] {
+            const wxRect about = guitest::ToolScreenRect(bar, ID_APP_ABOUT),
+                         back = guitest::ToolScreenRect(bar, ID_GO_BACK);
+            return !about.IsEmpty() && about.x == back.x && about.y > back.GetBottom();
+        },
+        5s);
+}
+
 TEST_F(MainFrameTest, AToolbarDockedLeftIsFoundThereAfterARestart)
 {
     wxAuiPaneInfo& pane = m_frame->GetAuiManager().GetPane("Standard");
@@ -60,14 +72,7 @@ TEST_F(MainFrameTest, AToolbarDockedLeftIsFoundThereAfterARestart)
     EXPECT_FALSE(m_frame->GetStatusBar()->IsShown());
     // At the side it stands upright, its tools one under another.
     CStandardBar* bar = m_frame->GetStandardToolBar();
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            const wxRect about = guitest::ToolScreenRect(bar, ID_APP_ABOUT),
-                         back = guitest::ToolScreenRect(bar, ID_GO_BACK);
-            return !about.IsEmpty() && about.x == back.x && about.y > back.GetBottom();
-        },
-        5s))
-        << bar->GetSize().x << "x" << bar->GetSize().y;
+    EXPECT_TRUE(StandsUpright(bar)) << bar->GetSize().x << "x" << bar->GetSize().y;
 
     // Back to the default for the tests that follow.
     m_frame->GetAuiManager().GetPane("Standard").Top();
@@ -107,13 +112,7 @@ TEST_F(MainFrameTest, ABarDraggedToTheLeftEdgeStandsUprightInANarrowColumn)
 
     auto expectUprightAndNarrow = [&] {
         CStandardBar* upright = m_frame->GetStandardToolBar();
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                const wxRect back = guitest::ToolScreenRect(upright, ID_GO_BACK),
-                             about = guitest::ToolScreenRect(upright, ID_APP_ABOUT);
-                return !about.IsEmpty() && about.x == back.x && about.y > back.GetBottom();
-            },
-            5s));
+        EXPECT_TRUE(StandsUpright(upright));
         guitest::WaitForFrame(m_frame->GetHandle());
         const wxRect column = upright->GetScreenRect();
         const wxRect client = m_frame->GetClientRect();
