@@ -37,9 +37,7 @@ struct CExplorer1::Signals {
         const bool cancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
         const bool byPage = error && (error->domain == WEBKIT_POLICY_ERROR || error->domain == WEBKIT_PLUGIN_ERROR);
-        std::string message = error ? vendrake::NetworkFailureReason(error->domain, error->code) : "";
-        if (message.empty() && error)
-            message = error->message;
+        const std::string message = vendrake::FailureReason(error);
         self->Apply(self->m_load.Failed(uri ? uri : "", message, cancelled, byPage ? FailedBy::Page : FailedBy::Site));
         return cancelled ? FALSE : TRUE;
     }

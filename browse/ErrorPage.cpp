@@ -28,7 +28,9 @@ std::string ErrorPageHtml(const std::string& address, const std::string& reason)
     return FillTemplate(std::string(page.begin(), page.end()), fields);
 }
 
-std::string NetworkFailureReason(unsigned domain, int code)
+namespace {
+
+std::string NetworkFailureReason(GQuark domain, int code)
 {
     if (domain == G_RESOLVER_ERROR)
         return Tr(N_("The site's name could not be found."));
@@ -57,6 +59,16 @@ std::string NetworkFailureReason(unsigned domain, int code)
     default:
         return {};
     }
+}
+
+} // namespace
+
+std::string FailureReason(const GError* error)
+{
+    if (!error)
+        return {};
+    std::string reason = NetworkFailureReason(error->domain, error->code);
+    return reason.empty() ? error->message : reason;
 }
 
 std::string ErrorReason(const CLoadLifecycle::Action& action)

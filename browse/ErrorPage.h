@@ -4,6 +4,8 @@
 
 #include "CLoadLifecycle.h"
 
+#include <glib.h>
+
 #include <string>
 
 namespace vendrake {
@@ -11,11 +13,11 @@ namespace vendrake {
 // The error page for `address`, saying `reason`.
 std::string ErrorPageHtml(const std::string& address, const std::string& reason);
 
-// What an error page says for a failure the engine reports as `domain` and `code`: the
-// program's own words for the network's common failures, whose messages come from the
-// network process untranslated (it never sets its locale); "" for any other failure,
-// whose message the engine has translated itself.
-std::string NetworkFailureReason(unsigned domain, int code);
+// What an error page says for a failure the engine reports as `error`: the program's own
+// words for the network's common failures, whose messages come from the network process
+// untranslated (it never sets its locale); for any other failure the engine's message,
+// which it has translated itself; "" without an error.
+std::string FailureReason(const GError* error);
 
 // The reason an error page gives for what the load's lifecycle asks to show.
 std::string ErrorReason(const CLoadLifecycle::Action& show);
