@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -53,6 +54,29 @@ wxBitmapBundle FailedMark()
     });
 }
 
+// The toolkit packs a tab's mark against its title. The box spaces them apart, and the
+// mark stands that much into the tab's own padding, so that a mark widens its tab (and
+// moves the tabs after it) by its own width only. A box spaces only the children it
+// shows, so a tab without a mark stays as it was.
+void SpaceMark(GtkBox* tab)
+{
+    static GtkCssProvider* const intoPadding = [] {
+        GtkCssProvider* css = gtk_css_provider_new();
+        const std::string rule = "image { margin-left: -" + std::to_string(CTabMarks::kMarkGap) + "px; }";
+        gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
+        return css;
+    }();
+    gtk_box_set_spacing(tab, CTabMarks::kMarkGap);
+    GList* children = gtk_container_get_children(GTK_CONTAINER(tab));
+    for (GList* child = children; child; child = child->next)
+        if (GTK_IS_IMAGE(child->data) && !g_object_get_data(G_OBJECT(child->data), "vendrake-spaced")) {
+            gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(child->data)),
+                                           GTK_STYLE_PROVIDER(intoPadding), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+            g_object_set_data(G_OBJECT(child->data), "vendrake-spaced", GINT_TO_POINTER(1));
+        }
+    g_list_free(children);
+}
+
 } // namespace
 
 CTabMarks::CTabMarks(wxNotebook& tabs)
@@ -76,10 +100,8 @@ void CTabMarks::Show(std::size_t tab, Mark mark, const std::string& tip)
     GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(m_tabs.GetHandle()), m_tabs.GetPage(tab)->GetHandle());
     if (label)
         gtk_widget_set_tooltip_text(label, tip.empty() ? nullptr : tip.c_str());
-    // The toolkit packs the mark against the title; a box spaces only the children it
-    // shows, so a tab without a mark stays as narrow as before.
     if (GTK_IS_BOX(label))
-        gtk_box_set_spacing(GTK_BOX(label), kMarkGap);
+        SpaceMark(GTK_BOX(label));
     NameForScreenReaders(tab);
 }
 

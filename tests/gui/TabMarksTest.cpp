@@ -60,6 +60,17 @@ TEST_F(MainFrameTest, ATabWhosePageFailedIsMarkedAndSaysWhyUntilItsPageLoads)
         EXPECT_EQ(Sheet()->GetTabTip(i), "") << i;
     }
     ASSERT_TRUE(failing->m_browser.ShowsErrorPage());
+    // Where the tab after it stands, to see what the mark costs the strip.
+    const auto nextTabAt = [&] {
+        GtkWidget* next =
+            gtk_notebook_get_tab_label(GTK_NOTEBOOK(Sheet()->GetHandle()), Sheet()->GetPage(2)->GetHandle());
+        guitest::WaitForFrame(next);
+        GtkAllocation box;
+        gtk_widget_get_allocation(next, &box);
+        return box.x;
+    };
+    const int nextWithMark = nextTabAt();
+    int markWidth = 0;
     // The mark stands apart from the title.
     {
         GtkWidget* tab = gtk_notebook_get_tab_label(GTK_NOTEBOOK(Sheet()->GetHandle()), failing->GetHandle());
@@ -76,9 +87,10 @@ TEST_F(MainFrameTest, ATabWhosePageFailedIsMarkedAndSaysWhyUntilItsPageLoads)
         ASSERT_TRUE(mark && title);
         guitest::WaitForFrame(tab);
         GtkAllocation markBox, titleBox;
-        gtk_widget_get_allocation(mark, &markBox);
+        gtk_widget_get_clip(mark, &markBox); // where it is drawn
         gtk_widget_get_allocation(title, &titleBox);
         EXPECT_GE(titleBox.x - (markBox.x + markBox.width), 3) << "the mark touches the title";
+        markWidth = markBox.width;
     }
     const std::string tip = Sheet()->GetTabTip(1);
     EXPECT_FALSE(failing->m_browser.FailReason().empty());
@@ -110,6 +122,8 @@ TEST_F(MainFrameTest, ATabWhosePageFailedIsMarkedAndSaysWhyUntilItsPageLoads)
     }));
     EXPECT_FALSE(Sheet()->IsPageFailed(1));
     EXPECT_EQ(Sheet()->GetTabTip(1), "");
+    // The mark took the strip its own width, no more: its gap came out of the tab's padding.
+    EXPECT_EQ(nextWithMark - nextTabAt(), markWidth);
 }
 
 } // namespace

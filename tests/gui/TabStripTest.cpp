@@ -1,6 +1,7 @@
 // The tab strip in the languages whose titles are longest: in a window of the usual
 // width every tab is on the strip, none behind its arrows.
 
+#include "CBrowserBasePg.h"
 #include "MainFrameFixture.h"
 
 #include <gtk/gtk.h>
@@ -8,21 +9,21 @@
 namespace guitest {
 namespace {
 
-TEST_F(MainFrameTest, AllNineTabsAreOnTheStripOfAWindowOfTheUsualWidthInEveryLanguage)
-{
-    for (const char* language : {"de", "fr", "es", "it"}) {
-        SCOPED_TRACE(language);
-        auto translated = RestartInGerman(language);
-        m_frame->SetSize(wxSize(1180, 800));
+class TabStripTest : public MainFrameTest {
+protected:
+    // Whether every tab is on the strip once GTK has laid it out at the window's new width;
+    // names any tab behind the arrows.
+    void ExpectAllOnTheStripAt(int width)
+    {
+        m_frame->SetSize(wxSize(width, 800));
         GtkNotebook* strip = GTK_NOTEBOOK(Sheet()->GetHandle());
         const auto shown = [&](size_t tab) {
             GtkWidget* label = gtk_notebook_get_tab_label(strip, Sheet()->GetPage(tab)->GetHandle());
             return label && gtk_widget_get_mapped(label) && gtk_widget_get_child_visible(label);
         };
-        // The strip shows a tab once GTK has laid it out at the window's new width.
         EXPECT_TRUE(WaitUntil(
             [&] {
-                if (m_frame->GetSize().x != 1180)
+                if (m_frame->GetSize().x != width)
                     return false;
                 for (size_t tab = 0; tab < Sheet()->GetPageCount(); ++tab)
                     if (!shown(tab))
@@ -32,8 +33,31 @@ TEST_F(MainFrameTest, AllNineTabsAreOnTheStripOfAWindowOfTheUsualWidthInEveryLan
             5s));
         for (size_t tab = 0; tab < Sheet()->GetPageCount(); ++tab)
             EXPECT_TRUE(shown(tab)) << Sheet()->GetPageText(tab) << " is behind the arrows";
+    }
+};
+
+TEST_F(TabStripTest, AllNineTabsAreOnTheStripOfAWindowOfTheUsualWidthInEveryLanguage)
+{
+    for (const char* language : {"de", "fr", "es", "it"}) {
+        SCOPED_TRACE(language);
+        auto translated = RestartInGerman(language);
+        ExpectAllOnTheStripAt(1180);
         translated.reset();
     }
+}
+
+// A failed mark widens its tab by its own width: five of them still leave every German
+// tab on the strip.
+TEST_F(TabStripTest, AllNineGermanTabsStayOnTheStripWithFiveFailedMarks)
+{
+    auto translated = RestartInGerman();
+    HostMode down("down.example.test", "reset");
+    const std::string address = FakeWeb::Get().Url("down.example.test", "/");
+    for (size_t tab : {1, 2, 3, 5, 8})
+        Sheet()->GetResultPage(tab)->m_browser.Navigate2(address);
+    for (size_t tab : {1, 2, 3, 5, 8})
+        ASSERT_TRUE(WaitUntil([&] { return Sheet()->IsPageFailed(tab); })) << tab;
+    ExpectAllOnTheStripAt(1180);
 }
 
 } // namespace
