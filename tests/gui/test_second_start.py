@@ -171,13 +171,16 @@ class FloatingToolbarAfterASecondStartTest(unittest.TestCase):
     def test_a_click_on_the_window_brings_its_floating_toolbar_back_in_front(self):
         session = Session(self, window_manager=True)
         run, window, in_front = self.start_with_a_floating_toolbar(session)
-        # Something stacks the window over its toolbar (here a raise from outside, as a
-        # pager or a script may do); the window stays the active one.
-        session.xdotool("windowraise", window)
-        wait_for(lambda: not in_front(), 10, "the window over the toolbar")
-        # The person clicks the window, on the form under the menu bar.
-        session.xdotool("mousemove", "--window", window, "600", "70", "click", "1")
-        wait_for(in_front, 10, "the toolbar back in front after the click")
+        # The form under the menu bar, and the page in front, whose web view takes its
+        # clicks itself.
+        for place, x, y in (("the form", 600, 70), ("the page", 600, 500)):
+            with self.subTest(place):
+                # Something stacks the window over its toolbar (here a raise from outside,
+                # as a pager or a script may do); the window stays the active one.
+                session.xdotool("windowraise", window)
+                wait_for(lambda: not in_front(), 10, "the window over the toolbar")
+                session.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
+                wait_for(in_front, 10, f"the toolbar back in front after a click on {place}")
         self.assertEqual(run.end(signal.SIGTERM), 0, run.stderr())
 
 
