@@ -147,6 +147,8 @@ void CBrowserSheet::DestroyPages()
     m_tabKeys.clear();
     m_dismissed.clear();
     DeleteAllPages();
+    if (m_marks)
+        m_marks->Forget();
 }
 
 void CBrowserSheet::SetTabs(const SheetTabs& tabs, bool searchAgain)
@@ -312,6 +314,7 @@ void CBrowserSheet::Search(const vendrake::SearchRequest& request)
             }
         };
     };
+    m_marks->ExpectLoads();
     std::vector<std::pair<size_t, CLoadOrder::Load>> behind;
     for (size_t i = 0; i < m_pages.size(); ++i)
         if (i != front)

@@ -13,8 +13,9 @@
 
 namespace {
 
-// The pictures a tab can show beside its title, in the order of the notebook's images.
-enum TabImage { kBusyImage, kFailedImage };
+// The pictures a tab can show beside its title, in the order of the notebook's images;
+// the room of a mark is a picture with nothing in it.
+enum TabImage { kBusyImage, kFailedImage, kRoomImage };
 
 // A 12 px mark beside a tab's title; `paint` gives each pixel's colour and opacity from
 // its offset to the mark's centre.
@@ -77,6 +78,12 @@ void SpaceMark(GtkBox* tab)
     g_list_free(children);
 }
 
+// The room of a mark, kept while a search's pages come.
+wxBitmapBundle Room()
+{
+    return TabMark([](double, double) { return std::pair(wxColour(0, 0, 0), 0.0); });
+}
+
 } // namespace
 
 CTabMarks::CTabMarks(wxNotebook& tabs)
@@ -85,24 +92,73 @@ CTabMarks::CTabMarks(wxNotebook& tabs)
     wxWithImages::Images images;
     images.push_back(BusyMark());
     images.push_back(FailedMark());
+    images.push_back(Room());
     m_tabs.SetImages(images);
+    m_holdEnds.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CloseUp(); });
+}
+
+void CTabMarks::ExpectLoads()
+{
+    m_expected.assign(m_tabs.GetPageCount(), true);
+    m_holding = true;
+    m_holdEnds.StartOnce(int(std::chrono::milliseconds(kRoomHold).count()));
+    for (std::size_t tab = 0; tab < m_tabs.GetPageCount(); ++tab)
+        if (m_tabs.GetPageImage(tab) == wxWithImages::NO_IMAGE)
+            SetImage(tab, kRoomImage);
+}
+
+void CTabMarks::Forget()
+{
+    m_expected.clear();
+    CloseUp();
 }
 
 void CTabMarks::Show(std::size_t tab, Mark mark, const std::string& tip)
 {
-    int image = wxWithImages::NO_IMAGE;
+    // A tab whose page stops loading, or failed, has had the load it was waiting for.
+    if ((mark == Mark::Failed || (mark == Mark::None && Shown(tab) == Mark::Busy)) && tab < m_expected.size())
+        m_expected[tab] = false;
     if (mark == Mark::Busy)
-        image = kBusyImage;
+        SetImage(tab, kBusyImage);
     else if (mark == Mark::Failed)
-        image = kFailedImage;
-    m_tabs.SetPageImage(tab, image);
+        SetImage(tab, kFailedImage);
+    else
+        SetImage(tab, m_holding ? int(kRoomImage) : wxWithImages::NO_IMAGE);
+    // The last page has come.
+    if (m_holding && !PagesToCome())
+        CloseUp();
     // The toolkit has no tooltips for tabs; GTK has them on the tab's own label.
     GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(m_tabs.GetHandle()), m_tabs.GetPage(tab)->GetHandle());
     if (label)
         gtk_widget_set_tooltip_text(label, tip.empty() ? nullptr : tip.c_str());
+    NameForScreenReaders(tab);
+}
+
+bool CTabMarks::PagesToCome() const
+{
+    for (std::size_t tab = 0; tab < m_tabs.GetPageCount(); ++tab)
+        if (Shown(tab) == Mark::Busy || (tab < m_expected.size() && m_expected[tab]))
+            return true;
+    return false;
+}
+
+void CTabMarks::CloseUp()
+{
+    m_holding = false;
+    m_holdEnds.Stop();
+    for (std::size_t tab = 0; tab < m_tabs.GetPageCount(); ++tab)
+        if (m_tabs.GetPageImage(tab) == kRoomImage)
+            SetImage(tab, wxWithImages::NO_IMAGE);
+}
+
+void CTabMarks::SetImage(std::size_t tab, int image)
+{
+    if (m_tabs.GetPageImage(tab) == image)
+        return;
+    m_tabs.SetPageImage(tab, image);
+    GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(m_tabs.GetHandle()), m_tabs.GetPage(tab)->GetHandle());
     if (GTK_IS_BOX(label))
         SpaceMark(GTK_BOX(label));
-    NameForScreenReaders(tab);
 }
 
 void CTabMarks::NameForScreenReaders(std::size_t tab)

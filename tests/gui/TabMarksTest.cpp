@@ -3,6 +3,7 @@
 
 #include "CBrowserBasePg.h"
 #include "CBrowserSheet.h"
+#include "CTabMarks.h"
 #include "MainFrameFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <wx/uiaction.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +43,76 @@ TEST_F(MainFrameTest, ATabShowsItsBusyMarkUntilItsSlowPageHasLoaded)
     ASSERT_TRUE(WaitUntil([&] { return !guitest::IsLoading(ViewOf(5)); }, 10s));
     EXPECT_TRUE(WaitUntil([&] { return !Sheet()->IsPageBusy(5); }, 2s));
     EXPECT_EQ(guitest::CurrentUri(ViewOf(5)), address);
+}
+
+// Where each tab stands on the strip, from the left.
+std::vector<int> TabPlaces(CBrowserSheet& sheet)
+{
+    std::vector<int> places;
+    for (size_t tab = 0; tab < sheet.GetPageCount(); ++tab) {
+        GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(sheet.GetHandle()), sheet.GetPage(tab)->GetHandle());
+        GtkAllocation box;
+        gtk_widget_get_allocation(label, &box);
+        places.push_back(box.x);
+    }
+    return places;
+}
+
+// The tabs do not move under the pointer as the pages of a search come: from the search
+// until its last page, each keeps its mark's room; then they close up together.
+// The host of the last tab's search.
+std::string LastHost(const std::vector<std::string>& urls)
+{
+    const size_t hostAt = urls.back().find("://") + 3;
+    return urls.back().substr(hostAt, urls.back().find('/', hostAt) - hostAt);
+}
+
+TEST_F(MainFrameTest, TheTabsStandStillWhileTheirPagesComeAndCloseUpOnceTheLastHasCome)
+{
+    const auto urls = SearchUrls("ebay.com", "lamp");
+    const size_t last = urls.size() - 1;
+    HostMode slow(LastHost(urls), "slow:2000");
+    guitest::WaitForFrame(Sheet()->GetHandle());
+    const std::vector<int> before = TabPlaces(*Sheet());
+    Type("lamp");
+    PressEnter();
+    ASSERT_TRUE(WaitUntil([&] { return Sheet()->IsPageBusy(last); }, 10s));
+    guitest::WaitForFrame(Sheet()->GetHandle());
+    const std::vector<int> loading = TabPlaces(*Sheet());
+    EXPECT_GT(loading[last], before[last]) << "the marks take room";
+    // The other eight pages come while the last is still on its way.
+    size_t moves = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (TabPlaces(*Sheet()) != loading)
+                ++moves;
+            return !Sheet()->IsPageBusy(last);
+        },
+        15s));
+    for (size_t tab = 0; tab < last; ++tab)
+        EXPECT_EQ(guitest::CurrentUri(ViewOf(tab)), urls[tab]) << tab << " came while the last page was on its way";
+    EXPECT_EQ(moves, 0u) << "the tabs moved while the pages came";
+    // The last page has come: the tabs close up, back where they stood before the search.
+    EXPECT_TRUE(WaitUntil([&] { return TabPlaces(*Sheet()) == before; }, 5s));
+}
+
+// A page that does not come keeps its ring, but the room of the others goes after a
+// while: it may have pushed the last tabs behind the strip's arrows.
+TEST_F(MainFrameTest, APageThatDoesNotComeHoldsTheOtherTabsRoomOnlyForAWhile)
+{
+    const auto urls = SearchUrls("ebay.com", "lamp");
+    const size_t last = urls.size() - 1;
+    HostMode hang(LastHost(urls), "hang");
+    guitest::WaitForFrame(Sheet()->GetHandle());
+    const std::vector<int> before = TabPlaces(*Sheet());
+    Type("lamp");
+    PressEnter();
+    ASSERT_TRUE(WaitUntil([&] { return Sheet()->IsPageBusy(last); }, 10s));
+    guitest::WaitForFrame(Sheet()->GetHandle());
+    EXPECT_GT(TabPlaces(*Sheet())[last], before[last]) << "the marks take room";
+    EXPECT_TRUE(WaitUntil([&] { return TabPlaces(*Sheet()) == before; }, CTabMarks::kRoomHold + 5s))
+        << "the tabs did not close up";
+    EXPECT_TRUE(Sheet()->IsPageBusy(last)) << "the last page is still on its way";
 }
 
 TEST_F(MainFrameTest, ATabWhosePageFailedIsMarkedAndSaysWhyUntilItsPageLoads)
