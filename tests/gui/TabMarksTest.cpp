@@ -10,6 +10,7 @@
 #include <gtk/gtk.h>
 #include <wx/uiaction.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,61 +59,62 @@ std::vector<int> TabPlaces(CBrowserSheet& sheet)
     return places;
 }
 
+// A search whose last page answers as `mode` says. Keeps where the tabs stood before it,
+// and where they stand once the last page is on its way, each tab then with its mark or
+// the room of one.
+class TabRoomTest : public MainFrameTest {
+protected:
+    void SearchWhileTheLastPageIs(const char* mode)
+    {
+        const std::string& lastUrl = m_urls.back();
+        const size_t hostAt = lastUrl.find("://") + 3;
+        m_lastHost.emplace(lastUrl.substr(hostAt, lastUrl.find('/', hostAt) - hostAt), mode);
+        guitest::WaitForFrame(Sheet()->GetHandle());
+        m_before = TabPlaces(*Sheet());
+        Type("lamp");
+        PressEnter();
+        ASSERT_TRUE(WaitUntil([&] { return Sheet()->IsPageBusy(m_last); }, 10s));
+        guitest::WaitForFrame(Sheet()->GetHandle());
+        m_loading = TabPlaces(*Sheet());
+        EXPECT_GT(m_loading[m_last], m_before[m_last]) << "the marks take room";
+    }
+
+    const std::vector<std::string> m_urls = SearchUrls("ebay.com", "lamp");
+    const size_t m_last = m_urls.size() - 1;
+    std::optional<HostMode> m_lastHost;
+    std::vector<int> m_before;
+    std::vector<int> m_loading;
+};
+
 // The tabs do not move under the pointer as the pages of a search come: from the search
 // until its last page, each keeps its mark's room; then they close up together.
-// The host of the last tab's search.
-std::string LastHost(const std::vector<std::string>& urls)
+TEST_F(TabRoomTest, TheTabsStandStillWhileTheirPagesComeAndCloseUpOnceTheLastHasCome)
 {
-    const size_t hostAt = urls.back().find("://") + 3;
-    return urls.back().substr(hostAt, urls.back().find('/', hostAt) - hostAt);
-}
-
-TEST_F(MainFrameTest, TheTabsStandStillWhileTheirPagesComeAndCloseUpOnceTheLastHasCome)
-{
-    const auto urls = SearchUrls("ebay.com", "lamp");
-    const size_t last = urls.size() - 1;
-    HostMode slow(LastHost(urls), "slow:2000");
-    guitest::WaitForFrame(Sheet()->GetHandle());
-    const std::vector<int> before = TabPlaces(*Sheet());
-    Type("lamp");
-    PressEnter();
-    ASSERT_TRUE(WaitUntil([&] { return Sheet()->IsPageBusy(last); }, 10s));
-    guitest::WaitForFrame(Sheet()->GetHandle());
-    const std::vector<int> loading = TabPlaces(*Sheet());
-    EXPECT_GT(loading[last], before[last]) << "the marks take room";
+    ASSERT_NO_FATAL_FAILURE(SearchWhileTheLastPageIs("slow:2000"));
     // The other eight pages come while the last is still on its way.
     size_t moves = 0;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            if (TabPlaces(*Sheet()) != loading)
+            if (TabPlaces(*Sheet()) != m_loading)
                 ++moves;
-            return !Sheet()->IsPageBusy(last);
+            return !Sheet()->IsPageBusy(m_last);
         },
         15s));
-    for (size_t tab = 0; tab < last; ++tab)
-        EXPECT_EQ(guitest::CurrentUri(ViewOf(tab)), urls[tab]) << tab << " came while the last page was on its way";
+    for (size_t tab = 0; tab < m_last; ++tab)
+        EXPECT_EQ(guitest::CurrentUri(ViewOf(tab)), m_urls[tab]) << tab << " came while the last page was on its way";
     EXPECT_EQ(moves, 0u) << "the tabs moved while the pages came";
     // The last page has come: the tabs close up, back where they stood before the search.
-    EXPECT_TRUE(WaitUntil([&] { return TabPlaces(*Sheet()) == before; }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return TabPlaces(*Sheet()) == m_before; }, 5s));
 }
 
 // A page that does not come keeps its ring, but the room of the others goes after a
 // while: it may have pushed the last tabs behind the strip's arrows.
-TEST_F(MainFrameTest, APageThatDoesNotComeHoldsTheOtherTabsRoomOnlyForAWhile)
+TEST_F(TabRoomTest, APageThatDoesNotComeHoldsTheOtherTabsRoomOnlyForAWhile)
 {
-    const auto urls = SearchUrls("ebay.com", "lamp");
-    const size_t last = urls.size() - 1;
-    HostMode hang(LastHost(urls), "hang");
-    guitest::WaitForFrame(Sheet()->GetHandle());
-    const std::vector<int> before = TabPlaces(*Sheet());
-    Type("lamp");
-    PressEnter();
-    ASSERT_TRUE(WaitUntil([&] { return Sheet()->IsPageBusy(last); }, 10s));
-    guitest::WaitForFrame(Sheet()->GetHandle());
-    EXPECT_GT(TabPlaces(*Sheet())[last], before[last]) << "the marks take room";
-    EXPECT_TRUE(WaitUntil([&] { return TabPlaces(*Sheet()) == before; }, CTabMarks::kRoomHold + 5s))
+    ASSERT_NO_FATAL_FAILURE(SearchWhileTheLastPageIs("hang"));
+    EXPECT_TRUE(WaitUntil([&] { return TabPlaces(*Sheet()) == m_before; }, CTabMarks::kRoomHold + 5s))
         << "the tabs did not close up";
-    EXPECT_TRUE(Sheet()->IsPageBusy(last)) << "the last page is still on its way";
+    EXPECT_TRUE(Sheet()->IsPageBusy(m_last)) << "the last page is still on its way";
 }
 
 TEST_F(MainFrameTest, ATabWhosePageFailedIsMarkedAndSaysWhyUntilItsPageLoads)
