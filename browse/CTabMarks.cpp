@@ -55,27 +55,26 @@ wxBitmapBundle FailedMark()
     });
 }
 
-// The toolkit packs a tab's mark against its title. The box spaces them apart, and the
-// mark stands that much into the tab's own padding, so that a mark widens its tab (and
-// moves the tabs after it) by its own width only. A box spaces only the children it
-// shows, so a tab without a mark stays as it was.
-void SpaceMark(GtkBox* tab)
+// The style class of a notebook whose tabs show marks.
+constexpr const char* kMarkedTabs = "vendrake-marked-tabs";
+
+// The toolkit packs a tab's mark against its title. The tab's box spaces them apart
+// (Show), and the mark stands that much into the tab's own padding, so that it widens its
+// tab (and moves the tabs after it) by its own width only. A box spaces only the children
+// it shows, so a tab without a mark stays as it was.
+void SpaceMarks()
 {
-    static GtkCssProvider* const intoPadding = [] {
+    static const bool once = [] {
         GtkCssProvider* css = gtk_css_provider_new();
-        const std::string rule = "image { margin-left: -" + std::to_string(CTabMarks::kMarkGap) + "px; }";
+        const std::string rule = std::string("notebook.") + kMarkedTabs + " tab image { margin-left: -" +
+            std::to_string(CTabMarks::kMarkGap) + "px; }";
         gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
-        return css;
+        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        g_object_unref(css);
+        return true;
     }();
-    gtk_box_set_spacing(tab, CTabMarks::kMarkGap);
-    GList* children = gtk_container_get_children(GTK_CONTAINER(tab));
-    for (GList* child = children; child; child = child->next)
-        if (GTK_IS_IMAGE(child->data) && !g_object_get_data(G_OBJECT(child->data), "vendrake-spaced")) {
-            gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(child->data)),
-                                           GTK_STYLE_PROVIDER(intoPadding), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-            g_object_set_data(G_OBJECT(child->data), "vendrake-spaced", GINT_TO_POINTER(1));
-        }
-    g_list_free(children);
+    (void)once;
 }
 
 // The room of a mark, kept while a search's pages come.
@@ -94,17 +93,18 @@ CTabMarks::CTabMarks(wxNotebook& tabs)
     images.push_back(FailedMark());
     images.push_back(Room());
     m_tabs.SetImages(images);
+    SpaceMarks();
+    gtk_style_context_add_class(gtk_widget_get_style_context(m_tabs.GetHandle()), kMarkedTabs);
     m_holdEnds.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CloseUp(); });
 }
 
 void CTabMarks::ExpectLoads()
 {
     m_expected.assign(m_tabs.GetPageCount(), true);
-    m_holding = true;
     m_holdEnds.StartOnce(int(std::chrono::milliseconds(kRoomHold).count()));
     for (std::size_t tab = 0; tab < m_tabs.GetPageCount(); ++tab)
         if (m_tabs.GetPageImage(tab) == wxWithImages::NO_IMAGE)
-            SetImage(tab, kRoomImage);
+            m_tabs.SetPageImage(tab, kRoomImage);
 }
 
 void CTabMarks::Forget()
@@ -119,18 +119,20 @@ void CTabMarks::Show(std::size_t tab, Mark mark, const std::string& tip)
     if ((mark == Mark::Failed || (mark == Mark::None && Shown(tab) == Mark::Busy)) && tab < m_expected.size())
         m_expected[tab] = false;
     if (mark == Mark::Busy)
-        SetImage(tab, kBusyImage);
+        m_tabs.SetPageImage(tab, kBusyImage);
     else if (mark == Mark::Failed)
-        SetImage(tab, kFailedImage);
+        m_tabs.SetPageImage(tab, kFailedImage);
     else
-        SetImage(tab, m_holding ? int(kRoomImage) : wxWithImages::NO_IMAGE);
+        m_tabs.SetPageImage(tab, m_holdEnds.IsRunning() ? int(kRoomImage) : wxWithImages::NO_IMAGE);
     // The last page has come.
-    if (m_holding && !PagesToCome())
+    if (m_holdEnds.IsRunning() && !PagesToCome())
         CloseUp();
     // The toolkit has no tooltips for tabs; GTK has them on the tab's own label.
     GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(m_tabs.GetHandle()), m_tabs.GetPage(tab)->GetHandle());
     if (label)
         gtk_widget_set_tooltip_text(label, tip.empty() ? nullptr : tip.c_str());
+    if (GTK_IS_BOX(label))
+        gtk_box_set_spacing(GTK_BOX(label), kMarkGap);
     NameForScreenReaders(tab);
 }
 
@@ -144,21 +146,10 @@ bool CTabMarks::PagesToCome() const
 
 void CTabMarks::CloseUp()
 {
-    m_holding = false;
     m_holdEnds.Stop();
     for (std::size_t tab = 0; tab < m_tabs.GetPageCount(); ++tab)
         if (m_tabs.GetPageImage(tab) == kRoomImage)
-            SetImage(tab, wxWithImages::NO_IMAGE);
-}
-
-void CTabMarks::SetImage(std::size_t tab, int image)
-{
-    if (m_tabs.GetPageImage(tab) == image)
-        return;
-    m_tabs.SetPageImage(tab, image);
-    GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(m_tabs.GetHandle()), m_tabs.GetPage(tab)->GetHandle());
-    if (GTK_IS_BOX(label))
-        SpaceMark(GTK_BOX(label));
+            m_tabs.SetPageImage(tab, wxWithImages::NO_IMAGE);
 }
 
 void CTabMarks::NameForScreenReaders(std::size_t tab)

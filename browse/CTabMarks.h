@@ -52,12 +52,10 @@ private:
     bool PagesToCome() const;
     // The tabs without a mark give up its room.
     void CloseUp();
-    void SetImage(std::size_t tab, int image);
 
     wxNotebook& m_tabs;
     // The tabs whose page a search asked for and that have not loaded it yet.
     std::vector<bool> m_expected;
-    // Whether the tabs keep their marks' room, and until when at most.
-    bool m_holding = false;
+    // Runs while the tabs keep their marks' room, until when they keep it at most.
     wxTimer m_holdEnds;
 };
