@@ -66,9 +66,7 @@ class TabRoomTest : public MainFrameTest {
 protected:
     void SearchWhileTheLastPageIs(const char* mode)
     {
-        const std::string& lastUrl = m_urls.back();
-        const size_t hostAt = lastUrl.find("://") + 3;
-        m_lastHost.emplace(lastUrl.substr(hostAt, lastUrl.find('/', hostAt) - hostAt), mode);
+        m_lastHost.emplace(guitest::HostOf(m_urls.back()), mode);
         guitest::WaitForFrame(Sheet()->GetHandle());
         m_before = TabPlaces(*Sheet());
         Type("lamp");

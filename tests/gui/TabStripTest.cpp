@@ -1,10 +1,11 @@
 // The tab strip in the languages whose titles are longest: in a window of the usual
 // width every tab is on the strip, none behind its arrows.
 
-#include "CBrowserBasePg.h"
 #include "MainFrameFixture.h"
 
 #include <gtk/gtk.h>
+
+#include <list>
 
 namespace guitest {
 namespace {
@@ -51,11 +52,14 @@ TEST_F(TabStripTest, AllNineTabsAreOnTheStripOfAWindowOfTheUsualWidthInEveryLang
 TEST_F(TabStripTest, AllNineGermanTabsStayOnTheStripWithFiveFailedMarks)
 {
     auto translated = RestartInGerman();
-    HostMode down("down.example.test", "reset");
-    const std::string address = FakeWeb::Get().Url("down.example.test", "/");
-    for (size_t tab : {1, 2, 3, 5, 8})
-        Sheet()->GetResultPage(tab)->m_browser.Navigate2(address);
-    for (size_t tab : {1, 2, 3, 5, 8})
+    const auto urls = SearchUrls("ebay.com", "lamp");
+    const size_t failing[] = {1, 2, 3, 5, 8}; // Free Shipping and Giving Works share a host
+    std::list<HostMode> down;
+    for (size_t tab : failing)
+        down.emplace_back(HostOf(urls[tab]), "reset");
+    Type("lamp");
+    PressEnter();
+    for (size_t tab : failing)
         ASSERT_TRUE(WaitUntil([&] { return Sheet()->IsPageFailed(tab); })) << tab;
     ExpectAllOnTheStripAt(1180);
 }
