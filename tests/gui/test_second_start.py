@@ -171,8 +171,8 @@ class FloatingToolbarAfterASecondStartTest(unittest.TestCase):
     def test_a_click_on_the_window_brings_its_floating_toolbar_back_in_front(self):
         session = Session(self, window_manager=True)
         run, window, in_front = self.start_with_a_floating_toolbar(session)
-        # The form under the menu bar, and the page in front, whose web view takes its
-        # clicks itself.
+        # The form under the menu bar, and the page in front (the engine's own view, whose
+        # clicks wx hears through the native window it wraps).
         for place, x, y in (("the form", 600, 70), ("the page", 600, 500)):
             with self.subTest(place):
                 # Something stacks the window over its toolbar (here a raise from outside,
