@@ -51,10 +51,12 @@ bool CBrowserBasePg::Create(wxWindow* parent, std::shared_ptr<CWebProcessGroup> 
 {
     if (!wxPanel::Create(parent, wxID_ANY))
         return false;
-    m_pDescription = new wxStaticText(this, IDC_DESCRIPTION, m_strDescription, ConvertDialogToPixels(kDescriptionPos),
+    m_pDescription = new wxStaticText(this, IDC_DESCRIPTION, wxEmptyString, ConvertDialogToPixels(kDescriptionPos),
                                       ConvertDialogToPixels(kDescriptionSize),
                                       wxST_NO_AUTORESIZE | wxALIGN_LEFT | wxST_ELLIPSIZE_END);
     m_pDescription->SetForegroundColour(kDescriptionColour);
+    // As written: an "&" in a search of one's own is text, not a mnemonic.
+    m_pDescription->SetLabelText(m_strDescription);
 
     // Shown above the browser while the web process does not answer.
     m_pNotResponding = new wxInfoBar(this);
@@ -134,6 +136,15 @@ void CBrowserBasePg::NavigateToSearch(std::string domain, std::string keywords)
 void CBrowserBasePg::OnSize(wxSizeEvent& event)
 {
     event.Skip();
+    LayOutBrowser();
+}
+
+void CBrowserBasePg::SetDescription(const wxString& text)
+{
+    m_strDescription = text;
+    if (!m_pDescription)
+        return;
+    m_pDescription->SetLabelText(text);
     LayOutBrowser();
 }
 

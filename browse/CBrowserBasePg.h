@@ -41,6 +41,10 @@ public:
     virtual std::string GetSearchUrl(std::string domain, std::string keywords) const = 0;
     // The set of addresses the page requests, where it has more than one.
     virtual void SetAddressSet(vendrake::AddressSet) { }
+    // The filters of the search the page is sent to next, where it takes them.
+    virtual void SetFilters(const vendrake::SearchFilters&) { }
+    // Shows `text` above the browser, as written (an "&" is not a mnemonic).
+    void SetDescription(const wxString& text);
 
     CExplorer1 m_browser;
     wxString m_strDescription;

@@ -290,10 +290,17 @@ void CBrowserSheet::SetAddressSet(vendrake::AddressSet set, bool searchAgain)
         Search(*m_lastSearch);
 }
 
+void CBrowserSheet::SetFilters(const vendrake::SearchFilters& filters)
+{
+    m_filters = filters;
+}
+
 void CBrowserSheet::Search(const vendrake::SearchRequest& request)
 {
     vendrake::eventlog::Write("search begun");
     m_lastSearch = request;
+    for (CBrowserBasePg* page : m_pages)
+        page->SetFilters(m_filters);
     // The pages whose dialogs were dismissed are left: their marks and what they asked go.
     for (size_t i = 0; i < m_pages.size(); ++i)
         if (!m_dismissed[i].empty()) {

@@ -73,6 +73,8 @@ public:
     // unless another search is about to follow.
     void SetAddressSet(vendrake::AddressSet set, bool searchAgain = true);
     vendrake::AddressSet GetAddressSet() const { return m_addressSet; }
+    // The filters of the searches from now on, for the pages that search eBay.
+    void SetFilters(const vendrake::SearchFilters& filters);
 
     // Prints the page in front through the print dialog.
     void PrintActivePage();
@@ -109,5 +111,6 @@ private:
     std::optional<CTabMarks> m_marks; // once the notebook is created
     int m_zoom;
     vendrake::AddressSet m_addressSet = vendrake::kDefaultAddressSet;
+    vendrake::SearchFilters m_filters;
     std::optional<vendrake::SearchRequest> m_lastSearch;
 };

@@ -1,6 +1,7 @@
 #include "SearchPages.h"
 
 #include "CompareSites.h"
+#include "FilterSummary.h"
 #include "SiteTable.h"
 #include "Translate.h"
 
@@ -22,11 +23,23 @@ CComparePg::CComparePg(std::size_t site)
     : CBrowserBasePg(wxString::FromUTF8(vendrake::CompareTabTitle(site, vendrake::Tr)))
     , m_site(site)
 {
-    m_strDescription = wxString::Format(_("Items in %s, lowest price + shipping first"),
-                                        wxGetTranslation(vendrake::g_sites[site].pszCountry));
+    Describe();
 }
 
 std::string CComparePg::GetSearchUrl(std::string, std::string keywords) const
 {
-    return vendrake::CompareSearchUrl(m_site, keywords);
+    return vendrake::CompareSearchUrl(m_site, keywords, m_filters);
+}
+
+void CComparePg::SetFilters(const vendrake::SearchFilters& filters)
+{
+    m_filters = filters;
+    Describe();
+}
+
+void CComparePg::Describe()
+{
+    SetDescription(WithFilterSummary(wxString::Format(_("Items in %s, lowest price + shipping first"),
+                                                      wxGetTranslation(vendrake::g_sites[m_site].pszCountry)),
+                                     m_filters));
 }

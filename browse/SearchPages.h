@@ -22,7 +22,11 @@ class CComparePg final : public CBrowserBasePg {
 public:
     explicit CComparePg(std::size_t site);
     std::string GetSearchUrl(std::string domain, std::string keywords) const override;
+    void SetFilters(const vendrake::SearchFilters& filters) override;
 
 private:
+    void Describe();
+
     std::size_t m_site;
+    vendrake::SearchFilters m_filters;
 };

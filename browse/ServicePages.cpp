@@ -1,5 +1,6 @@
 #include "ServicePages.h"
 
+#include "FilterSummary.h"
 #include "GonePage.h"
 
 #include <wx/translation.h>
@@ -8,18 +9,40 @@ CServicePg::CServicePg(vendrake::Service service)
     : CBrowserBasePg(wxGetTranslation(vendrake::GetService(service).pszTitle))
     , m_serviceId(service)
 {
-    m_strDescription = wxGetTranslation(vendrake::GetService(service).pszDescription);
+    Describe();
+}
+
+void CServicePg::SetAddressSet(vendrake::AddressSet set)
+{
+    m_addressSet = set;
+    Describe();
+}
+
+void CServicePg::SetFilters(const vendrake::SearchFilters& filters)
+{
+    m_filters = filters;
+    Describe();
+}
+
+void CServicePg::Describe()
+{
+    wxString text = wxGetTranslation(vendrake::ServiceDescription(m_addressSet, m_serviceId));
+    if (m_addressSet == vendrake::AddressSet::Current && vendrake::TakesFilters(m_serviceId))
+        text = WithFilterSummary(text, m_filters);
+    SetDescription(text);
 }
 
 std::string CServicePg::GetSearchUrl(std::string domain, std::string keywords) const
 {
-    const vendrake::SearchTarget target = vendrake::GetSearchTarget(m_addressSet, m_serviceId, domain, keywords);
+    const vendrake::SearchTarget target =
+        vendrake::GetSearchTarget(m_addressSet, m_serviceId, domain, keywords, m_filters);
     return target.url.empty() ? vendrake::GonePageAddress(m_serviceId, domain, keywords) : target.url;
 }
 
 void CServicePg::NavigateToSearch(std::string domain, std::string keywords)
 {
-    const vendrake::SearchTarget target = vendrake::GetSearchTarget(m_addressSet, m_serviceId, domain, keywords);
+    const vendrake::SearchTarget target =
+        vendrake::GetSearchTarget(m_addressSet, m_serviceId, domain, keywords, m_filters);
     if (target.gone == vendrake::SearchTarget::Gone::No)
         return m_browser.Navigate2(target.url);
     if (target.url.empty())

@@ -15,14 +15,19 @@ public:
     std::string GetSearchUrl(std::string domain, std::string keywords) const override;
     void NavigateToSearch(std::string domain, std::string keywords) override;
 
-    void SetAddressSet(vendrake::AddressSet set) override { m_addressSet = set; }
+    void SetAddressSet(vendrake::AddressSet set) override;
+    void SetFilters(const vendrake::SearchFilters& filters) override;
 
 protected:
     explicit CServicePg(vendrake::Service service);
 
 private:
+    // The description of the service in the set in use, and the filters it searches with.
+    void Describe();
+
     vendrake::Service m_serviceId;
     vendrake::AddressSet m_addressSet = vendrake::kDefaultAddressSet;
+    vendrake::SearchFilters m_filters;
 };
 
 class CEbayPg final : public CServicePg {

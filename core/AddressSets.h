@@ -5,6 +5,7 @@
 // has retired a service or a site, there is nothing to request: the tab shows a page of
 // the program's own that says so and points to the nearest live search.
 
+#include "SearchFilters.h"
 #include "SearchServices.h"
 
 #include <array>
@@ -28,14 +29,18 @@ struct CurrentRule {
         Search,    // eBay's search on the site's own domain, with `pszFilters`
         Affiliate, // the same, carrying the affiliate campaign in today's link format
         Retired,   // eBay no longer runs it: nothing to request
-        Outside,   // not eBay's: the classic address stands
+        Comparison, // not eBay's: the price comparison of the site's country
     };
     Kind kind;
-    const char* pszFilters; // query parameters after the keywords, each "&key=value"
+    const char* pszFilters;     // query parameters after the keywords, each "&key=value"
+    const char* pszDescription; // what the tab shows, above its page (English)
 };
 
 // In tab order, like g_services.
 extern const std::array<CurrentRule, kServiceCount> g_currentRules;
+
+// Whether the service's tab searches eBay, so that the search filters apply to it.
+bool TakesFilters(Service service);
 
 // Whether eBay still runs a marketplace on the site `domain` (ASCII case ignored). The
 // outside services do not depend on the site and stay live everywhere.
@@ -47,9 +52,11 @@ inline constexpr std::string_view kStandInDomain = "ebay.com";
 // eBay's search for `keywords` on the site `domain`, then `filters` ("&key=value"...).
 std::string SiteSearchUrl(std::string_view domain, std::string_view keywords, std::string_view filters);
 
-// Today's address of a live service: eBay's search on the site, or the outside service's
-// address. "" for a retired service or on a site eBay no longer runs.
-std::string CurrentSearchUrl(Service service, std::string_view domain, std::string_view keywords);
+// Today's address of a live service: eBay's search on the site, with the person's
+// `filters`, or the outside service's address. "" for a retired service or on a site eBay
+// no longer runs.
+std::string CurrentSearchUrl(Service service, std::string_view domain, std::string_view keywords,
+                             const SearchFilters& filters = {});
 
 // What one tab does for one search.
 struct SearchTarget {
@@ -63,6 +70,11 @@ struct SearchTarget {
 // its stand-in, for when that address fails. In the current set a gone one requests
 // nothing. The stand-in of a retired service is the site's regular search; on a site eBay
 // no longer runs it is the same service (or, retired, the regular search) on kStandInDomain.
-SearchTarget GetSearchTarget(AddressSet set, Service service, std::string_view domain, std::string_view keywords);
+// The classic set takes no filters.
+SearchTarget GetSearchTarget(AddressSet set, Service service, std::string_view domain, std::string_view keywords,
+                             const SearchFilters& filters = {});
+
+// The tab's description in `set`, English.
+const char* ServiceDescription(AddressSet set, Service service);
 
 } // namespace vendrake

@@ -65,9 +65,9 @@ std::string FormatCompareSites(const std::vector<std::size_t>& sites)
     return text;
 }
 
-std::string CompareSearchUrl(std::size_t site, std::string_view keywords)
+std::string CompareSearchUrl(std::size_t site, std::string_view keywords, const SearchFilters& filters)
 {
-    return SiteSearchUrl(g_sites[site].pszDomain, keywords, kCompareFilters);
+    return SiteSearchUrl(g_sites[site].pszDomain, keywords, WithFilters(kCompareFilters, filters));
 }
 
 std::string CompareTabTitle(std::size_t site, Translate tr)

@@ -2,6 +2,7 @@
 // One search on several national sites side by side: the list of sites a person names
 // ("UK,DE,FR"), and each site's address and tab title for a search.
 
+#include "SearchFilters.h"
 #include "Translatable.h"
 
 #include <cstddef>
@@ -32,8 +33,8 @@ CompareSiteList ParseCompareSites(std::string_view list);
 // The codes of `sites`, joined by commas: what ParseCompareSites reads back.
 std::string FormatCompareSites(const std::vector<std::size_t>& sites);
 
-// The site's search for trimmed `keywords`, with kCompareFilters.
-std::string CompareSearchUrl(std::size_t site, std::string_view keywords);
+// The site's search for trimmed `keywords`, with kCompareFilters and the person's `filters`.
+std::string CompareSearchUrl(std::size_t site, std::string_view keywords, const SearchFilters& filters = {});
 
 // "<country> (<currency>)", the country through `tr`: "United Kingdom (GBP)".
 std::string CompareTabTitle(std::size_t site, Translate tr = Untranslated);

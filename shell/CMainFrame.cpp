@@ -1,6 +1,8 @@
 #include "CMainFrame.h"
 
 #include "AddressSets.h"
+#include "CFilterBand.h"
+#include "FilterSettings.h"
 #include "BrowseEvents.h"
 #include "CommandLine.h"
 #include "CVendrakeDoc.h"
@@ -377,6 +379,7 @@ void CMainFrame::LoadWorkspace(wxConfigBase& config)
         std::fprintf(stderr, "vendrake: the stored address set \"%s\" is not known; using \"%s\"\n",
                      vendrake::Abbreviate(addresses.utf8_string(), 80).c_str(),
                      std::string(vendrake::AddressSetName(vendrake::kDefaultAddressSet)).c_str());
+    m_pView->GetFilterBand()->SetFilters(vendrake::settings::ReadFilters(config));
     m_tabs->Load(config);
     m_searches.Load(config);
     m_pView->OfferKeywords(m_searches.Completions());
@@ -390,6 +393,7 @@ void CMainFrame::SaveWorkspace(wxConfigBase& config) const
     config.Write(kZoomKey, long(m_pView->GetSheet()->GetZoom()));
     config.Write(kAddressesKey,
                  wxString::FromUTF8(std::string(vendrake::AddressSetName(m_pView->GetSheet()->GetAddressSet()))));
+    vendrake::settings::WriteFilters(config, m_pView->GetFilterBand()->GetFilters());
     m_tabs->Save(config);
     m_searches.Save(config);
     config.Flush();

@@ -2,6 +2,7 @@
 
 #include "CBrowserBasePg.h"
 #include "CBrowserSheet.h"
+#include "CFilterBand.h"
 #include "Ids.h"
 #include "SiteTable.h"
 
@@ -56,6 +57,13 @@ CVendrakeView::CVendrakeView(wxWindow* parent)
 
     NameForScreenReaders(m_pSiteLabel, m_cmbSite);
     NameForScreenReaders(m_pShopLabel, m_pKeywords);
+
+    // After the keyword box and the Search button in tab order, before the pages.
+    m_pFilters = new CFilterBand(this);
+    m_pFilters->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnSearch(); });
+    m_pFilters->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent&) {
+        m_pFilters->SetApplies(m_pSheet->GetAddressSet() == vendrake::AddressSet::Current);
+    });
 
     m_pSheet = new CBrowserSheet;
     m_pSheet->Create(this);
@@ -145,8 +153,11 @@ void CVendrakeView::OnSize(wxSizeEvent& event)
         return;
     LayOutBand();
     const wxSize client = GetClientSize();
-    m_pSheet->Resize(wxRect(0, 0, client.x, client.y - m_bandHeight));
-    m_pSheet->Move(0, m_bandHeight);
+    const int filtersHeight = m_pFilters->HeightFor(client.x);
+    m_pFilters->SetSize(0, m_bandHeight, client.x, filtersHeight);
+    const int top = m_bandHeight + filtersHeight;
+    m_pSheet->Resize(wxRect(0, 0, client.x, client.y - top));
+    m_pSheet->Move(0, top);
     m_pSheet->Show();
 }
 
@@ -198,6 +209,16 @@ void CVendrakeView::OnSearch()
         return;
     }
     const vendrake::SearchRequest& request = std::get<vendrake::SearchRequest>(outcome);
+    // The classic addresses take no filters, and are not refused for them.
+    const vendrake::SearchFilters filters = m_pSheet->GetAddressSet() == vendrake::AddressSet::Current
+        ? m_pFilters->GetFilters()
+        : vendrake::SearchFilters();
+    if (const auto refusal = vendrake::CheckFilters(filters)) {
+        wxMessageBox(wxGetTranslation(*refusal), "Vendrake", wxOK | wxICON_WARNING, this);
+        m_pFilters->FocusPrice();
+        return;
+    }
+    m_pSheet->SetFilters(filters);
     try {
         m_pSheet->Search(request);
     } catch (const std::exception& e) {

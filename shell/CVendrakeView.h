@@ -19,6 +19,7 @@ wxDECLARE_EVENT(EVT_VENDRAKE_SEARCHED, wxCommandEvent);
 wxDECLARE_EVENT(EVT_VENDRAKE_FORGET_KEYWORDS, wxCommandEvent);
 
 class CBrowserSheet;
+class CFilterBand;
 class wxArrayString;
 class wxButton;
 class wxChoice;
@@ -55,6 +56,7 @@ public:
     void OnUpdateGoForward(wxUpdateUIEvent& event);
 
     CBrowserSheet* GetSheet() const { return m_pSheet; }
+    CFilterBand* GetFilterBand() const { return m_pFilters; }
     wxChoice* GetSiteList() const { return m_cmbSite; }
     wxTextCtrl* GetKeywordBox() const { return m_pKeywords; }
     wxButton* GetSearchButton() const { return m_pSearch; }
@@ -76,6 +78,7 @@ private:
     void OnSize(wxSizeEvent& event);
 
     CBrowserSheet* m_pSheet = nullptr;
+    CFilterBand* m_pFilters = nullptr;
     wxChoice* m_cmbSite = nullptr;
     wxTextCtrl* m_pKeywords = nullptr;
     wxButton* m_pSearch = nullptr;

@@ -67,11 +67,19 @@ const TargetCase kTargetCases[] = {
     // Keywords stay text: they cannot add a filter or end the query.
     {"Current_US_KeywordsThatLookLikeAQuery", AddressSet::Current, Service::FreeShipping, "ebay.com", "a&LH_FS=0#b",
      "https://www.ebay.com/sch/i.html?_nkw=a%26LH_FS%3D0%23b&LH_FS=1", Gone::No, ""},
-    // The outside services keep their addresses in both sets, on every site.
-    {"Current_DE_PriceComparison", AddressSet::Current, Service::PriceComparison, "ebay.de", "red bike",
+    // Price Trend is the site's sold listings; on a site eBay no longer runs, eBay.com's.
+    {"Current_DE_PriceTrend", AddressSet::Current, Service::PriceTrend, "ebay.de", "rotes Fahrrad",
+     "https://www.ebay.de/sch/i.html?_nkw=rotes%20Fahrrad&LH_Sold=1&LH_Complete=1&_sop=13", Gone::No, ""},
+    {"Current_IN_PriceTrend", AddressSet::Current, Service::PriceTrend, "ebay.in", "red bike", "", Gone::Site,
+     "https://www.ebay.com/sch/i.html?_nkw=red%20bike&LH_Sold=1&LH_Complete=1&_sop=13"},
+    // Price Comparison is not eBay's: it stays live where eBay's site is gone.
+    {"Current_IN_PriceComparison", AddressSet::Current, Service::PriceComparison, "ebay.in", "red bike",
+     "https://www.google.co.in/search?tbm=shop&q=red%20bike", Gone::No, ""},
+    {"Classic_DE_PriceComparison", AddressSet::Classic, Service::PriceComparison, "ebay.de", "red bike",
      "http://www.shopping.com/xFS?KW=red%20bike&CLT=SCH", Gone::No, ""},
-    {"Current_IN_PriceTrend", AddressSet::Current, Service::PriceTrend, "ebay.in", "red bike",
-     "http://www.pricetrends.com/red-bike-s.htm", Gone::No, ""},
+    {"Classic_IN_PriceTrend", AddressSet::Classic, Service::PriceTrend, "ebay.in", "red bike",
+     "http://www.pricetrends.com/red-bike-s.htm", Gone::Site,
+     "https://www.ebay.com/sch/i.html?_nkw=red%20bike&LH_Sold=1&LH_Complete=1&_sop=13"},
     // Retired services request nothing and point to the site's regular search.
     {"Current_US_WantItNow", AddressSet::Current, Service::WantItNow, "ebay.com", "red bike", "", Gone::Service,
      kUsRegular},
@@ -100,6 +108,73 @@ INSTANTIATE_TEST_SUITE_P(Table, SearchTargetTest, ::testing::ValuesIn(kTargetCas
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
+// The two tabs whose services changed most, on every site and in both sets.
+
+struct SiteTabsCase {
+    const char* code;
+    const char* comparison; // today's Price Comparison for "red bike"
+};
+
+// Each country's own comparison service where it has one with a public search address;
+// else Google Shopping of that country.
+const SiteTabsCase kSiteTabsCases[] = {
+    {"US", "https://www.google.com/search?tbm=shop&q=red%20bike"},
+    {"AU", "https://www.staticice.com.au/cgi-bin/search.cgi?q=red%20bike"},
+    {"AT", "https://geizhals.at/?fs=red%20bike"},
+    {"BENL", "https://www.kieskeurig.be/search?q=red%20bike"},
+    {"BEFR", "https://www.kieskeurig.be/search?q=red%20bike"},
+    {"CA", "https://www.google.ca/search?tbm=shop&q=red%20bike"},
+    {"FR", "https://www.idealo.fr/prechcat.html?q=red%20bike"},
+    {"DE", "https://www.idealo.de/preisvergleich/MainSearchProductCategory.html?q=red%20bike"},
+    {"IN", "https://www.google.co.in/search?tbm=shop&q=red%20bike"},
+    {"IT", "https://www.idealo.it/prechcat.html?q=red%20bike"},
+    {"IE", "https://www.google.ie/search?tbm=shop&q=red%20bike"},
+    {"NL", "https://tweakers.net/pricewatch/zoeken/?keyword=red%20bike"},
+    {"SG", "https://www.google.com.sg/search?tbm=shop&q=red%20bike"},
+    {"ES", "https://www.idealo.es/prechcat.html?q=red%20bike"},
+    {"CH", "https://www.toppreise.ch/produktsuche?q=red%20bike"},
+    {"UK", "https://pricespy.co.uk/search?search=red%20bike"},
+};
+
+TEST(AddressSetsTest, ComparisonAndSoldListingsOnEverySite)
+{
+    ASSERT_EQ(std::size(kSiteTabsCases), g_sites.size());
+    for (std::size_t i = 0; i < g_sites.size(); ++i) {
+        const SiteInfo& site = g_sites[i];
+        const SiteTabsCase& c = kSiteTabsCases[i];
+        ASSERT_STREQ(c.code, site.pszSiteCode);
+        const std::string domain = site.pszDomain;
+        EXPECT_EQ(GetSearchTarget(AddressSet::Current, Service::PriceComparison, domain, "red bike").url,
+                  c.comparison);
+        const std::string sold = "https://www." + std::string(SiteOperates(domain) ? domain : kStandInDomain) +
+            "/sch/i.html?_nkw=red%20bike&LH_Sold=1&LH_Complete=1&_sop=13";
+        const SearchTarget trend = GetSearchTarget(AddressSet::Current, Service::PriceTrend, domain, "red bike");
+        EXPECT_EQ(SiteOperates(domain) ? trend.url : trend.liveUrl, sold) << c.code;
+        // The classic set keeps the 2008 services, the same on every site.
+        EXPECT_EQ(GetSearchTarget(AddressSet::Classic, Service::PriceComparison, domain, "red bike").url,
+                  "http://www.shopping.com/xFS?KW=red%20bike&CLT=SCH");
+        EXPECT_EQ(GetSearchTarget(AddressSet::Classic, Service::PriceTrend, domain, "red bike").url,
+                  "http://www.pricetrends.com/red-bike-s.htm");
+    }
+}
+
+TEST(AddressSetsTest, TodaysSetAsksNoGoneServiceAndNothingOverPlainHttp)
+{
+    for (const SiteInfo& site : g_sites)
+        for (std::size_t i = 0; i < kServiceCount; ++i) {
+            const SearchTarget target =
+                GetSearchTarget(AddressSet::Current, static_cast<Service>(i), site.pszDomain, "red bike");
+            for (const std::string& url : {target.url, target.liveUrl}) {
+                if (url.empty())
+                    continue;
+                EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
+                EXPECT_EQ(url.find("shopping.com"), std::string::npos) << url;
+                EXPECT_EQ(url.find("pricetrends.com"), std::string::npos) << url;
+            }
+        }
+}
+
+// ---------------------------------------------------------------------------------------
 // Over every site and service.
 
 TEST(AddressSetsTest, ClassicIsTheClassicRuleEverywhere)
@@ -119,7 +194,7 @@ TEST(AddressSetsTest, CurrentEbayAddressesAreHttpsOnTheSitesOwnHost)
         for (std::size_t i = 0; i < kServiceCount; ++i) {
             const auto service = static_cast<Service>(i);
             const SearchTarget target = GetSearchTarget(AddressSet::Current, service, site.pszDomain, "x");
-            if (g_currentRules[i].kind == CurrentRule::Kind::Outside || target.url.empty())
+            if (g_currentRules[i].kind == CurrentRule::Kind::Comparison || target.url.empty())
                 continue;
             EXPECT_EQ(target.url.rfind("https://www." + std::string(site.pszDomain) + "/sch/i.html?_nkw=x", 0), 0u)
                 << target.url;

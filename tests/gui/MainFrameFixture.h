@@ -159,6 +159,7 @@ protected:
         wxConfigBase::Set(vendrake::settings::Open(warning).release());
         wxConfigBase::Get()->DeleteGroup("/Search");
         wxConfigBase::Get()->DeleteGroup("/Workspace");
+        wxConfigBase::Get()->DeleteGroup("/Filters");
         // The tests that compare requested addresses with the classic rules search with
         // them; the current set has tests of its own (CurrentAddressesTest).
         wxConfigBase::Get()->Write("/Search/Addresses", "classic");

@@ -48,6 +48,8 @@ RESULT_HOSTS = (
     "rover.ebay.com", "deals.ebay.com", "search.ebay.com", "stores.ebay.com",
     "wantitnow.ebay.com", "search.reviews.ebay.com", "www.shopping.com",
     "www.pricetrends.com",
+    # Today's price comparison of ebay.com's and ebay.de's country.
+    "www.google.com", "www.idealo.de",
 )
 
 # Proxy settings of the caller's that would send the program past the fake web.
