@@ -18,6 +18,7 @@ internet.  The server:
                 http://Host+target (https:// inside a tunnel)>",
        "host": "<host[:port] of the URL>", "path": "<path without query>",
        "query": "<raw query string>", "mode": "<applied mode or null>",
+       "protocol": "<the client's HTTP version, e.g. HTTP/1.1 or HTTP/2.0>",
        "headers": {"<lower-case name>": "<value>", ...}}
 
   Requests with a body also get ``"body"`` (UTF-8, undecodable bytes
@@ -34,6 +35,10 @@ internet.  The server:
   ``ca.pem`` in the ``--tls-dir`` folder, made there before the ``PORT`` line
   when the folder has none; host certificates are made on a host's first
   tunnel and kept there;
+* with ``--front``, stands behind a front server (the direct world's nginx) that
+  ends TLS and passes requests on in origin form: the ``X-Forwarded-Proto``
+  header gives the scheme of the logged ``url``, and ``X-Client-Protocol`` the
+  logged ``protocol``, the version the client spoke to the front server;
 * never opens an outbound connection;
 * stops by itself after ``--idle`` seconds without a request, when the
   ``--parent-pid`` process is gone (polled every 0.5 s), or on SIGTERM/SIGINT,
@@ -67,6 +72,8 @@ URL mode applies:
 Modes:
 
   result            ~60 KB listing page with 6 <img> tags (/__fake/img/1..6.png)
+  ebay              an eBay-shaped search page (ebaypage.py) for the keywords of
+                    the query's _nkw, after --search-time (a search backend's time)
   heavy             a page of the web's median make-up (heavypage.py): the listing,
                     24 scripts, 18 pictures, CSS, two fonts, each with its own
                     address under /__fake/heavy/<page>/; every answer after
@@ -122,6 +129,7 @@ import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 import certificates
+import ebaypage
 import heavypage
 
 FAKE_PREFIX = "/__fake/"
@@ -131,9 +139,11 @@ RESULT_PAGE_SIZE = 60 * 1024
 RESULT_IMAGE_COUNT = 6
 DRIP_MAX_SECONDS = 30.0
 HEAVY_DELAY = 0.020  # every answer of a heavy page, as from a server nearby (--heavy-delay)
+# What a front server (--front) adds to each request it passes on; not the client's.
+FRONT_HEADERS = ("x-forwarded-proto", "x-client-protocol")
 HANDSHAKE_SECONDS = 10.0  # a tunnel whose client says nothing holds no thread for long
 
-SIMPLE_MODES = ("result", "heavy", "hang", "reset", "redirect-loop", "short",
+SIMPLE_MODES = ("result", "heavy", "ebay", "hang", "reset", "redirect-loop", "short",
                 "download", "loop", "setcookie")
 VALUE_MODES = ("slow", "status", "huge", "drip", "redirect", "page",
                "gzipbomb", "nolength", "attachment")
@@ -145,6 +155,8 @@ MODE_HELP = """\
 modes (chosen by a path /__fake/<mode>, by a query parameter fake=<mode>,
 by --mode-for-url URL=MODE or by --mode-for HOST=MODE; in that order):
   result            ~60 KB listing page with 6 <img> tags to /__fake/img/N.png
+  ebay              an eBay-shaped search page (ebaypage.py) for the keywords
+                    of _nkw, after --search-time
   heavy             a page of the web's median make-up, resources under
                     /__fake/heavy/<page>/, every answer after --heavy-delay,
                     the heartbeat report --heavy-report after the page started
@@ -470,8 +482,11 @@ class FakeWebServer(ThreadingHTTPServer):
     request_queue_size = 128
 
     def __init__(self, port, log_file, host_modes, verbose, url_modes=None, tls_dir=None,
-                 heavy_delay=HEAVY_DELAY, heavy_report=heavypage.REPORT_MS / 1000):
+                 heavy_delay=HEAVY_DELAY, heavy_report=heavypage.REPORT_MS / 1000,
+                 front=False, search_time=0.0):
         url_modes = url_modes or {}
+        self.front = front
+        self.search_time = search_time
         self.stopping = threading.Event()
         self.heavy_delay = heavy_delay
         self.heavy_report_ms = round(heavy_report * 1000)
@@ -680,14 +695,19 @@ class Handler(BaseHTTPRequestHandler):
         headers = {}
         for name, value in self.headers.items():
             key = name.lower()
+            if self.server.front and key in FRONT_HEADERS:
+                continue
             if key in headers:
                 sep = "; " if key == "cookie" else ", "
                 headers[key] = headers[key] + sep + value
             else:
                 headers[key] = value
+        protocol = self.request_version
+        if self.server.front:
+            protocol = self.headers.get("X-Client-Protocol", protocol)
         record = {"t": time.monotonic(), "method": self.command, "url": url,
                   "host": host, "path": path, "query": query, "mode": mode,
-                  "headers": headers}
+                  "protocol": protocol, "headers": headers}
         if body:
             record["body"] = body[:MAX_LOGGED_BODY].decode("utf-8", "replace")
         self.server.write_log(record)
@@ -708,6 +728,8 @@ class Handler(BaseHTTPRequestHandler):
                 default_host = self.tunnel[:-len(":443")] if self.tunnel.endswith(":443") else self.tunnel
             else:
                 scheme, default_host = "http", ""
+                if self.server.front:
+                    scheme = self.headers.get("X-Forwarded-Proto", scheme)
             host = self.headers.get("Host", default_host)
             url = scheme + "://" + host + target
             path, _, query = target.partition("?")
@@ -788,6 +810,14 @@ class Handler(BaseHTTPRequestHandler):
 
     def _mode_result(self, arg, url, path):
         self._respond(200, result_page(url, path))
+
+    def _mode_ebay(self, arg, url, path):
+        if self.server.stopping.wait(self.server.search_time):
+            self.close_connection = True
+            return
+        query = urllib.parse.urlsplit(url).query
+        keywords = urllib.parse.parse_qs(query).get("_nkw", [""])[0]
+        self._respond(200, ebaypage.search_page(url, keywords))
 
     def _mode_heavy(self, arg, url, path):
         if self.server.stopping.wait(self.server.heavy_delay):
@@ -1073,6 +1103,13 @@ def parse_args(argv):
                         metavar="SEC",
                         help="a heavy page sends its heartbeat report SEC seconds after "
                              "it started (default %g)" % (heavypage.REPORT_MS / 1000))
+    parser.add_argument("--front", action="store_true",
+                        help="stand behind a front server that passes the scheme in "
+                             "X-Forwarded-Proto and the client's HTTP version in "
+                             "X-Client-Protocol")
+    parser.add_argument("--search-time", type=float, default=0.0, metavar="SEC",
+                        help="an eBay-shaped page (mode ebay) comes SEC seconds after "
+                             "its request, a search backend's time (default 0)")
     parser.add_argument("--verbose", action="store_true",
                         help="log requests and handler errors to stderr")
     args = parser.parse_args(argv)
@@ -1082,6 +1119,8 @@ def parse_args(argv):
         parser.error("--heavy-delay must be a number of seconds, 0 or more")
     if not (math.isfinite(args.heavy_report) and args.heavy_report > 0):
         parser.error("--heavy-report must be a positive number of seconds")
+    if not (math.isfinite(args.search_time) and args.search_time >= 0):
+        parser.error("--search-time must be a number of seconds, 0 or more")
     if not 0 <= args.port <= 65535:
         parser.error("--port out of range")
     if args.parent_pid is not None and args.parent_pid <= 0:
@@ -1110,7 +1149,8 @@ def main(argv=None):
     try:
         server = FakeWebServer(args.port, log_file, args.host_modes,
                                args.verbose, args.url_modes, args.tls_dir,
-                               args.heavy_delay, args.heavy_report)
+                               args.heavy_delay, args.heavy_report, args.front,
+                               args.search_time)
     except OSError as e:
         sys.stderr.write("fakeweb: cannot start on 127.0.0.1:%d: %s\n"
                          % (args.port, e))
