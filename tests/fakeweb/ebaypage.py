@@ -6,8 +6,8 @@
 * every page loads one shared bundle from the static host (STATIC_HOST): a style sheet,
   scripts and a web font, under addresses that name their content, so a year's cache
   lifetime is safe (the server sends it);
-* one thumbnail per listing from the image host (IMAGE_HOST), the first eager and the
-  rest loading="lazy", as eBay's pages do below the fold.
+* one thumbnail per listing from the image host (IMAGE_HOST), the first EAGER (the rows
+  above the fold) loading="eager" and the rest loading="lazy", as eBay's pages do.
 
     search_page(url, keywords)   the page's HTML (bytes)
     write_static(folder)         the bundle and the thumbnails as files, under
@@ -26,6 +26,7 @@ import heavypage
 STATIC_HOST = "ir.ebaystatic.com"
 IMAGE_HOST = "i.ebayimg.com"
 LISTINGS = 60
+EAGER = 21
 PAGE_BYTES = 900 * 1024
 # name, content type, size: the shared bundle.
 BUNDLE = (
@@ -35,8 +36,8 @@ BUNDLE = (
     ("rs/c/srp-lazy-77e0.js", "application/javascript", 90 * 1024),
     ("cr/v/c01/market-sans-regular.woff2", "font/woff2", 30 * 1024),
 )
-THUMB_SIDE = 100  # pixels of noise: about 30 KB of PNG, a thumbnail's weight
-THUMB_PATH = "thumbs/images/g/%04d/s-l300.png"
+THUMB_SIDE = 64  # pixels of noise: about 12 KB of PNG, shown at 225 as eBay's s-l225
+THUMB_PATH = "thumbs/images/g/%04d/s-l225.png"
 
 
 def _script(name, size):
@@ -94,15 +95,15 @@ def write_static(folder):
 
 def _listing(n, keywords):
     image = "https://%s/%s" % (IMAGE_HOST, THUMB_PATH % n)
-    lazy = "" if n == 1 else ' loading="lazy"'
+    loading = "eager" if n <= EAGER else "lazy"
     return ('<li class="s-item" id="item%d"><div class="s-item__image">'
-            '<a href="/itm/%d"><img src="%s" alt="%s %d" width="225" height="225"%s></a></div>'
+            '<a href="/itm/%d"><img src="%s" alt="%s %d" width="225" height="225" loading="%s"></a></div>'
             '<div class="s-item__info"><a class="s-item__link" href="/itm/%d">'
             '<h3 class="s-item__title">%s, listing %d, boxed, good condition</h3></a>'
             '<span class="s-item__price">EUR %d,%02d</span>'
             '<span class="s-item__shipping">Free shipping</span>'
             '<span class="s-item__bids">%d bids &middot; %dh %dm left</span></div></li>\n'
-            % (n, 200000000 + n, image, html.escape(keywords), n, lazy, 200000000 + n,
+            % (n, 200000000 + n, image, html.escape(keywords), n, loading, 200000000 + n,
                html.escape(keywords), n, (n * 37) % 500 + 1, (n * 13) % 100, n % 17, n % 48,
                (n * 7) % 60))
 
