@@ -14,6 +14,8 @@ import re
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SITE_TABLE = os.path.join(TOP, "core", "SiteTable.cpp")
+# Each country's price comparison service, whose hosts come from the program's table too.
+COMPARISON_TABLE = os.path.join(TOP, "core", "PriceComparison.cpp")
 
 # The labels under each site's domain that the services use, in both address sets
 # (core/SearchServices.h, core/AddressSets.cpp).
@@ -26,6 +28,8 @@ SHARED_HOSTS = (STATIC_HOST, IMAGE_HOST, "rover.ebay.com", "www.shopping.com",
                 "www.pricetrends.com")
 # domain -> hosts that only that site's services use (none yet).
 PER_SITE = {}
+
+_SERVICE_ADDRESS = re.compile(r'"https://([a-z0-9.-]+)/')
 
 # A row of the site table: {N_("Germany"), "DE", "ebay.de", ...
 _SITE_ROW = re.compile(r'\{N_\("[^"]*"\),\s*"[A-Z]+",\s*"([a-z0-9.-]+)"')
@@ -40,11 +44,20 @@ def site_domains():
     return domains
 
 
+def comparison_hosts():
+    """The hosts of the price comparison services of today's addresses."""
+    with open(COMPARISON_TABLE, encoding="utf-8") as f:
+        found = _SERVICE_ADDRESS.findall(f.read())
+    if not found:
+        raise RuntimeError("no service addresses found in %s" % COMPARISON_TABLE)
+    return found
+
+
 def hosts(extra=()):
     """Every name of the world, each once."""
     names = []
     for domain in site_domains():
         names += ["%s.%s" % (label, domain) for label in SITE_LABELS]
         names += PER_SITE.get(domain, [])
-    names += [*SHARED_HOSTS, *extra]
+    names += [*SHARED_HOSTS, *comparison_hosts(), *extra]
     return list(dict.fromkeys(name.lower() for name in names))
