@@ -4,9 +4,14 @@
 
 #include "AddressSets.h"
 #include "CBrowserBasePg.h"
+#include "CListingReader.h"
 #include "SearchServices.h"
 
+#include <cstddef>
 #include <memory>
+#include <optional>
+
+class CSoldBand;
 
 class CServicePg : public CBrowserBasePg {
 public:
@@ -17,12 +22,22 @@ public:
 
     void SetAddressSet(vendrake::AddressSet set) override { m_addressSet = set; }
 
+    // The band that says what the page's listings sold for, on the tab of the site's sold
+    // listings once it has searched (nullptr before, and on every other tab).
+    const CSoldBand* GetSoldBand() const { return m_pSoldBand; }
+
 protected:
     explicit CServicePg(vendrake::Service service);
+    void OnPageLoaded(const std::string& uri) override;
 
 private:
+    bool ShowsSoldListings() const;
+
     vendrake::Service m_serviceId;
     vendrake::AddressSet m_addressSet = vendrake::kDefaultAddressSet;
+    std::optional<std::size_t> m_site; // of the last search
+    CSoldBand* m_pSoldBand = nullptr;  // a child window
+    CListingReader m_reader;
 };
 
 class CEbayPg final : public CServicePg {

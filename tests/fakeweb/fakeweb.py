@@ -90,6 +90,7 @@ Modes:
                     dialogs, prints, ...)
   gzipbomb:<mb>     200 text/html, Content-Encoding gzip: a small body that
                     inflates to <mb> MiB
+  listings:<name>   an eBay-like result page of known listings (listingpages.py)
   nolength:<mb>     200 text/html of <mb> MiB without Content-Length, the
                     end marked by closing the connection
   attachment:<mb>   200 application/octet-stream of <mb> MiB, attachment
@@ -123,6 +124,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 import certificates
 import heavypage
+import listingpages
 
 FAKE_PREFIX = "/__fake/"
 MAX_LOGGED_BODY = 64 * 1024
@@ -136,7 +138,7 @@ HANDSHAKE_SECONDS = 10.0  # a tunnel whose client says nothing holds no thread f
 SIMPLE_MODES = ("result", "heavy", "hang", "reset", "redirect-loop", "short",
                 "download", "loop", "setcookie")
 VALUE_MODES = ("slow", "status", "huge", "drip", "redirect", "page",
-               "gzipbomb", "nolength", "attachment")
+               "gzipbomb", "nolength", "attachment", "listings")
 MB_MODES = ("huge", "gzipbomb", "nolength", "attachment")
 # Modes of a host only: they choose the certificate of its tunnels, before any request.
 CERT_MODES = certificates.KINDS
@@ -162,6 +164,7 @@ by --mode-for-url URL=MODE or by --mode-for HOST=MODE; in that order):
   redirect:<url>    302 to <url> (percent-encoded in the mode value)
   page:<name>       a hostile page: %s
   gzipbomb:<mb>     gzip-encoded page that inflates to <mb> MiB
+  listings:<name>   an eBay-like result page of known listings: %s
   nolength:<mb>     page of <mb> MiB without Content-Length
   attachment:<mb>   attachment "big.bin" of <mb> MiB, streamed
 certificate modes of a host (--mode-for HOST=MODE, or host-mode below), for
@@ -219,6 +222,10 @@ def parse_mode(text, of_host=False):
     if name == "page":
         if arg not in HOSTILE_PAGES:
             raise ModeError("unknown page %r" % arg)
+        return name, arg
+    if name == "listings":
+        if arg not in listingpages.LISTING_PAGES:
+            raise ModeError("unknown listings page %r" % arg)
         return name, arg
     try:
         value = float(arg) if name in MB_MODES else int(arg)
@@ -951,6 +958,9 @@ class Handler(BaseHTTPRequestHandler):
     def _mode_page(self, name, url, path):
         self._respond(200, HOSTILE_PAGES[name](url, path))
 
+    def _mode_listings(self, name, url, path):
+        self._respond(200, listingpages.LISTING_PAGES[name]())
+
     def _mode_gzipbomb(self, mb, url, path):
         self._respond(200, gzip_bomb(mb), extra=[("Content-Encoding", "gzip")])
 
@@ -1042,7 +1052,7 @@ def parse_args(argv):
                     "CONNECT) for Vendrake's GUI tests and benchmark. Listens on "
                     "127.0.0.1 only, never connects anywhere, prints 'PORT <n>' "
                     "once listening.",
-        epilog=MODE_HELP % ", ".join(sorted(HOSTILE_PAGES)),
+        epilog=MODE_HELP % (", ".join(sorted(HOSTILE_PAGES)), ", ".join(sorted(listingpages.LISTING_PAGES))),
         formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--port", type=int, default=0,
                         help="TCP port on 127.0.0.1 (default 0: ephemeral)")
