@@ -25,14 +25,10 @@ void CServicePg::NavigateToSearch(std::string domain, std::string keywords)
 {
     m_site = vendrake::FindSite(domain);
     m_reader.Cancel();
-    if (m_pSoldBand) {
-        m_pSoldBand->Hide();
-        SetBand(m_pSoldBand);
-    }
-    if (ShowsSoldListings() && !m_pSoldBand) {
+    // The band is made hidden, and stays so until the page it speaks of has been read.
+    if (!m_pSoldBand && ShowsSoldListings())
         m_pSoldBand = new CSoldBand(this);
-        SetBand(m_pSoldBand);
-    }
+    HideSoldBand();
     const vendrake::SearchTarget target = vendrake::GetSearchTarget(m_addressSet, m_serviceId, domain, keywords);
     if (target.gone == vendrake::SearchTarget::Gone::No)
         return m_browser.Navigate2(target.url);
@@ -48,16 +44,21 @@ bool CServicePg::ShowsSoldListings() const
     return vendrake::ShowsSoldListings(m_addressSet, m_serviceId);
 }
 
+void CServicePg::HideSoldBand()
+{
+    if (!m_pSoldBand)
+        return;
+    m_pSoldBand->Hide();
+    SetBand(m_pSoldBand);
+}
+
 void CServicePg::OnPageLoaded(const std::string& uri)
 {
     if (!m_pSoldBand)
         return;
     m_reader.Cancel();
-    if (!ShowsSoldListings() || !m_site || !vendrake::IsWebAddress(uri) || m_browser.ShowsErrorPage()) {
-        m_pSoldBand->Hide();
-        SetBand(m_pSoldBand);
-        return;
-    }
+    if (!ShowsSoldListings() || !m_site || !vendrake::IsWebAddress(uri) || m_browser.ShowsErrorPage())
+        return HideSoldBand();
     const std::size_t site = *m_site;
     m_reader.Read(m_browser.GetWebView(), [this, site](std::optional<vendrake::ScriptResult> result) {
         m_pSoldBand->ShowListings(result ? vendrake::ReadListings(*result, site) : vendrake::ListingPage{});

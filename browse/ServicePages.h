@@ -32,6 +32,7 @@ protected:
 
 private:
     bool ShowsSoldListings() const;
+    void HideSoldBand();
 
     vendrake::Service m_serviceId;
     vendrake::AddressSet m_addressSet = vendrake::kDefaultAddressSet;
