@@ -120,10 +120,15 @@ std::optional<Date> ReadSoldDate(std::string_view text)
             ++i;
         }
     }
-    if (!date.month || date.year < kFirstYear || date.year > kLastYear || date.day < 1 ||
-        date.day > DaysIn(date.month, date.year))
+    if (!IsCalendarDay(date))
         return std::nullopt;
     return date;
+}
+
+bool IsCalendarDay(const Date& date)
+{
+    return date.month >= 1 && date.month <= 12 && date.year >= kFirstYear && date.year <= kLastYear && date.day >= 1 &&
+        date.day <= DaysIn(date.month, date.year);
 }
 
 std::string FormatDate(const Date& date)

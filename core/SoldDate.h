@@ -23,6 +23,9 @@ struct Date {
 // date, more than one, or a day the month does not have.
 std::optional<Date> ReadSoldDate(std::string_view text);
 
+// Whether `date` is a day of the calendar between eBay's first year and 2200.
+bool IsCalendarDay(const Date& date);
+
 // "2026-10-05": read alike in every language.
 std::string FormatDate(const Date& date);
 
