@@ -82,6 +82,7 @@ bool CBrowserBasePg::Create(wxWindow* parent, std::shared_ptr<CWebProcessGroup> 
         ProcessWindowEvent(event);
     };
     events.loadFinished = [this](const std::string& uri) {
+        OnPageLoaded(uri);
         if (!vendrake::eventlog::Enabled())
             return;
         if (uri == vendrake::StartPageAddress())
@@ -173,6 +174,11 @@ void CBrowserBasePg::LayOutBrowser()
         else if (m_pDescription->GetToolTip())
             m_pDescription->UnsetToolTip();
     }
+    if (m_pBand && m_pBand->IsShown()) {
+        const int height = m_pBand->GetBestSize().y;
+        m_pBand->SetSize(topLeft.x, topLeft.y, width, height);
+        topLeft.y += height;
+    }
     if (m_pNotResponding && m_pNotResponding->IsShown()) {
         const int height = m_pNotResponding->GetBestSize().y;
         m_pNotResponding->SetSize(topLeft.x, topLeft.y, width, height);
@@ -194,6 +200,12 @@ void CBrowserBasePg::LayOutBrowser()
 void CBrowserBasePg::LendBar(wxWindow* bar)
 {
     m_pLentBar = bar;
+    LayOutBrowser();
+}
+
+void CBrowserBasePg::SetBand(wxWindow* band)
+{
+    m_pBand = band;
     LayOutBrowser();
 }
 

@@ -35,6 +35,8 @@ public:
     // A bar (the find bar) that stands above the browser while it is shown and lent to
     // this page; nullptr takes it back.
     void LendBar(wxWindow* bar);
+    // A band of the page's own that stands above the browser, and its bars, while shown.
+    void SetBand(wxWindow* band);
 
     virtual void NavigateToSearch(std::string domain, std::string keywords);
     void ShowStartPage();
@@ -52,6 +54,8 @@ public:
     bool m_bCanGoBack = false;
 
 protected:
+    // The page has loaded `uri` (an error page too: see CExplorer1::ShowsErrorPage).
+    virtual void OnPageLoaded(const std::string& /*uri*/) { }
     void OnSize(wxSizeEvent& event);
     void CommandStateChangeExplorer1(long command, bool enable);
     void OnResponsivenessChanged(bool responsive);
@@ -63,4 +67,5 @@ private:
     wxInfoBar* m_pNotResponding = nullptr;
     CPageDialog* m_pQuestion = nullptr;
     wxWindow* m_pLentBar = nullptr;
+    wxWindow* m_pBand = nullptr;
 };

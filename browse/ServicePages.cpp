@@ -1,7 +1,11 @@
 #include "ServicePages.h"
 
 #include "FilterSummary.h"
+#include "CSoldBand.h"
 #include "GonePage.h"
+#include "SiteChoice.h"
+#include "SoldSummary.h"
+#include "WebAddress.h"
 
 #include <wx/translation.h>
 
@@ -41,8 +45,13 @@ std::string CServicePg::GetSearchUrl(std::string domain, std::string keywords) c
 
 void CServicePg::NavigateToSearch(std::string domain, std::string keywords)
 {
-    const vendrake::SearchTarget target =
-        vendrake::GetSearchTarget(m_addressSet, m_serviceId, domain, keywords, m_filters);
+    m_site = vendrake::FindSite(domain);
+    m_reader.Cancel();
+    // The band is made hidden, and stays so until the page it speaks of has been read.
+    if (!m_pSoldBand && ShowsSoldListings())
+        m_pSoldBand = new CSoldBand(this);
+    HideSoldBand();
+    const vendrake::SearchTarget target = vendrake::GetSearchTarget(m_addressSet, m_serviceId, domain, keywords, m_filters);
     if (target.gone == vendrake::SearchTarget::Gone::No)
         return m_browser.Navigate2(target.url);
     if (target.url.empty())
@@ -50,6 +59,33 @@ void CServicePg::NavigateToSearch(std::string domain, std::string keywords)
     // A classic address of a service that is gone may no longer answer: its tab then
     // says what became of the service rather than showing an error.
     m_browser.Navigate2(target.url, vendrake::GonePageHtml(m_serviceId, domain, keywords).value_or(std::string()));
+}
+
+bool CServicePg::ShowsSoldListings() const
+{
+    return vendrake::ShowsSoldListings(m_addressSet, m_serviceId);
+}
+
+void CServicePg::HideSoldBand()
+{
+    if (!m_pSoldBand)
+        return;
+    m_pSoldBand->Hide();
+    SetBand(m_pSoldBand);
+}
+
+void CServicePg::OnPageLoaded(const std::string& uri)
+{
+    if (!m_pSoldBand)
+        return;
+    m_reader.Cancel();
+    if (!ShowsSoldListings() || !m_site || !vendrake::IsWebAddress(uri) || m_browser.ShowsErrorPage())
+        return HideSoldBand();
+    const std::size_t site = *m_site;
+    m_reader.Read(m_browser.GetWebView(), [this, site](std::optional<vendrake::ScriptResult> result) {
+        m_pSoldBand->ShowListings(result ? vendrake::ReadListings(*result, site) : vendrake::ListingPage{});
+        SetBand(m_pSoldBand);
+    });
 }
 
 std::unique_ptr<CServicePg> MakeServicePage(vendrake::Service service)

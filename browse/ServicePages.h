@@ -4,9 +4,14 @@
 
 #include "AddressSets.h"
 #include "CBrowserBasePg.h"
+#include "CListingReader.h"
 #include "SearchServices.h"
 
+#include <cstddef>
 #include <memory>
+#include <optional>
+
+class CSoldBand;
 
 class CServicePg : public CBrowserBasePg {
 public:
@@ -18,16 +23,26 @@ public:
     void SetAddressSet(vendrake::AddressSet set) override;
     void SetFilters(const vendrake::SearchFilters& filters) override;
 
+    // The band that says what the page's listings sold for, on the tab of the site's sold
+    // listings once it has searched (nullptr before, and on every other tab).
+    const CSoldBand* GetSoldBand() const { return m_pSoldBand; }
+
 protected:
     explicit CServicePg(vendrake::Service service);
+    void OnPageLoaded(const std::string& uri) override;
 
 private:
     // The description of the service in the set in use, and the filters it searches with.
     void Describe();
+    bool ShowsSoldListings() const;
+    void HideSoldBand();
 
     vendrake::Service m_serviceId;
     vendrake::AddressSet m_addressSet = vendrake::kDefaultAddressSet;
     vendrake::SearchFilters m_filters;
+    std::optional<std::size_t> m_site; // of the last search
+    CSoldBand* m_pSoldBand = nullptr;  // a child window
+    CListingReader m_reader;
 };
 
 class CEbayPg final : public CServicePg {

@@ -19,5 +19,7 @@ inline constexpr std::string_view kStartPicture = "start_picture.dib";
 inline constexpr std::string_view kStartPicture2x = "start_picture@2x.png";
 inline constexpr std::string_view kErrorPage = "error.html";
 inline constexpr std::string_view kGonePage = "gone.html";
+// The script that reads a result page's listings (CListingReader).
+inline constexpr std::string_view kListingScript = "listings.js";
 
 } // namespace vendrake::res

@@ -118,6 +118,7 @@ import threading
 import time
 
 import heavypage
+import listingpages
 from hostile import HOSTILE_PAGES
 from modes import MODE_HELP, ModeError, parse_mode
 from server import HEAVY_DELAY, FakeWebServer  # noqa: F401  (HEAVY_DELAY: the benchmark's)
@@ -173,7 +174,7 @@ def parse_args(argv):
                     "CONNECT) for Vendrake's GUI tests and benchmark. Listens on "
                     "127.0.0.1 only, never connects anywhere, prints 'PORT <n>' "
                     "once listening.",
-        epilog=MODE_HELP % ", ".join(sorted(HOSTILE_PAGES)),
+        epilog=MODE_HELP % (", ".join(sorted(HOSTILE_PAGES)), ", ".join(sorted(listingpages.LISTING_PAGES))),
         formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--port", type=int, default=0,
                         help="TCP port on 127.0.0.1 (default 0: ephemeral)")

@@ -5,13 +5,14 @@ parse_mode, which checks one."""
 import urllib.parse
 
 import certificates
+import listingpages
 from hostile import HOSTILE_PAGES
 
 FAKE_PREFIX = "/__fake/"
 SIMPLE_MODES = ("result", "heavy", "ebay", "hang", "reset", "redirect-loop", "short",
                 "download", "loop", "setcookie")
 VALUE_MODES = ("slow", "status", "huge", "drip", "redirect", "page",
-               "gzipbomb", "nolength", "attachment")
+               "gzipbomb", "nolength", "attachment", "listings")
 MB_MODES = ("huge", "gzipbomb", "nolength", "attachment")
 # Modes of a host only: they choose the certificate of its tunnels, before any request.
 CERT_MODES = certificates.KINDS
@@ -39,6 +40,7 @@ by --mode-for-url URL=MODE or by --mode-for HOST=MODE; in that order):
   redirect:<url>    302 to <url> (percent-encoded in the mode value)
   page:<name>       a hostile page: %s
   gzipbomb:<mb>     gzip-encoded page that inflates to <mb> MiB
+  listings:<name>   an eBay-like result page of known listings: %s
   nolength:<mb>     page of <mb> MiB without Content-Length
   attachment:<mb>   attachment "big.bin" of <mb> MiB, streamed
 certificate modes of a host (--mode-for HOST=MODE, or host-mode below), for
@@ -96,6 +98,10 @@ def parse_mode(text, of_host=False):
     if name == "page":
         if arg not in HOSTILE_PAGES:
             raise ModeError("unknown page %r" % arg)
+        return name, arg
+    if name == "listings":
+        if arg not in listingpages.LISTING_PAGES:
+            raise ModeError("unknown listings page %r" % arg)
         return name, arg
     try:
         value = float(arg) if name in MB_MODES else int(arg)

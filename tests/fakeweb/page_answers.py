@@ -2,6 +2,7 @@
 status codes, redirects and cookies. A mixin of the fake web's request handler: each
 _mode_<name>(arg, url, path) answers one mode."""
 
+import listingpages
 import urllib.parse
 
 import ebaypage
@@ -80,6 +81,9 @@ class PageAnswers:
 
     def _mode_page(self, name, url, path):
         self._respond(200, HOSTILE_PAGES[name](url, path))
+
+    def _mode_listings(self, name, url, path):
+        self._respond(200, listingpages.LISTING_PAGES[name]())
 
     def _mode_setcookie(self, arg, url, path):
         self._respond(200, default_page(url, path), extra=[

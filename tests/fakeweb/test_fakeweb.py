@@ -326,6 +326,24 @@ class ProxyBehaviourTest(unittest.TestCase):
         resp, _ = self.get("http://evil.test/p?fake=page:no-such-page")
         self.assertEqual(resp.status, 400)
 
+    def test_listings_pages(self):
+        # Each site's page holds its prices as the site writes them, in its markup.
+        cases = [
+            ("s-item-UK", 'class="s-item__price">\u00a31,234.56<'),
+            ("s-card-DE", 'bold s-card__price">EUR 1.234,56<'),
+            ("s-item-FR", "1\u202f234,56 EUR"),
+            ("s-card-CH", "CHF 1&#x27;234.56"),
+            ("hostile", "x" * 1048576),
+            ("junk", "EUR 12.34.56"),
+        ]
+        for name, piece in cases:
+            with self.subTest(page=name):
+                resp, body = self.get("http://www.ebay.de/sch/i.html?fake=listings:" + name)
+                self.assertEqual(resp.status, 200)
+                self.assertIn(piece, body.decode())
+        resp, _ = self.get("http://www.ebay.de/sch/i.html?fake=listings:no-such-page")
+        self.assertEqual(resp.status, 400)
+
     def test_bodies_that_lie_about_their_size(self):
         # A small gzip body that inflates to 8 MiB.
         resp, body = self.get("http://bomb.test/__fake/gzipbomb:8",
