@@ -19,5 +19,8 @@ inline constexpr std::string_view kStartPicture = "start_picture.dib";
 inline constexpr std::string_view kStartPicture2x = "start_picture@2x.png";
 inline constexpr std::string_view kErrorPage = "error.html";
 inline constexpr std::string_view kGonePage = "gone.html";
+// What a watched search's check runs on its page, and what outlines its new listings.
+inline constexpr std::string_view kWatchLinksScript = "watch_links.js";
+inline constexpr std::string_view kWatchOutlineScript = "watch_outline.js";
 
 } // namespace vendrake::res

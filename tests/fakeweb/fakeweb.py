@@ -94,6 +94,10 @@ Modes:
                     end marked by closing the connection
   attachment:<mb>   200 application/octet-stream of <mb> MiB, attachment
                     "big.bin", streamed
+  listings:<a>-<b>  a search page listing the items numbered <a> to <b>, the
+                    highest (the newest) first, each linked as /itm/<number>;
+                    set with host-mode, a test changes a search's listings
+                    between two loads
 
 The path ``/__fake/host-mode?host=HOST&mode=MODE`` sets the mode for HOST
 while the server runs, as ``--mode-for`` does at start (an empty mode clears
@@ -129,6 +133,7 @@ MAX_LOGGED_BODY = 64 * 1024
 MAX_READ_BODY = 16 * 1024 * 1024
 RESULT_PAGE_SIZE = 60 * 1024
 RESULT_IMAGE_COUNT = 6
+MAX_LISTINGS = 500
 DRIP_MAX_SECONDS = 30.0
 HEAVY_DELAY = 0.020  # every answer of a heavy page, as from a server nearby (--heavy-delay)
 HANDSHAKE_SECONDS = 10.0  # a tunnel whose client says nothing holds no thread for long
@@ -136,7 +141,7 @@ HANDSHAKE_SECONDS = 10.0  # a tunnel whose client says nothing holds no thread f
 SIMPLE_MODES = ("result", "heavy", "hang", "reset", "redirect-loop", "short",
                 "download", "loop", "setcookie")
 VALUE_MODES = ("slow", "status", "huge", "drip", "redirect", "page",
-               "gzipbomb", "nolength", "attachment")
+               "gzipbomb", "nolength", "attachment", "listings")
 MB_MODES = ("huge", "gzipbomb", "nolength", "attachment")
 # Modes of a host only: they choose the certificate of its tunnels, before any request.
 CERT_MODES = certificates.KINDS
@@ -164,6 +169,7 @@ by --mode-for-url URL=MODE or by --mode-for HOST=MODE; in that order):
   gzipbomb:<mb>     gzip-encoded page that inflates to <mb> MiB
   nolength:<mb>     page of <mb> MiB without Content-Length
   attachment:<mb>   attachment "big.bin" of <mb> MiB, streamed
+  listings:<a>-<b>  search page of items <a>..<b>, newest first, as /itm/<n>
 certificate modes of a host (--mode-for HOST=MODE, or host-mode below), for
 the tunnels of CONNECT; they change nothing else:
   untrusted-cert    a certificate for the host from an untrusted authority
@@ -216,6 +222,12 @@ def parse_mode(text, of_host=False):
         if not arg:
             raise ModeError("redirect needs a URL")
         return name, arg
+    if name == "listings":
+        first, dash, last = arg.partition("-")
+        if not (dash and first.isdigit() and last.isdigit() and int(first) <= int(last)
+                and int(last) - int(first) < MAX_LISTINGS):
+            raise ModeError("listings needs FIRST-LAST, at most %d items, got %r" % (MAX_LISTINGS, arg))
+        return name, (int(first), int(last))
     if name == "page":
         if arg not in HOSTILE_PAGES:
             raise ModeError("unknown page %r" % arg)
@@ -305,6 +317,19 @@ def result_page(url, path):
     tail = '</div>\n</body></html>\n'
     items = listing_items(RESULT_PAGE_SIZE - len(head) - len(tail))
     return (head + items + tail).encode("utf-8")
+
+
+def listings_page(url, path, first, last):
+    """A search page whose listings are items `last` down to `first`, as eBay lists the
+    newest first; other links (to a search, to the site) are no listings."""
+    items = "".join(
+        '<li class="s-item" id="item-%d"><a href="/itm/%d?hash=item%x">Listing %d</a>'
+        '<span class="price">EUR %d,00</span></li>\n' % (n, n, n, n, n % 500 + 1)
+        for n in range(last, first - 1, -1))
+    return ('<!DOCTYPE html>\n<html><head><meta charset="utf-8">\n<title>Result %s</title>'
+            '</head>\n<body>\n%s<p><a href="/sch/i.html?_nkw=more">More</a></p>\n'
+            '<ul class="srp-results">\n%s</ul>\n</body></html>\n'
+            % (html.escape(path), page_controls(url), items)).encode("utf-8")
 
 
 def small_page(title, text):
@@ -947,6 +972,9 @@ class Handler(BaseHTTPRequestHandler):
         # Stored as it would appear in a URL: parse_mode decodes once.
         self.server.host_modes[host] = urllib.parse.quote(mode, safe=":")
         self._respond(200, small_page("Mode set", "%s=%s" % (host, mode)))
+
+    def _mode_listings(self, bounds, url, path):
+        self._respond(200, listings_page(url, path, *bounds))
 
     def _mode_page(self, name, url, path):
         self._respond(200, HOSTILE_PAGES[name](url, path))
