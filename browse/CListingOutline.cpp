@@ -47,13 +47,13 @@ void CListingOutline::OnLoadChanged(WebKitWebView* view, int event, CListingOutl
 
 void CListingOutline::Run(WebKitWebView* view)
 {
-    GVariantBuilder numbers;
-    g_variant_builder_init(&numbers, G_VARIANT_TYPE("as"));
+    // One string of numbers joined by commas: the engine hands no arrays to a script.
+    std::string numbers;
     for (const std::string& number : m_numbers)
-        g_variant_builder_add(&numbers, "s", number.c_str());
+        numbers += (numbers.empty() ? "" : ",") + number;
     GVariantDict arguments;
     g_variant_dict_init(&arguments, nullptr);
-    g_variant_dict_insert_value(&arguments, "numbers", g_variant_builder_end(&numbers));
+    g_variant_dict_insert_value(&arguments, "numbers", g_variant_new_string(numbers.c_str()));
     const auto body = vendrake::res::Find(vendrake::res::kWatchOutlineScript);
     // The view is kept alive by the call itself; the answer only goes to the log.
     webkit_web_view_call_async_javascript_function(
@@ -67,6 +67,9 @@ void CListingOutline::Run(WebKitWebView* view)
             if (value && jsc_value_is_number(value))
                 vendrake::eventlog::Write("watch: outlined " + std::to_string(jsc_value_to_int32(value)) +
                                           " new listings in " + vendrake::ShownText(uri ? uri : ""));
+            else
+                vendrake::eventlog::Write(std::string("watch: outline failed: ") +
+                                          (error ? error->message : "no number"));
             if (value)
                 g_object_unref(value);
             if (error)

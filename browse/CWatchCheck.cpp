@@ -15,6 +15,13 @@ constexpr const char* kWorld = "vendrake-watch";
 // A status from here on is an error page, whatever it shows.
 constexpr guint kFirstErrorStatus = 400;
 
+CWatchCheck::Result Failure(std::string why)
+{
+    CWatchCheck::Result result;
+    result.failure = std::move(why);
+    return result;
+}
+
 } // namespace
 
 CWatchCheck::CWatchCheck(CWebProcessGroup& group)
@@ -91,7 +98,7 @@ void CWatchCheck::OnLoadChanged(WebKitWebView* view, int event, CWatchCheck* sel
     WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
     const guint status = response ? webkit_uri_response_get_status_code(response) : 0;
     if (status >= kFirstErrorStatus) {
-        self->Finish({.failure = "error page (HTTP " + std::to_string(status) + ")"});
+        self->Finish(Failure("error page (HTTP " + std::to_string(status) + ")"));
         return;
     }
     self->ReadLinks();
@@ -100,21 +107,21 @@ void CWatchCheck::OnLoadChanged(WebKitWebView* view, int event, CWatchCheck* sel
 int CWatchCheck::OnLoadFailed(WebKitWebView*, int, const char*, GError* error, CWatchCheck* self)
 {
     if (self->m_done)
-        self->Finish({.failure = std::string("no answer: ") + (error ? error->message : "load failed")});
+        self->Finish(Failure(std::string("no answer: ") + (error ? error->message : "load failed")));
     return FALSE;
 }
 
 void CWatchCheck::OnProcessTerminated(WebKitWebView*, int, CWatchCheck* self)
 {
     if (self->m_done)
-        self->Finish({.failure = "the web process ended"});
+        self->Finish(Failure("the web process ended"));
 }
 
 int CWatchCheck::OnTimeout(void* data)
 {
     auto* self = static_cast<CWatchCheck*>(data);
     self->m_timeout = 0;
-    self->Finish({.failure = "no answer in " + std::to_string(kTimeoutSeconds) + " s"});
+    self->Finish(Failure("no answer in " + std::to_string(kTimeoutSeconds) + " s"));
     return G_SOURCE_REMOVE;
 }
 

@@ -4,6 +4,7 @@
 #include "CBrowserSheet.h"
 #include "CMainFrame.h"
 #include "CVendrakeView.h"
+#include "CWebProcessGroup.h"
 #include "EventLog.h"
 #include "ItemNumbers.h"
 #include "SiteTable.h"

@@ -130,7 +130,8 @@ TEST(WatchedSearchTest, EntriesRoundTripAndBadOnesAreRefused)
     for (const char* bad : {"", "DE", "DE   ", "XX lego", "DE lego\nUS bike", "DE \xff\xfe"})
         EXPECT_FALSE(ParseWatchEntry(bad)) << bad;
     const std::string name = SeenFileName(*MakeWatchedSearch(kGermany, "../../etc/passwd"));
-    EXPECT_EQ(name.find_first_not_of("0123456789abcdef."), std::string::npos) << name;
+    EXPECT_TRUE(name.size() == 21 && name.ends_with(".seen") && name.find_first_not_of("0123456789abcdef") == 16)
+        << name;
     EXPECT_NE(name, SeenFileName(lego));
 }
 

@@ -14,8 +14,8 @@ import subprocess
 import unittest
 import urllib.parse
 
-import vendrake_world
 from vendrake_session import ATSPI_PYTHON, SCALE, Session, wait_for
+import vendrake_world  # noqa: E402  (on the path vendrake_session puts it on)
 
 FAKE_SERVICE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_notifications.py")
 FAST_CHECKS = "[Watch]\nTestIntervalSeconds=2\n"
@@ -73,7 +73,12 @@ def wait_for_lines(run, pattern, count=1, timeout=60):
             raise AssertionError("the program ended (status %s):\n%s" % (run.proc.returncode, run.stderr()))
         lines = [line for line in run.stderr().splitlines() if re.search(pattern, line)]
         return lines if len(lines) >= count else None
-    return wait_for(found, timeout, "%d lines matching %r" % (count, pattern))
+    try:
+        return wait_for(found, timeout, "%d lines matching %r" % (count, pattern))
+    except AssertionError as error:
+        raise AssertionError("%s; the program's last lines:\n%s"
+                             % (error, "\n".join([line for line in run.stderr().splitlines()
+                                               if "watch: check" not in line][-40:]))) from None
 
 
 class NewListingsTest(unittest.TestCase):
