@@ -133,7 +133,8 @@ constexpr Menu kMenuBar[] = {
     {wxTRANSLATE("&Help"), kHelpMenu},
 };
 
-constexpr int kToolBar[] = {ID_GO_BACK, ID_GO_FORWARD, ID_GO_REFRESH, ID_GO_STOP, 0, ID_VIEW_COMPARE, ID_WATCH_SEARCH, 0, ID_APP_ABOUT};
+constexpr int kToolBar[] = {ID_GO_BACK, ID_GO_FORWARD, ID_GO_REFRESH, ID_GO_STOP, 0, ID_VIEW_COMPARE, ID_WATCH_SEARCH,
+                            0,          ID_APP_ABOUT};
 
 } // namespace
 
