@@ -84,7 +84,7 @@ void CWatchCheck::Finish(Result result)
     Done done = std::move(m_done);
     Reset();
     // The page is not kept: a check holds no memory between checks.
-    webkit_web_view_stop_loading(m_view);
+    webkit_web_view_load_uri(m_view, "about:blank");
     if (done)
         done(std::move(result));
 }
@@ -106,7 +106,9 @@ void CWatchCheck::OnLoadChanged(WebKitWebView* view, int event, CWatchCheck* sel
 
 int CWatchCheck::OnLoadFailed(WebKitWebView*, int, const char*, GError* error, CWatchCheck* self)
 {
-    if (self->m_done)
+    // A load cancelled is one the check gave up or one a later load replaced (the blank
+    // page between checks), never the answer of the check that runs.
+    if (self->m_done && !g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
         self->Finish(Failure(std::string("no answer: ") + (error ? error->message : "load failed")));
     return FALSE;
 }

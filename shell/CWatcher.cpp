@@ -52,15 +52,19 @@ CWatcher::CWatcher(CMainFrame& frame)
 {
     m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Pump(); });
     // Before the frame's own handler (bound earlier), which it then runs.
-    m_frame.Bind(EVT_VENDRAKE_SEARCHED, [this](wxCommandEvent& event) {
-        event.Skip();
-        Searched(std::size_t(event.GetInt()), event.GetString().utf8_string());
-    });
+    m_frame.Bind(EVT_VENDRAKE_SEARCHED, &CWatcher::OnSearched, this);
 }
 
 CWatcher::~CWatcher()
 {
+    m_frame.Unbind(EVT_VENDRAKE_SEARCHED, &CWatcher::OnSearched, this);
     m_timer.Stop();
+}
+
+void CWatcher::OnSearched(wxCommandEvent& event)
+{
+    event.Skip();
+    Searched(std::size_t(event.GetInt()), event.GetString().utf8_string());
 }
 
 void CWatcher::Load(const wxConfigBase& config)

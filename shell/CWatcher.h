@@ -20,6 +20,7 @@
 #include <vector>
 
 class CMainFrame;
+class wxCommandEvent;
 class wxConfigBase;
 
 class CWatcher {
@@ -49,6 +50,7 @@ public:
     void SetChanged(std::function<void()> changed) { m_changed = std::move(changed); }
 
 private:
+    void OnSearched(wxCommandEvent& event);
     void Searched(std::size_t site, const std::string& keywords);
     void Pump();
     void Later(std::chrono::milliseconds delay);
