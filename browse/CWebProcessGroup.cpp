@@ -52,6 +52,14 @@ void CWebProcessGroup::Leave(IWebProcessMember& member)
     std::erase_if(m_members, [&](const Member& m) { return m.member == &member; });
 }
 
+bool CWebProcessGroup::Busy() const
+{
+    for (std::size_t i = 0; i < m_members.size(); ++i)
+        if (m_order.IsHeld(i) || m_gate.IsWaiting(m_members[i].member) || m_members[i].member->LoadUnfinished())
+            return true;
+    return false;
+}
+
 void CWebProcessGroup::LoadSearch(std::size_t front, CLoadOrder::Load frontLoad,
                                   std::vector<std::pair<std::size_t, CLoadOrder::Load>> behind)
 {

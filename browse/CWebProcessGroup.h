@@ -41,6 +41,9 @@ public:
     // front page slower and all nine no sooner (bench/RESULTS.md, "The load policy").
     void LoadSearch(std::size_t front, CLoadOrder::Load frontLoad,
                     std::vector<std::pair<std::size_t, CLoadOrder::Load>> behind);
+    // Whether a page of the members loads, or waits to: a load of a view no tab shows
+    // would slow it down.
+    bool Busy() const;
     // Member `index` came to the front: a load it waits with goes now.
     void BringToFront(std::size_t index) { m_order.Promote(index); }
 

@@ -29,6 +29,7 @@ enum class Switch {
     NewSearch,
     Addresses,
     Compare,
+    Watch,
     Unknown,
 };
 
@@ -57,6 +58,7 @@ constexpr std::array kCaseFreeSwitches = {
     NamedSwitch{"new-search", Switch::NewSearch},
     NamedSwitch{"addresses", Switch::Addresses},
     NamedSwitch{"compare", Switch::Compare},
+    NamedSwitch{"watch", Switch::Watch},
 };
 
 Switch Classify(std::string_view name)
@@ -180,13 +182,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             break;
         }
 
-        // Only --site, --addresses and --compare take their value after "=" as well; on
-        // any other switch a value makes it unknown.
+        // Only --site, --watch, --addresses and --compare take their value after "=" as
+        // well; on any other switch a value makes it unknown.
         const std::string_view name = SwitchName(arg);
         const std::size_t equals = name.find('=');
         const Switch which = Classify(name.substr(0, equals));
-        if (equals != std::string_view::npos && which != Switch::Site && which != Switch::Addresses &&
-            which != Switch::Compare) {
+        if (equals != std::string_view::npos && which != Switch::Site && which != Switch::Watch &&
+            which != Switch::Addresses && which != Switch::Compare) {
             return Fail("vendrake: unknown option '" + arg + "'; try 'vendrake --help'");
         }
 
@@ -224,6 +226,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         case Switch::NewSearch:
             line.newSearch = true;
             break;
+        case Switch::Watch:
+            line.watch = true;
+            [[fallthrough]];
         case Switch::Site: {
             // The code is taken as it stands, even when it begins with "-".
             if (equals == std::string_view::npos && i + 1 == args.size()) {
@@ -317,6 +322,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         line.action = CommandLine::Action::Run;
     }
     // After --site or --compare the arguments are the keywords, not a file.
+    if (line.action == CommandLine::Action::Run && line.watch && positional.empty()) {
+        return Fail("vendrake: option '--watch' needs keywords after the site code; try 'vendrake --help'");
+    }
     if (line.action == CommandLine::Action::Run && (line.site || line.compareSites)) {
         line.path.clear();
         if (!positional.empty()) {
@@ -329,6 +337,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
     } else {
         line.site.reset();
         line.compareSites.reset();
+        line.watch = false;
     }
     return line;
 }
@@ -360,6 +369,8 @@ std::string UsageText(Translate tr)
               "                                its domain, listed below) and search KEYWORDS\n"
               "                                there at once\n"
               "  --new-search                  open the window ready for new keywords\n")) +
+        tr(N_("  --watch CODE KEYWORDS...      as --site, and watch the search: its new\n"
+              "                                listings are told on the desktop\n")) +
         tr(N_("  --addresses SET               search today's eBay (SET is current, the\n"
               "                                default) or with the first addresses (classic);\n"
               "                                kept for the next start\n")) +

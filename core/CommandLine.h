@@ -39,7 +39,9 @@ struct CommandLine {
     // joined by spaces), if any were given. A print or register action ignores both.
     std::optional<std::size_t> site;
     std::optional<std::string> keywords;
-    bool newSearch = false;              // "--new-search": the keyword box ready for new keywords
+    bool newSearch = false; // "--new-search": the keyword box ready for new keywords
+    // "--watch CODE KEYWORDS...": as --site, and the search is also kept as watched.
+    bool watch = false;
     std::optional<AddressSet> addresses; // "--addresses current|classic"
     // "--compare LIST [KEYWORDS...]": the sites to compare (indexes into g_sites, as
     // ParseCompareSites reads LIST), and with Action::Run the keywords as for --site.

@@ -21,5 +21,8 @@ inline constexpr std::string_view kErrorPage = "error.html";
 inline constexpr std::string_view kGonePage = "gone.html";
 // The script that reads a result page's listings (CListingReader).
 inline constexpr std::string_view kListingScript = "listings.js";
+// What a watched search's check runs on its page, and what outlines its new listings.
+inline constexpr std::string_view kWatchLinksScript = "watch_links.js";
+inline constexpr std::string_view kWatchOutlineScript = "watch_outline.js";
 
 } // namespace vendrake::res

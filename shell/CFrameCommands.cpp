@@ -10,9 +10,13 @@
 #include "CStatusBar.h"
 #include "CTabCommands.h"
 #include "CVendrakeView.h"
+#include "CWatchDialog.h"
+#include "CWatcher.h"
 #include "Commands.h"
 #include "DefaultBrowser.h"
 #include "Ids.h"
+#include "SiteTable.h"
+#include "WatchedSearch.h"
 
 #include <webkit2/webkit2.h>
 #include <wx/weakref.h>
@@ -65,6 +69,33 @@ void CFrameCommands::CompareSites(const wxCommandEvent&)
 void CFrameCommands::Comparing(wxUpdateUIEvent& event) const
 {
     event.Check(m_tabs.Comparing());
+}
+
+void CFrameCommands::CanWatch(wxUpdateUIEvent& event) const
+{
+    const vendrake::SearchInput input = m_view.GetSearchInput();
+    event.Enable(input.site && vendrake::MakeWatchedSearch(std::size_t(*input.site), input.keywordText));
+}
+
+void CFrameCommands::WatchSearch(const wxCommandEvent&)
+{
+    const vendrake::SearchInput input = m_view.GetSearchInput();
+    const auto search =
+        input.site ? vendrake::MakeWatchedSearch(std::size_t(*input.site), input.keywordText) : std::nullopt;
+    if (!search)
+        return;
+    const bool added = m_frame.GetWatcher().Watch(*search);
+    m_statusBar.ShowNotice(wxString::Format(wxGetTranslation(added ? kWatching : kWatchedAlready),
+                                            wxString::FromUTF8(search->keywords),
+                                            wxGetTranslation(vendrake::g_sites[search->site].pszCountry)));
+}
+
+void CFrameCommands::WatchedSearches(const wxCommandEvent&)
+{
+    CWatchDialog dialog(&m_frame, m_frame.GetWatcher());
+    dialog.ShowModal();
+    if (const auto& chosen = dialog.GetChosen())
+        m_frame.GetWatcher().Open(*chosen);
 }
 
 void CFrameCommands::Bind()

@@ -20,6 +20,9 @@ public:
     // Said once Edit, Copy Page Address has put the address on the clipboard.
     static constexpr const char* kAddressCopied = wxTRANSLATE("The address of the page is on the clipboard.");
     // Edit, Clear Search History asks this first.
+    // Said in the status bar by Watch This Search.
+    static constexpr const char* kWatching = wxTRANSLATE("Watching “%s” on eBay %s.");
+    static constexpr const char* kWatchedAlready = wxTRANSLATE("“%s” on eBay %s is watched already.");
     static constexpr const char* kClearHistoryQuestion = wxTRANSLATE(
         "Clear the search history?\n\nThe keyword box will no longer offer the keywords of earlier searches.");
 
@@ -61,6 +64,8 @@ public:
     void ClearSearchHistory(const wxCommandEvent&);
     void ChooseTabs(const wxCommandEvent&);
     void CompareSites(const wxCommandEvent&);
+    void WatchSearch(const wxCommandEvent&);
+    void WatchedSearches(const wxCommandEvent&);
 
     // State rules.
     void CanGoBack(wxUpdateUIEvent& event) const;
@@ -74,6 +79,8 @@ public:
     void WebPageInFront(wxUpdateUIEvent& event) const;
     void HasHistory(wxUpdateUIEvent& event) const;
     void Comparing(wxUpdateUIEvent& event) const;
+    // A search can be watched once the form has keywords for it.
+    void CanWatch(wxUpdateUIEvent& event) const;
     // A command no part of the window carries out is shown disabled.
     void NotCarriedOut(wxUpdateUIEvent& event) const;
 

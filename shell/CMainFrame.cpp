@@ -14,11 +14,13 @@
 #include "CStatusBar.h"
 #include "CTabCommands.h"
 #include "CVendrakeView.h"
+#include "CWatcher.h"
 #include "Commands.h"
 #include "Ids.h"
 #include "Images.h"
 #include "MessageIcons.h"
 #include "Settings.h"
+#include "WatchedSearch.h"
 #include "TextUtil.h"
 #include "Zoom.h"
 
@@ -133,6 +135,7 @@ CMainFrame::CMainFrame(CVendrakeDoc& document)
 
     m_tabs = std::make_unique<CTabCommands>(*this, *m_pView->GetSheet());
     BindCommands();
+    m_watcher = std::make_unique<CWatcher>(*this);
     m_keys = std::make_unique<CKeyRouter>(*this);
     // Enter in the closed site list searches, as it does in the keyword box. The toolkit
     // would open the list instead.
@@ -330,6 +333,9 @@ void CMainFrame::FollowCommandLine(const vendrake::CommandLine& line)
         m_pView->SelectSite(*line.site);
     if (line.compareSites)
         m_tabs->Compare(*line.compareSites, !line.keywords);
+    if (line.watch && line.site && line.keywords)
+        if (const auto search = vendrake::MakeWatchedSearch(*line.site, *line.keywords))
+            m_watcher->Watch(*search);
     if (line.keywords) {
         m_pView->SearchFor(*line.keywords);
     } else if (line.site || line.compareSites || line.newSearch) {
@@ -382,6 +388,7 @@ void CMainFrame::LoadWorkspace(wxConfigBase& config)
     m_pView->GetFilterBand()->SetFilters(vendrake::settings::ReadFilters(config));
     m_tabs->Load(config);
     m_searches.Load(config);
+    m_watcher->Load(config);
     m_pView->OfferKeywords(m_searches.Completions());
     m_mgr.Update();
     SendSizeEvent();
@@ -396,5 +403,6 @@ void CMainFrame::SaveWorkspace(wxConfigBase& config) const
     vendrake::settings::WriteFilters(config, m_pView->GetFilterBand()->GetFilters());
     m_tabs->Save(config);
     m_searches.Save(config);
+    m_watcher->Save(config);
     config.Flush();
 }

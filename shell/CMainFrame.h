@@ -26,6 +26,7 @@ class CTabCommands;
 class CStatusBar;
 class CVendrakeDoc;
 class CVendrakeView;
+class CWatcher;
 class wxConfigBase;
 class wxStatusBar;
 
@@ -46,6 +47,7 @@ public:
     CVendrakeView* GetView() const { return m_pView; }
     CStandardBar* GetStandardToolBar() const { return m_wndToolBar; }
     wxAuiManager& GetAuiManager() { return m_mgr; }
+    CWatcher& GetWatcher() const { return *m_watcher; }
 
     // Window placement and bar layout (CWorkspace), the pages' zoom and addresses and
     // what the search form remembers, from and to the settings.
@@ -96,5 +98,6 @@ private:
     std::unique_ptr<CEditCommands> m_edit;
     std::unique_ptr<CTabCommands> m_tabs;
     std::unique_ptr<CFrameCommands> m_commands;
+    std::unique_ptr<CWatcher> m_watcher; // after the commands: it hears each search first
     CSearchMemory m_searches;
 };

@@ -22,6 +22,7 @@ constexpr const char* kKeywords = "keywords";    // bytes, as they came on the c
 constexpr const char* kNewSearch = "new-search"; // boolean
 constexpr const char* kAddresses = "addresses";  // "current" or "classic"
 constexpr const char* kCompare = "compare";      // the compared sites' codes, joined by commas
+constexpr const char* kWatch = "watch";          // boolean: keep the site and keywords as watched
 constexpr const char* kStartupId = "startup-id";
 
 // The startup notification id the desktop gave this start (X11), or its activation
@@ -93,6 +94,8 @@ bool CSingleInstance::Send(const vendrake::CommandLine& line, std::string& error
     if (line.compareSites)
         g_variant_dict_insert_value(&request, kCompare,
                                     g_variant_new_string(vendrake::FormatCompareSites(*line.compareSites).c_str()));
+    if (line.watch)
+        g_variant_dict_insert_value(&request, kWatch, g_variant_new_boolean(TRUE));
     if (const std::string id = OwnStartupId(); !id.empty())
         g_variant_dict_insert_value(&request, kStartupId, g_variant_new_string(id.c_str()));
     g_action_group_activate_action(G_ACTION_GROUP(m_app), kRequestAction, g_variant_dict_end(&request));
@@ -141,6 +144,9 @@ void CSingleInstance::OnRequest(GSimpleAction*, GVariant* parameter, CSingleInst
     if (g_variant_lookup(parameter, kCompare, "&s", &text))
         if (vendrake::CompareSiteList sites = vendrake::ParseCompareSites(text); sites.error.empty())
             request.compareSites = std::move(sites.sites);
+    gboolean watch = FALSE;
+    if (g_variant_lookup(parameter, kWatch, "b", &watch))
+        request.watch = watch;
     std::string startupId;
     if (g_variant_lookup(parameter, kStartupId, "&s", &text))
         startupId = text;

@@ -87,6 +87,8 @@ void Merge(vendrake::CommandLine& earlier, const vendrake::CommandLine& later)
     if (later.compareSites)
         earlier.compareSites = later.compareSites;
     earlier.newSearch = earlier.newSearch || later.newSearch;
+    // A watch is for the search it came with.
+    earlier.watch = later.watch || (earlier.watch && !later.site && !later.keywords);
 }
 
 } // namespace

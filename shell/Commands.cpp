@@ -75,6 +75,10 @@ constexpr Command kCommands[] = {
     {ID_VIEW_COMPARE,    "compare-sites",   wxTRANSLATE("&Compare Sites..."),   nullptr,
      wxTRANSLATE("Search several national sites side by side, or go back to the services"),
      wxTRANSLATE("Compare Sites"), &F::CompareSites, &F::Comparing, Tool::Compare, ItemKind::Check},
+    {ID_WATCH_SEARCH,    "watch-search",    wxTRANSLATE("&Watch This Search"),  nullptr,
+     wxTRANSLATE("Check this search in the background and tell of its new listings"), wxTRANSLATE("Watch This Search"), &F::WatchSearch, &F::CanWatch, Tool::Watch},
+    {ID_WATCHED_SEARCHES, "watched-searches", wxTRANSLATE("Watc&hed Searches..."), nullptr,
+     wxTRANSLATE("Show the watched searches and their new listings"), wxTRANSLATE("Watched Searches"), &F::WatchedSearches, nullptr},
     {ID_VIEW_OPEN_IN_BROWSER, "open-in-browser", wxTRANSLATE("Open Page in &Browser"), "<Primary><Shift>o",
      wxTRANSLATE("Open the page in front in your default web browser"), wxTRANSLATE("Open in Browser"), &F::OpenInBrowser, &F::WebPageInFront},
     {ID_NEXT_TAB,        "next-tab",        nullptr,               "<Primary>Tab <Primary>Page_Down",
@@ -117,6 +121,9 @@ constexpr int kViewMenu[] = {ID_VIEW_TOOLBAR,
                              ID_VIEW_TABS,
                              ID_VIEW_COMPARE,
                              0,
+                             ID_WATCH_SEARCH,
+                             ID_WATCHED_SEARCHES,
+                             0,
                              ID_VIEW_OPEN_IN_BROWSER};
 constexpr int kHelpMenu[] = {ID_APP_ABOUT};
 constexpr Menu kMenuBar[] = {
@@ -126,7 +133,8 @@ constexpr Menu kMenuBar[] = {
     {wxTRANSLATE("&Help"), kHelpMenu},
 };
 
-constexpr int kToolBar[] = {ID_GO_BACK, ID_GO_FORWARD, ID_GO_REFRESH, ID_GO_STOP, 0, ID_VIEW_COMPARE, 0, ID_APP_ABOUT};
+constexpr int kToolBar[] = {ID_GO_BACK, ID_GO_FORWARD, ID_GO_REFRESH, ID_GO_STOP, 0, ID_VIEW_COMPARE, ID_WATCH_SEARCH,
+                            0,          ID_APP_ABOUT};
 
 } // namespace
 

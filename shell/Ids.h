@@ -51,4 +51,6 @@ enum VendrakeId : int {
     ID_VIEW_ADDRESSES_CLASSIC,
     ID_VIEW_TABS,
     ID_VIEW_COMPARE,
+    ID_WATCH_SEARCH,
+    ID_WATCHED_SEARCHES,
 };

@@ -7,7 +7,7 @@
 namespace vendrake::images {
 
 // The toolbar's pictures, in the order they stand in the image strips.
-enum class Tool { Back, Forward, Refresh, Stop, About, Compare };
+enum class Tool { Back, Forward, Refresh, Stop, About, Compare, Watch };
 
 // How a tool's picture is drawn: as it is, or disabled.
 enum class Look { Normal, Disabled };

@@ -156,10 +156,10 @@ def mean_colour(rows, x0, x1):
 
 
 def check_toolbars():
-    names = ("back", "forward", "refresh", "stop", "about", "compare")
+    names = ("back", "forward", "refresh", "stop", "about", "compare", "watch")
     # Which channel leads in each picture: blue arrows, green refresh, red stop, and
     # red and green together (yellow) for about.
-    leading = {"back": "b", "forward": "b", "refresh": "g", "stop": "r", "about": "rg", "compare": "b"}
+    leading = {"back": "b", "forward": "b", "refresh": "g", "stop": "r", "about": "rg", "compare": "b", "watch": "g"}
     for size in (16, 32):
         strips = {}
         for hot in (False, True):

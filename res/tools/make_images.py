@@ -4,7 +4,7 @@
   res/start_picture.dib        start page picture (8-bit DIB without file header)
   res/start_picture@2x.png     the same at twice the size, for a screen of scale 2
   res/toolbar16.png, toolbar32.png
-                               Back, Forward, Refresh, Stop, About, Compare side by side
+                               Back, Forward, Refresh, Stop, About, Compare, Watch side by side
   res/icons/vendrake-{16,32,48,256}.png and res/icons/vendrake.svg
                                the application icon
 
@@ -469,7 +469,7 @@ def make_start_picture():
 
 
 # --------------------------------------------------------------------------------------
-# Toolbar: Back, Forward, Refresh, Stop, About, Compare; drawn on a 16-unit square.
+# Toolbar: Back, Forward, Refresh, Stop, About, Compare, Watch; drawn on a 16-unit square.
 
 def arrow_head(tip_from, direction, length, half_width, back=0.0):
     """Triangle whose base centre is `tip_from` moved `back` against `direction`, and
@@ -543,6 +543,12 @@ def compare_panes():
     return subtract(union(left, right), lines)
 
 
+def watch_eye():
+    """An open eye: an almond with the iris cut out round a pupil."""
+    almond = intersect(circle(8.0, 2.0, 10.0), circle(8.0, 14.0, 10.0))
+    return union(subtract(almond, circle(8.0, 8.0, 3.3)), circle(8.0, 8.0, 1.9))
+
+
 TOOLBAR_COLOURS = {
     # name: (light top, bottom, outline)
     "blue": (rgb("#6CB8FF"), rgb("#2A86EE"), rgb("#0E3C78")),
@@ -567,6 +573,8 @@ def toolbar_layers(which, outline_px, small):
         return [paint("red", fit(stop_cross(), *ICON_BOX), 2.0, 14.0)]
     if which == "compare":
         return [paint("blue", fit(compare_panes(), *ICON_BOX), 2.0, 14.0)]
+    if which == "watch":
+        return [paint("green", fit(watch_eye(), *ICON_BOX), 4.0, 12.0)]
     # The diamond and its letter are scaled together so the letter stays centred.
     diamond, letter = about_diamond(), about_letter()
     k = (ICON_BOX[1] - ICON_BOX[0]) / 14.0   # the diamond spans 1..15 before scaling
@@ -582,7 +590,7 @@ def toolbar_layers(which, outline_px, small):
 ICON_BOX = (1.8, 14.2)
 
 
-TOOLBAR_ORDER = ("back", "forward", "refresh", "stop", "about", "compare")
+TOOLBAR_ORDER = ("back", "forward", "refresh", "stop", "about", "compare", "watch")
 
 
 def make_toolbar(size):

@@ -43,6 +43,7 @@ struct ParseCase {
     bool newSearch = false;
     std::optional<AddressSet> addresses = {};
     std::optional<std::vector<std::size_t>> compareSites = {};
+    bool watch = false;
 };
 
 void PrintTo(const ParseCase& c, std::ostream* out)
@@ -95,6 +96,7 @@ TEST_P(ParseCommandLineTest, GivesTheExpectedLine)
     EXPECT_EQ(line.newSearch, c.newSearch);
     EXPECT_EQ(line.addresses, c.addresses);
     EXPECT_EQ(line.compareSites, c.compareSites);
+    EXPECT_EQ(line.watch, c.watch);
 }
 
 // Where paths and switches part.
@@ -335,6 +337,35 @@ const ParseCase kAddressCases[] = {
      .action = Action::Error,
      .error = "vendrake: option '--addresses' needs 'current' or 'classic'"},
 };
+const std::string kWatchNeedsKeywords =
+    "vendrake: option '--watch' needs keywords after the site code; try 'vendrake --help'";
+
+const ParseCase kWatchCases[] = {
+    {.name = "SiteAndKeywords",
+     .args = {"--watch", "DE", "lego", "10497"},
+     .site = kGermany,
+     .keywords = "lego 10497",
+     .watch = true},
+    {.name = "CodeAfterEqualsInAnyCase",
+     .args = {"--WATCH=de", "lamp"},
+     .site = kGermany,
+     .keywords = "lamp",
+     .watch = true},
+    {.name = "KeywordsMissing", .args = {"--watch", "DE"}, .action = Action::Error, .error = kWatchNeedsKeywords},
+    {.name = "CodeMissing",
+     .args = {"--watch"},
+     .action = Action::Error,
+     .error = "vendrake: option '--watch' needs a site code; give one of these, or the site's domain:\n" + Sites()},
+    {.name = "UnknownCodeIsRefused",
+     .args = {"--watch", "XX", "lamp"},
+     .action = Action::Error,
+     .error = UnknownSite("XX")},
+    // Printing opens no window, so there is nothing to watch from.
+    {.name = "PrintOutranksWatch", .args = {"--watch", "DE", "-p", "f"}, .action = Action::Print, .path = "f"},
+};
+INSTANTIATE_TEST_SUITE_P(Watch, ParseCommandLineTest, ::testing::ValuesIn(kWatchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Addresses, ParseCommandLineTest, ::testing::ValuesIn(kAddressCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -444,8 +475,8 @@ TEST(UsageTextTest, ListsExactlySwitchesTheParserKnows)
         }
     }
     EXPECT_EQ(ours,
-              (std::vector<std::string>{"--help", "--version", "--verbose", "--site", "--new-search", "--addresses",
-                                        "--compare"}));
+              (std::vector<std::string>{"--help", "--version", "--verbose", "--site", "--new-search", "--watch",
+                                        "--addresses", "--compare"}));
     EXPECT_EQ(compatibility,
               (std::vector<std::string>{"-p", "-pt", "-Register", "-Unregister", "-Embedding", "-Automation", "-dde"}));
 

@@ -12,7 +12,8 @@ FAKE_PREFIX = "/__fake/"
 SIMPLE_MODES = ("result", "heavy", "ebay", "hang", "reset", "redirect-loop", "short",
                 "download", "loop", "setcookie")
 VALUE_MODES = ("slow", "status", "huge", "drip", "redirect", "page",
-               "gzipbomb", "nolength", "attachment", "listings")
+               "gzipbomb", "nolength", "attachment", "listings", "items")
+MAX_ITEMS = 500
 MB_MODES = ("huge", "gzipbomb", "nolength", "attachment")
 # Modes of a host only: they choose the certificate of its tunnels, before any request.
 CERT_MODES = certificates.KINDS
@@ -41,6 +42,8 @@ by --mode-for-url URL=MODE or by --mode-for HOST=MODE; in that order):
   page:<name>       a hostile page: %s
   gzipbomb:<mb>     gzip-encoded page that inflates to <mb> MiB
   listings:<name>   an eBay-like result page of known listings: %s
+  items:<a>-<b>     search page of items <a>..<b>, newest first, as /itm/<n>;
+                    set with host-mode, a test changes a search's listings
   nolength:<mb>     page of <mb> MiB without Content-Length
   attachment:<mb>   attachment "big.bin" of <mb> MiB, streamed
 certificate modes of a host (--mode-for HOST=MODE, or host-mode below), for
@@ -99,6 +102,12 @@ def parse_mode(text, of_host=False):
         if arg not in HOSTILE_PAGES:
             raise ModeError("unknown page %r" % arg)
         return name, arg
+    if name == "items":
+        first, dash, last = arg.partition("-")
+        if not (dash and first.isdigit() and last.isdigit() and int(first) <= int(last)
+                and int(last) - int(first) < MAX_ITEMS):
+            raise ModeError("items needs FIRST-LAST, at most %d items, got %r" % (MAX_ITEMS, arg))
+        return name, (int(first), int(last))
     if name == "listings":
         if arg not in listingpages.LISTING_PAGES:
             raise ModeError("unknown listings page %r" % arg)

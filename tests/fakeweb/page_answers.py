@@ -9,7 +9,7 @@ import ebaypage
 import heavypage
 from hostile import HOSTILE_PAGES
 from modes import FAKE_PREFIX
-from pages import (RESULT_PAGE_SIZE, default_page, listing_items, png_for, result_page,
+from pages import (items_page, RESULT_PAGE_SIZE, default_page, listing_items, png_for, result_page,
                    small_page)
 
 
@@ -81,6 +81,9 @@ class PageAnswers:
 
     def _mode_page(self, name, url, path):
         self._respond(200, HOSTILE_PAGES[name](url, path))
+
+    def _mode_items(self, bounds, url, path):
+        self._respond(200, items_page(url, path, *bounds))
 
     def _mode_listings(self, name, url, path):
         self._respond(200, listingpages.LISTING_PAGES[name]())

@@ -31,6 +31,19 @@ def png_for(n):
         return _png_cache[n]
 
 
+def items_page(url, path, first, last):
+    """A search page whose listings are items `last` down to `first`, as eBay lists the
+    newest first; other links (to a search, to the site) are no listings."""
+    items = "".join(
+        '<li class="s-item" id="item-%d"><a href="/itm/%d?hash=item%x">Listing %d</a>'
+        '<span class="price">EUR %d,00</span></li>\n' % (n, n, n, n, n % 500 + 1)
+        for n in range(last, first - 1, -1))
+    return ('<!DOCTYPE html>\n<html><head><meta charset="utf-8">\n<title>Result %s</title>'
+            '</head>\n<body>\n%s<p><a href="/sch/i.html?_nkw=more">More</a></p>\n'
+            '<ul class="srp-results">\n%s</ul>\n</body></html>\n'
+            % (html.escape(path), page_controls(url), items)).encode("utf-8")
+
+
 def page_controls(url):
     esc_url = html.escape(url, quote=True)
     from_param = html.escape(urllib.parse.quote(url, safe=""), quote=True)

@@ -294,6 +294,19 @@ class ProxyBehaviourTest(unittest.TestCase):
             resp, _ = self.get("http://control.test/__fake/host-mode?" + bad)
             self.assertEqual(resp.status, 400, bad)
 
+    def test_listings_change_when_the_host_mode_does(self):
+        for listed in ((100, 102), (100, 104)):
+            resp, _ = self.get("http://control.test/__fake/host-mode?host=www.ebay.de"
+                               "&mode=items:%d-%d" % listed)
+            self.assertEqual(resp.status, 200)
+            resp, body = self.get("http://www.ebay.de/sch/i.html?_nkw=lego&_sop=10")
+            self.assertEqual(resp.status, 200)
+            numbers = re.findall(rb'href="/itm/(\d+)\?', body)
+            self.assertEqual([int(n) for n in numbers], list(range(listed[1], listed[0] - 1, -1)))
+        for bad in ("items:5", "items:9-3", "items:1-100000", "items:a-b"):
+            resp, _ = self.get("http://any.test/x?fake=" + bad)
+            self.assertEqual(resp.status, 400, bad)
+
     def test_hostile_pages(self):
         # (page, a piece of its markup or script that makes it hostile)
         cases = [

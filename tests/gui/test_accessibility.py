@@ -22,9 +22,10 @@ ANNOUNCED = [
     ("push button", "Stop"),
     ("push button", "About"),
     ("toggle button", "Compare Sites"),
+    ("push button", "Watch This Search"),
     ("status bar", "Ready"),
 ]
-TOOLS = ["Previous Page", "Next Page", "Refresh", "Stop", "About"]
+TOOLS = ["Previous Page", "Next Page", "Refresh", "Stop", "About", "Watch This Search"]
 ABOUT_PROMPT = "Display program information, version number and copyright"
 
 
@@ -75,14 +76,16 @@ class AccessibilityTest(unittest.TestCase):
                 self.assertEqual(len(find(nodes, role, name)), 1, [(n["role"], n["name"]) for n in nodes])
 
         # The tools are the toolbar's, and a screen reader says which cannot be used: on
-        # the start page there is nowhere to go back or forward to.
+        # the start page there is nowhere to go back or forward to, and without keywords
+        # no search to watch.
         bar = find(nodes, "tool bar", "Standard")[0]
         tools = {node["name"]: node for node in inside(nodes, bar) if node["role"] == "push button"}
         self.assertEqual(sorted(tools), sorted(TOOLS))
         for name, node in tools.items():
             with self.subTest(tool=name):
                 usable = "sensitive" in node["states"]
-                self.assertEqual(usable, name not in ("Previous Page", "Next Page"), node["states"])
+                self.assertEqual(usable, name not in ("Previous Page", "Next Page", "Watch This Search"),
+                                 node["states"])
 
         # The status bar is read as it changes: the prompt of the tool under the pointer,
         # then "Ready" again.
