@@ -62,12 +62,14 @@ def host_name(host):
     return host if len(host) <= 253 and _HOST_NAME.match(host) else None
 
 
-def _subject_alt_name(name):
-    try:
-        ipaddress.ip_address(name)
-        return "subjectAltName=IP:" + name
-    except ValueError:
-        return "subjectAltName=DNS:" + name
+def _subject_alt_name(names):
+    def entry(name):
+        try:
+            ipaddress.ip_address(name)
+            return "IP:" + name
+        except ValueError:
+            return "DNS:" + name
+    return "subjectAltName=" + ",".join(entry(name) for name in names)
 
 
 class Certificates:
@@ -87,6 +89,13 @@ class Certificates:
         self._host_key = os.path.join(folder, "host-key.pem")
         with self._lock:
             self._authority(folder, "Test authority")
+
+    def certificate_for(self, label, names):
+        """One certificate from the test authority for every host of `names`, for a server
+        that plays them all (the direct world's), kept as hosts/LABEL.pem; returns the
+        paths of the certificate and of its key."""
+        with self._lock:
+            return self._host_certificate(self.folder, label, names), self._host_key
 
     @property
     def authority(self):
@@ -143,7 +152,7 @@ class Certificates:
                   "-out", certificate + ".new")
         os.replace(certificate + ".new", certificate)
 
-    def _host_certificate(self, folder, name):
+    def _host_certificate(self, folder, name, names=None):
         certificate = os.path.join(folder, "hosts", name + ".pem")
         if os.path.exists(certificate):
             return certificate
@@ -154,7 +163,7 @@ class Certificates:
         self._run("req", "-new", "-config", self._config, "-extensions", "host",
                   "-key", self._host_key, "-CA", os.path.join(folder, AUTHORITY),
                   "-CAkey", os.path.join(folder, "ca-key.pem"), "-subj", _ORGANISATION,
-                  "-addext", _subject_alt_name(name), "-days", _DAYS,
+                  "-addext", _subject_alt_name(names or [name]), "-days", _DAYS,
                   "-out", certificate + ".new")
         os.replace(certificate + ".new", certificate)
         return certificate

@@ -7,10 +7,15 @@ start_accessibility_bus, Processes, Folders, program_env, snapshot.
 As a command it runs one command in such a world and removes the world afterwards:
 
     python3 tests/support/vendrake_world.py [--screen WxHxD] [--results] [--web-arg ARG]...
-        [--window-manager] -- COMMAND [ARG...]
+        [--window-manager] [--direct [--rtt SECONDS] [--host NAME]...] -- COMMAND [ARG...]
 
 COMMAND gets DISPLAY and XAUTHORITY; http_proxy and https_proxy name the fake web, whose
-port and request log are also in VENDRAKE_FAKEWEB_PORT and VENDRAKE_FAKEWEB_LOG; HOME, TMPDIR
+port and request log are also in VENDRAKE_FAKEWEB_PORT and VENDRAKE_FAKEWEB_LOG, and
+VENDRAKE_WORLD is "proxy". With --direct it runs in the direct world instead
+(direct_world.py): no proxy, the sites' names resolve to a real server on this machine
+that passes requests to the fake web, VENDRAKE_FAKEWEB_PORT and VENDRAKE_FAKEWEB_LOG name
+that fake web alike, and VENDRAKE_WORLD is "direct"; where the direct world cannot be made
+(not root), it says why and exits 77 without running COMMAND. HOME, TMPDIR
 and the XDG config, data and cache folders are in a temporary folder; the session bus is out
 of reach. It runs in a mount namespace of its own, where the system's trust file also holds
 the fake web's test certificate authority (see trusting): https pages come from the fake
@@ -51,7 +56,7 @@ RESULT_HOSTS = (
 )
 
 # Proxy settings of the caller's that would send the program past the fake web.
-_PROXY_VARIABLES = ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
+PROXY_VARIABLES = ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
                     "ALL_PROXY", "no_proxy", "NO_PROXY")
 
 
@@ -222,6 +227,11 @@ def start_accessibility_bus(start, env, timeout=20):
     return proc
 
 
+def result_args():
+    """The fake web's arguments that give the nine services' hosts result pages."""
+    return [word for host in RESULT_HOSTS for word in ("--mode-for", host + "=result")]
+
+
 def start_fakeweb(start, log, idle=3600, args=(), results=False, timeout=20, tls=None):
     """Starts the fake web (tests/fakeweb/fakeweb.py) on 127.0.0.1 through `start`,
     recording every request in `log`; it stops by itself when the process that started
@@ -236,8 +246,7 @@ def start_fakeweb(start, log, idle=3600, args=(), results=False, timeout=20, tls
                "--parent-pid", str(os.getpid()),
                "--tls-dir", tls or os.path.join(os.path.dirname(log), "tls"), *args]
     if results:
-        for host in RESULT_HOSTS:
-            command += ["--mode-for", host + "=result"]
+        command += result_args()
     proc = start(command, stdout=subprocess.PIPE)
     line = read_line(proc.stdout, timeout, "the fake web's port")
     if not line.startswith("PORT "):
@@ -333,12 +342,14 @@ class Folders:
             return f.read()
 
 
-def program_env(base, display, xauthority, port):
-    """`base` with the X display and the fake web as the program's only network."""
-    env = {k: v for k, v in base.items() if k not in _PROXY_VARIABLES and k != "WAYLAND_DISPLAY"}
+def program_env(base, display, xauthority, port=None):
+    """`base` with the X display and, with a `port`, the fake web there as the program's
+    only network, its proxy; without one, no proxy (the direct world)."""
+    env = {k: v for k, v in base.items() if k not in PROXY_VARIABLES and k != "WAYLAND_DISPLAY"}
+    if port is not None:
+        env.update(http_proxy="http://127.0.0.1:%d" % port,
+                   https_proxy="http://127.0.0.1:%d" % port)
     env.update(DISPLAY=display, XAUTHORITY=xauthority, GDK_BACKEND="x11",
-               http_proxy="http://127.0.0.1:%d" % port,
-               https_proxy="http://127.0.0.1:%d" % port,
                # GTK keeps its settings in memory, not in a dconf it cannot reach.
                GSETTINGS_BACKEND="memory",
                # An address no client connects to: the program never reaches the session
@@ -401,6 +412,10 @@ def snapshot(root):
     return tree
 
 
+# ctest's mark of a skipped test (SKIP_RETURN_CODE): the direct world cannot be made here.
+SKIPPED = 77
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description="Runs a command with its own Xvfb, the "
                                                  "loopback fake web and private folders.")
@@ -412,12 +427,31 @@ def main(argv=None):
                         help="an argument for the fake web (repeatable)")
     parser.add_argument("--window-manager", action="store_true",
                         help="run openbox on the display, as a desktop would")
+    parser.add_argument("--direct", action="store_true",
+                        help="the direct world (direct_world.py): names resolve to a real "
+                             "server on this machine, in namespaces of the world's own; "
+                             "exits %d, saying why, where it cannot be made" % SKIPPED)
+    parser.add_argument("--host", action="append", default=[], metavar="NAME",
+                        help="with --direct, one more name for the hosts file (repeatable)")
+    parser.add_argument("--rtt", type=float, default=0.0, metavar="SECONDS",
+                        help="with --direct, the round trip between the program and the "
+                             "server (default 0)")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args(argv)
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
     if not command:
         parser.error("no command given")
+    if (args.host or args.rtt) and not args.direct:
+        parser.error("--host and --rtt are for --direct")
 
+    if args.direct:
+        import direct_world
+        # Before anything starts a thread: the namespaces are this process's own.
+        try:
+            direct_world.enter()
+        except direct_world.Unavailable as e:
+            sys.stderr.write("vendrake_world: SKIPPED: no direct world on this machine: %s\n" % e)
+            return SKIPPED
     # A termination signal (ctest's time limit) still removes the world.
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signum, lambda signum, frame: sys.exit(128 + signum))
@@ -430,20 +464,26 @@ def main(argv=None):
             wm_home = os.path.join(folders.root, "window-manager")
             os.mkdir(wm_home)
             start_window_manager(procs.start, display, xauthority, wm_home)
-        log = os.path.join(folders.root, "requests.jsonl")
-        tls = os.path.join(folders.root, "tls")
-        _, port = start_fakeweb(procs.start, log, args=args.web_arg, results=args.results,
-                                tls=tls)
-        try:
-            command = trusting(trust_file(folders.root, tls)) + command
-        except RuntimeError as e:
-            sys.stderr.write("vendrake_world: %s. Pages over https will fail their "
-                             "certificate check, and the tests that load them fail.\n" % e)
+        web_args = args.web_arg + (result_args() if args.results else [])
+        if args.direct:
+            world = direct_world.start(procs.start, folders.root, rtt=args.rtt,
+                                       extra_hosts=args.host, web_args=web_args)
+            port, log = world.port, world.log
+            env = program_env(os.environ, display, xauthority)
+        else:
+            log = os.path.join(folders.root, "requests.jsonl")
+            tls = os.path.join(folders.root, "tls")
+            _, port = start_fakeweb(procs.start, log, args=web_args, tls=tls)
+            try:
+                command = trusting(trust_file(folders.root, tls)) + command
+            except RuntimeError as e:
+                sys.stderr.write("vendrake_world: %s. Pages over https will fail their "
+                                 "certificate check, and the tests that load them fail.\n" % e)
+            env = program_env(os.environ, display, xauthority, port)
         tmp = os.path.join(folders.root, "tmp")
         os.mkdir(tmp)
-        env = program_env(os.environ, display, xauthority, port)
         env.update(folders.folder_env(), TMPDIR=tmp, VENDRAKE_FAKEWEB_PORT=str(port),
-                   VENDRAKE_FAKEWEB_LOG=log)
+                   VENDRAKE_FAKEWEB_LOG=log, VENDRAKE_WORLD="direct" if args.direct else "proxy")
         return procs.start(command, env=env, stdin=None).wait()
     finally:
         procs.stop_all()

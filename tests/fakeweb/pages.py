@@ -1,0 +1,94 @@
+"""The fake web's ordinary pages: the default page with its controls, the listing page
+and its pictures, small notices."""
+
+import html
+import threading
+import urllib.parse
+import zlib
+
+import heavypage
+
+RESULT_PAGE_SIZE = 60 * 1024
+RESULT_IMAGE_COUNT = 6
+
+
+def make_png(n):
+    """A valid 64x64 RGB PNG filled with a colour derived from n."""
+    h = zlib.crc32(str(n).encode()) & 0xFFFFFF
+    rgb = bytes(((h >> 16) & 0xFF, (h >> 8) & 0xFF, h & 0xFF))
+    width = height = 64
+    return heavypage.encode_png(width, height, (b"\x00" + rgb * width) * height)
+
+
+_png_cache = {}
+_png_lock = threading.Lock()
+
+
+def png_for(n):
+    with _png_lock:
+        if n not in _png_cache:
+            _png_cache[n] = make_png(n)
+        return _png_cache[n]
+
+
+def page_controls(url):
+    esc_url = html.escape(url, quote=True)
+    from_param = html.escape(urllib.parse.quote(url, safe=""), quote=True)
+    return (
+        '<h1>%s</h1>\n'
+        '<p><a id="next" href="/next?from=%s">Next</a></p>\n'
+        '<p><a id="blank" href="/blank-target" target="_blank">New window</a></p>\n'
+        '<p><button id="open" onclick="window.open(\'/opened\')">Open</button></p>\n'
+        % (esc_url, from_param))
+
+
+def default_page(url, path, extra_head=""):
+    return (
+        '<!DOCTYPE html>\n<html><head><meta charset="utf-8">\n'
+        '<title>Result %s</title>%s</head>\n<body>\n%s</body></html>\n'
+        % (html.escape(path), extra_head, page_controls(url))).encode("utf-8")
+
+
+def listing_items(budget, images=RESULT_IMAGE_COUNT):
+    """Listing items of about `budget` characters; the first `images` have a picture."""
+    parts = []
+    size = 0
+    i = 0
+    while size < budget:
+        i += 1
+        img = ""
+        if i <= images:
+            img = ('<img src="/__fake/img/%d.png" width="64" height="64" '
+                   'alt="item %d">' % (i, i))
+        item = (
+            '<div class="item" id="item-%d">%s'
+            '<h3 class="title"><a href="/itm/%d">Fake listing %d: vintage '
+            'widget, boxed, good condition, free shipping</a></h3>'
+            '<span class="price">EUR %d,%02d</span>'
+            '<span class="meta">Seller fake-seller-%d &middot; %d bids &middot;'
+            ' ends in %dh %dm</span></div>\n'
+            % (i, img, 100000 + i, i, (i * 37) % 500 + 1, (i * 13) % 100,
+               i % 17, i % 9, i % 48, (i * 7) % 60))
+        parts.append(item)
+        size += len(item)
+    return "".join(parts)
+
+
+def result_page(url, path):
+    head = ('<!DOCTYPE html>\n<html><head><meta charset="utf-8">\n'
+            '<title>Result %s</title>\n'
+            '<style>.grid{display:grid;grid-template-columns:repeat(4,1fr)}'
+            '.item{border:1px solid #ccc;padding:4px}</style>\n'
+            '</head>\n<body>\n%s<div class="grid" id="results">\n'
+            % (html.escape(path), page_controls(url)))
+    tail = '</div>\n</body></html>\n'
+    items = listing_items(RESULT_PAGE_SIZE - len(head) - len(tail))
+    return (head + items + tail).encode("utf-8")
+
+
+def small_page(title, text):
+    return ('<!DOCTYPE html>\n<html><head><meta charset="utf-8"><title>%s'
+            '</title></head><body><h1>%s</h1><p>%s</p></body></html>\n'
+            % (html.escape(title), html.escape(title), html.escape(text))
+            ).encode("utf-8")
+
