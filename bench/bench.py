@@ -61,11 +61,12 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium_run import run_chromium  # noqa: E402
-from report import (HEAVY_METRICS, SMALL_METRICS, UNITS, fmt, machine_description,  # noqa: E402
-                    slowdown, table, targets)
+from report import (UNITS, fmt, machine_description, metrics_of, slowdown, table,  # noqa: E402
+                    targets)
 from vendrake_run import run_vendrake  # noqa: E402
 from world import (ADDRESS_SETS, FAR_DELAY_MS, TOP, WORKLOADS, Context, Failed,  # noqa: E402
-                   Processes, listen_drops, loadavg, now, start_workload_web, start_world)
+                   Processes, enter_direct_world, listen_drops, loadavg, now,
+                   start_workload_web, start_world)
 
 
 def main(argv=None):
@@ -105,6 +106,14 @@ def main(argv=None):
     if not args.no_chromium and not os.access(args.chromium, os.X_OK):
         parser.error("no Chromium at %s" % args.chromium)
 
+    if any(w.direct for w in workloads):
+        # The direct world's names, trust and server live in namespaces of their own, which
+        # the benchmark enters before it starts anything.
+        try:
+            enter_direct_world()
+        except Failed as e:
+            parser.error(str(e))
+
     work = tempfile.mkdtemp(prefix="vendrake-bench-")
     ctx = Context()
     ctx.procs = Processes()
@@ -136,7 +145,7 @@ def main(argv=None):
               "warm-up" % (display, args.addresses, ", ".join(w.name for w in workloads),
                            args.runs), flush=True)
         for workload in workloads:
-            fakeweb = start_workload_web(ctx, work, workload)
+            web = start_workload_web(ctx, work, workload)
             print("%s: %s; fake web on 127.0.0.1:%d" % (workload.name,
                                                        workload.describe(ctx.far_ms),
                                                        ctx.port), flush=True)
@@ -173,7 +182,8 @@ def main(argv=None):
                               flush=True)
                         other.add("")
             other |= set(ctx.fakelog.foreign_hosts())
-            ctx.procs.stop(fakeweb, term_timeout=3.0)
+            for proc in reversed(web):
+                ctx.procs.stop(proc, term_timeout=3.0)
         other.discard("")
     except Failed as e:
         failures.append("set-up: %s" % e)
@@ -198,7 +208,7 @@ def main(argv=None):
         print("%s: %s" % (workload.name, workload.describe(ctx.far_ms)))
         print()
         print(table(runs[workload.name]["vendrake"], runs[workload.name]["chromium"],
-                    HEAVY_METRICS if workload.heavy else SMALL_METRICS))
+                    metrics_of(workload)))
         print()
     print("The front tab's slowdown from the eight heavy pages behind it (medians):")
     print()

@@ -8,7 +8,7 @@ import time
 import urllib.parse
 
 from devtools import Cdp, WebSocket, evaluate_all, wait_devtools_port
-from measures import MapWatcher, cpu_seconds, heavy_figures, pss_mb, requested
+from measures import MapWatcher, cpu_seconds, direct_figures, heavy_figures, pss_mb, requested
 from world import (GONE_TEMPLATE, LOCAL_SCHEME, PAGES, TAB_TITLES, WINDOW_SIZE, Failed,
                    fresh_env, now)
 
@@ -17,9 +17,6 @@ def chromium_args(ctx, profile):
     args = [ctx.chromium,
             "--user-data-dir=" + profile,
             "--remote-debugging-port=0",
-            "--proxy-server=http://127.0.0.1:%d" % ctx.port,
-            # Belt and braces: a name that is not looked up through the proxy fails.
-            "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
             "--no-first-run", "--no-default-browser-check", "--disable-default-apps",
             "--disable-background-networking", "--disable-component-update",
             "--disable-sync", "--disable-domain-reliability",
@@ -28,6 +25,12 @@ def chromium_args(ctx, profile):
             # first (the fake web serves it for any host) and loads other pages.
             "--disable-features=HttpsUpgrades",
             "--window-position=0,0", "--window-size=%d,%d" % WINDOW_SIZE]
+    if not ctx.world:
+        args += ["--proxy-server=http://127.0.0.1:%d" % ctx.port,
+                 # Belt and braces: a name that is not looked up through the proxy fails.
+                 "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"]
+    # On the direct world it resolves names as the program does, through the world's
+    # hosts file, in a network namespace where nothing else answers.
     if ctx.chromium_disable_gpu:
         args.append("--disable-gpu")
     if os.geteuid() == 0:
@@ -180,9 +183,12 @@ def run_chromium(ctx, workdir, addresses, workload):
         if workload.heavy:
             fig.update(heavy_figures(ctx, workload, t_nav, loads[tabs[0]],
                                      t_nav + fig["search_loaded"], addresses[0]))
-        count = len(set(requested(addresses)))
-        requests = ctx.fakelog.wait_results(t_nav, count, 10)
-        fig["requests_ms"] = (requests[count - 1][0] - t_nav) * 1000
+        if workload.direct:
+            fig.update(direct_figures(ctx, t_nav, loads[tabs[0]], addresses[0], addresses))
+        else:
+            count = len(set(requested(addresses)))
+            requests = ctx.fakelog.wait_results(t_nav, count, 10)
+            fig["requests_ms"] = (requests[count - 1][0] - t_nav) * 1000
         urls = evaluate_all(cdp, tabs, "location.href", 20)
         if sorted(urls) != sorted(addresses):
             raise Failed("tabs show other addresses than asked: %s" % urls)

@@ -7,8 +7,8 @@ import threading
 import time
 import urllib.parse
 
-from world import (LOCAL_SCHEME, LOG_LINE, PAGES, RESULT_HOSTS, Failed, _stat_fields, now,
-                   process_tree)
+from world import (LOCAL_SCHEME, LOG_LINE, PAGES, PAINT_BEACON, RESULT_HOSTS, Failed,
+                   _stat_fields, now, process_tree)
 
 # The heavy page reports its heartbeat a set time after it started; give it time beyond that.
 REPORT_WAIT = 30
@@ -213,3 +213,50 @@ def requested(addresses):
 def result_pages(since):
     """Ninth distinct tab whose search page finished loading."""
     return pages_loaded(since, search_page)
+
+
+def first_requests(fakelog, since, addresses):
+    """When the server was first asked for each of `addresses` after `since`, or None."""
+    wanted = set(addresses)
+    found = {}
+    for rec in fakelog.records_since(since):
+        if rec["url"] in wanted:
+            found.setdefault(rec["url"], rec["t"])
+    return found
+
+
+def direct_figures(ctx, t_start, t_front, front_url, addresses):
+    """On the direct world: when the front page and the last page were asked for, the
+    front page's first contentful paint from its own report (wall-clock milliseconds),
+    and the share of the page requests that came over HTTP/2."""
+    asked = requested(addresses)
+    deadline = now() + 10
+    while True:
+        times = first_requests(ctx.fakelog, t_start, asked)
+        if len(times) == len(set(asked)) or now() > deadline:
+            break
+        time.sleep(0.02)
+    if front_url not in times:
+        raise Failed("the server was not asked for the front page %s" % front_url)
+    fig = {"front_loaded": t_front - t_start,
+           "front_request_ms": (times[front_url] - t_start) * 1000,
+           "requests_ms": (max(times.values()) - t_start) * 1000}
+    wall_to_mono = time.time() - now()
+    deadline = now() + REPORT_WAIT
+    while "front_paint" not in fig:
+        for rec in ctx.fakelog.records_since(t_start):
+            query = urllib.parse.parse_qs(rec.get("query", ""))
+            if (rec["path"] == PAINT_BEACON and query.get("href", [""])[0] == front_url
+                    and query.get("fcp")):
+                fig["front_paint"] = int(query["fcp"][0]) / 1000 - wall_to_mono - t_start
+                break
+        else:
+            if now() > deadline:
+                raise Failed("no paint report from the front page within %d s" % REPORT_WAIT)
+            time.sleep(0.05)
+    pages = [r for r in ctx.fakelog.records_since(t_start)
+             if r["url"] in times and r["url"].startswith("https:")]
+    if pages and any(r.get("protocol") != "HTTP/2.0" for r in pages):
+        ctx.notes.add("%s: some https pages came over %s, not HTTP/2" % (
+            ctx.program, ", ".join(sorted({str(r.get("protocol")) for r in pages}))))
+    return fig

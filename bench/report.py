@@ -31,7 +31,23 @@ HEAVY_METRICS = (
     ("search_cpu", "CPU time of the program's processes, Enter -> nine loaded", "s"),
     ("pss_results", "PSS, nine pages loaded", "MB"),
 )
-UNITS = {key: unit for key, _, unit in SMALL_METRICS + HEAVY_METRICS}
+DIRECT_METRICS = (
+    ("front_request_ms", "Enter / navigate -> front page asked for at the server", "ms"),
+    ("front_paint", "Enter / navigate -> front tab's first contentful paint", "s"),
+    ("front_loaded", "Enter / navigate -> front tab's page loaded", "s"),
+    ("search_loaded", "Enter / navigate -> all nine pages loaded", "s"),
+    ("requests_ms", "Enter / navigate -> last page asked for at the server", "ms"),
+    ("handler_ms", "Search handler (search begun -> returned)", "ms"),
+    ("search_cpu", "CPU time of the program's processes, Enter -> nine loaded", "s"),
+    ("pss_results", "PSS, nine pages loaded", "MB"),
+)
+UNITS = {key: unit for key, _, unit in SMALL_METRICS + HEAVY_METRICS + DIRECT_METRICS}
+
+
+def metrics_of(workload):
+    if workload.direct:
+        return DIRECT_METRICS
+    return HEAVY_METRICS if workload.heavy else SMALL_METRICS
 
 
 def fmt(value, unit):
@@ -113,7 +129,20 @@ RELATIVE_TARGETS = (
      "Chromium's", "far", "chromium"),
     ("near: PSS with nine heavy pages", "heavy", "pss_results", "0.5x",
      "Chromium's", "heavy", "chromium"),
-)
+    ("behind a proxy, small pages: Enter -> nine", "small", "search_loaded", "1.0x",
+     "Chromium's", "small", "chromium"),
+    ("behind a proxy, far: front tab's first contentful paint", "far", "front_paint", "1.0x",
+     "Chromium's", "far", "chromium"),
+) + tuple(row for distance in ("near", "far") for row in (
+    ("direct %s: all nine loaded" % distance, "ebay-" + distance, "search_loaded", "0.7x",
+     "Chromium's", "ebay-" + distance, "chromium"),
+    ("direct %s: front tab's first contentful paint" % distance, "ebay-" + distance,
+     "front_paint", "0.8x", "Chromium's", "ebay-" + distance, "chromium"),
+    ("direct %s: front tab with the others loading" % distance, "ebay-" + distance,
+     "front_loaded", "1.1x", "the front tab alone", "ebay-%s-front" % distance, "vendrake"),
+    ("direct %s: PSS with nine pages" % distance, "ebay-" + distance, "pss_results", "0.5x",
+     "Chromium's", "ebay-" + distance, "chromium"),
+))
 
 
 def targets(runs):

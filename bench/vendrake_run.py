@@ -4,21 +4,24 @@ import os
 import subprocess
 import time
 
-from measures import (EventReader, MapWatcher, cpu_seconds, first_event, heavy_figures,
-                      ninth_start_page, pss_mb, requested, result_pages)
+from measures import (EventReader, MapWatcher, cpu_seconds, direct_figures, first_event,
+                      heavy_figures, ninth_start_page, pss_mb, requested, result_pages)
 from world import KEYWORDS, TAB_TITLES, find_window, fresh_env, now, xdotool
 
 
 def vendrake_command(ctx):
     """The program with its event log and the address set, in the namespace that trusts the
     fake web's test authority (the prefix keeps the pid: it execs the program)."""
-    return ctx.trusting + [ctx.vendrake, "--verbose", "--addresses", ctx.address_set]
+    # On the direct world the whole benchmark trusts the authority already.
+    trusting = [] if ctx.world else ctx.trusting
+    return trusting + [ctx.vendrake, "--verbose", "--addresses", ctx.address_set]
 
 
 def run_vendrake(ctx, workdir, workload):
     """One Vendrake run; returns its figures and the nine result addresses."""
     env = fresh_env(ctx.env, workdir)
-    env["http_proxy"] = env["https_proxy"] = "http://127.0.0.1:%d" % ctx.port
+    if not workload.direct:
+        env["http_proxy"] = env["https_proxy"] = "http://127.0.0.1:%d" % ctx.port
     env.pop("no_proxy", None)
     env.pop("NO_PROXY", None)
     procs = ctx.procs
@@ -55,10 +58,13 @@ def run_vendrake(ctx, workdir, workload):
             sorted(loaded.items(), key=lambda kv: order.get(kv[0], len(order)))]
         fig["search_loaded"] = max(t for t, _ in loaded.values()) - t_enter
         fig["search_cpu"] = cpu_seconds(proc.pid, workdir + os.sep) - cpu_before
+        t_front, front_url = loaded[TAB_TITLES[0]]
         if workload.heavy:
-            t_front, front_url = loaded[TAB_TITLES[0]]
             fig.update(heavy_figures(ctx, workload, t_enter, t_front,
                                      t_enter + fig["search_loaded"], front_url))
+        if workload.direct:
+            fig.update(direct_figures(ctx, t_enter, t_front, front_url,
+                                      [uri for _, uri in loaded.values()]))
         # The handler's two lines come before the pages load, so they are there by now
         # if the program writes them at all; without them the figure is left out.
         begun = first_event("search begun", t_enter)(reader.events)
@@ -68,9 +74,10 @@ def run_vendrake(ctx, workdir, workload):
         else:
             ctx.notes.add("Vendrake wrote no 'search begun' / 'search returned' after Enter: "
                           "the Search handler was not measured")
-        count = len(set(requested(uri for _, uri in loaded.values())))
-        requests = ctx.fakelog.wait_results(t_enter, count, 10)
-        fig["requests_ms"] = (requests[count - 1][0] - t_enter) * 1000
+        if not workload.direct:
+            count = len(set(requested(uri for _, uri in loaded.values())))
+            requests = ctx.fakelog.wait_results(t_enter, count, 10)
+            fig["requests_ms"] = (requests[count - 1][0] - t_enter) * 1000
         time.sleep(ctx.settle)
         fig["pss_results"], fig["procs_results"] = pss_mb(proc.pid, ctx, "vendrake", workdir + os.sep)
         fig["other_engine_users"] = ctx.last_sharers

@@ -112,6 +112,8 @@ class Workload:
     workload's heavy answers come after --far-delay, a near one's after the fake web's
     own delay."""
 
+    direct = False
+
     def __init__(self, name, title, heavy, host_mode, front_mode=None, far=False):
         self.name, self.title, self.heavy = name, title, heavy
         self.host_mode, self.front_mode, self.far = host_mode, front_mode, far
@@ -141,6 +143,34 @@ class Workload:
         return args
 
 
+class DirectWorkload:
+    """A workload on the direct world (tests/support/direct_world.py): the sites reached by
+    name over TLS and HTTP/2, through a relay that adds `rtt_ms` of round trip, eBay's
+    search pages from www.<site> (or, `front_only`, from the front tab's address alone,
+    the others small), the shared bundle and the thumbnails from eBay's static and image
+    hosts."""
+
+    heavy = False
+    direct = True
+    front_mode = None
+    far = False
+
+    def __init__(self, name, rtt_ms, front_only=False):
+        self.name, self.rtt_ms, self.front_only = name, rtt_ms, front_only
+
+    def describe(self, far_ms):
+        pages = ("only the front tab's page eBay-shaped, the others small" if self.front_only
+                 else "eBay-shaped search pages")
+        return ("direct: %s, by name over HTTP/2, round trip %g ms, search backend %g ms"
+                % (pages, self.rtt_ms, SEARCH_TIME_MS))
+
+
+# What eBay's search backend takes before its page starts to come: both programs wait the
+# same; see bench/README.md, "The direct world".
+SEARCH_TIME_MS = 100
+NEAR_RTT_MS, FAR_RTT_MS = 20, 150
+
+
 HEAVY_MAKE_UP = ("the web's median make-up: listing, 24 scripts, 18 pictures, CSS, two "
                  "fonts; every answer after {delay}")
 WORKLOADS = (
@@ -154,13 +184,20 @@ WORKLOADS = (
              True, "heavy", far=True),
     Workload("far-front", "only the front tab's page heavy (every answer after {delay}), "
              "the eight others small", True, "result", front_mode="heavy", far=True),
+    DirectWorkload("ebay-near", NEAR_RTT_MS),
+    DirectWorkload("ebay-near-front", NEAR_RTT_MS, front_only=True),
+    DirectWorkload("ebay-far", FAR_RTT_MS),
+    DirectWorkload("ebay-far-front", FAR_RTT_MS, front_only=True),
 )
 FAR_DELAY_MS = 150
+
 # About how many heavy answers one connection serves in turn while nine heavy pages load:
 # in the current set five pages of 47 requests share six tunnels to www.ebay.com.
 ANSWERS_IN_TURN = 40
 # The front tab with eight heavy pages behind it, and the front tab alone: near, far.
-CROWDED_AND_ALONE = (("near", "heavy", "front"), ("far", "far", "far-front"))
+CROWDED_AND_ALONE = (("near", "heavy", "front"), ("far", "far", "far-front"),
+                     ("direct near", "ebay-near", "ebay-near-front"),
+                     ("direct far", "ebay-far", "ebay-far-front"))
 
 
 def start_fakeweb(procs, log_path, args, tls):
@@ -315,23 +352,100 @@ class FakeLog:
 
 class Context:
     far_ms = FAR_DELAY_MS  # for the harnesses that share start_workload_web
+    world = None  # the direct world of the workload running, if it is a direct one
 
 
 def start_world(ctx, work):
     """Starts the Xvfb that every run uses; sets ctx.env (the display, no proxy of the
     caller's); returns the display."""
     xvfb, display, xauthority = start_xvfb(ctx.procs, work)
-    env = vendrake_world.program_env(os.environ, display, xauthority, 0)
-    # Each program is pointed at the fake web by its own run: Vendrake through http_proxy,
-    # Chromium through its command line; and it keeps the caller's desktop settings.
-    del env["http_proxy"], env["GSETTINGS_BACKEND"]
+    # No proxy here: each program is pointed at the fake web by its own run, Vendrake through
+    # http_proxy and https_proxy, Chromium through its command line, or reaches the direct
+    # world by name; and it keeps the caller's desktop settings.
+    env = vendrake_world.program_env(os.environ, display, xauthority)
+    del env["GSETTINGS_BACKEND"]
     ctx.env = env
     return display
 
 
+# The first contentful paint, reported by the page itself as the heavy page reports it: the
+# direct world's server puts this script at the top of every page it passes on, so both
+# programs run the same script. It asks an address the fake web logs and answers empty.
+PAINT_BEACON = "/__fake/status:204"
+PAINT_SCRIPT = (
+    '<script>(function(){var o=performance.timeOrigin,w=setInterval(function(){'
+    'performance.getEntriesByType("paint").forEach(function(e){'
+    'if(e.name!="first-contentful-paint"||!w)return;clearInterval(w);w=0;'
+    'new Image().src="' + PAINT_BEACON + '?fcp="+Math.round(o+e.startTime)+'
+    '"&href="+encodeURIComponent(location.href);});},20);})();</script>')
+# Where the script goes in the direct world's server settings (direct_world._NGINX_CONF).
+_PASSED_ON = "      proxy_pass http://fakeweb;\n"
+
+
+X11_SOCKETS = "/tmp/.X11-unix"
+
+
+def enter_direct_world():
+    """Moves the benchmark into the direct world's namespaces (before any thread starts)."""
+    import direct_world
+    try:
+        direct_world.enter()
+    except direct_world.Unavailable as e:
+        raise Failed(str(e))
+    # The sandboxed web process reaches the X server by its socket file, not by the
+    # network namespace's abstract socket: a folder of sockets of the benchmark's own keeps
+    # an X server of the machine's on the same display number out of its way.
+    try:
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", X11_SOCKETS],
+                       check=True, capture_output=True, timeout=20)
+    except (OSError, subprocess.SubprocessError) as e:
+        raise Failed("no folder of X sockets of the benchmark's own: %s" % e)
+
+
+def start_direct_web(ctx, work, workload):
+    """Starts the direct world of one workload; returns its processes."""
+    import direct_world
+    conf = direct_world._NGINX_CONF
+    if PAINT_SCRIPT not in conf:
+        if _PASSED_ON not in conf:
+            raise Failed("the direct world's server settings changed: no place for the "
+                         "paint report")
+        direct_world._NGINX_CONF = conf.replace(_PASSED_ON, _PASSED_ON + (
+            "      proxy_set_header Accept-Encoding \"\";\n"
+            "      sub_filter '<head>' '<head>%s';\n" % PAINT_SCRIPT.replace("%", "%%")))
+    folder = os.path.join(work, "world-" + workload.name)
+    os.makedirs(folder)
+    started = []
+
+    def start(args, **kwargs):
+        started.append(ctx.procs.start(args, **kwargs))
+        return started[-1]
+
+    web_args = []
+    if workload.front_only:
+        if not ctx.addresses:
+            raise Failed("workload %s needs the front tab's address from an earlier run"
+                         % workload.name)
+        web_args = ["--mode-for-url", "%s=ebay" % ctx.addresses[0]]
+    try:
+        ctx.world = direct_world.start(start, folder, rtt=workload.rtt_ms / 1000,
+                                       search_time=SEARCH_TIME_MS / 1000,
+                                       ebay_pages=not workload.front_only, web_args=web_args)
+    except RuntimeError as e:
+        raise Failed("the direct world did not start: %s" % e)
+    ctx.port = ctx.world.port
+    ctx.fakelog = FakeLog(ctx.world.log)
+    ctx.authority = os.path.join(ctx.world.tls, vendrake_world.certificates.AUTHORITY)
+    return started
+
+
 def start_workload_web(ctx, work, workload):
-    """Starts the fake web of one workload; sets ctx.port and ctx.fakelog, and with the
-    first one, the trust in its test authority (ctx.trusting, ctx.authority)."""
+    """Starts the web of one workload, returning its processes; sets ctx.port and
+    ctx.fakelog, and with the first proxy one, the trust in its test authority
+    (ctx.trusting, ctx.authority)."""
+    ctx.world = None
+    if workload.direct:
+        return start_direct_web(ctx, work, workload)
     log_path = os.path.join(work, "fakeweb-%s.jsonl" % workload.name)
     front = ctx.addresses[0] if ctx.addresses else None
     if workload.front_mode and not front:
@@ -343,8 +457,8 @@ def start_workload_web(ctx, work, workload):
     fakeweb, ctx.port = start_fakeweb(ctx.procs, log_path, workload.fakeweb_args(front, ctx.far_ms),
                                    tls)
     ctx.fakelog = FakeLog(log_path)
+    ctx.authority = os.path.join(tls, vendrake_world.certificates.AUTHORITY)
     if ctx.trusting is None:
-        ctx.authority = os.path.join(tls, vendrake_world.certificates.AUTHORITY)
         try:
             ctx.trusting = vendrake_world.trusting(vendrake_world.trust_file(work, tls))
         except RuntimeError as e:
@@ -353,7 +467,7 @@ def start_workload_web(ctx, work, workload):
             ctx.trusting = []
             ctx.notes.add("the program ran without the test authority (%s); the classic "
                           "addresses are all http" % e)
-    return fakeweb
+    return [fakeweb]
 
 
 def loadavg():
