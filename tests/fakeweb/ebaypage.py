@@ -16,6 +16,7 @@
 Only the Python standard library is used.
 """
 
+import functools
 import html
 import json
 import os
@@ -108,6 +109,8 @@ def _listing(n, keywords):
                (n * 7) % 60))
 
 
+# Made once per address: a run repeats its searches, and making one takes a while.
+@functools.lru_cache(maxsize=64)
 def search_page(url, keywords):
     """The search page for `keywords` at `url`, about PAGE_BYTES long."""
     static = "https://" + STATIC_HOST + "/"

@@ -730,6 +730,62 @@ def urlopen_plain(port, url):
         conn.close()
 
 
+class FrontServerTest(unittest.TestCase):
+    """Behind the direct world's front server (--front): the scheme and the client's HTTP
+    version come in headers, and the sites answer eBay-shaped search pages."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.log_path = os.path.join(cls.tmp.name, "requests.jsonl")
+        cls.proc, cls.port = start_fakeweb("--idle", "10", "--log", cls.log_path, "--front",
+                                           "--mode-for", "www.ebay.de=ebay")
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_fakeweb(cls.proc)
+        cls.tmp.cleanup()
+
+    def get(self, host, target, proto, protocol):
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=TIMEOUT)
+        try:
+            conn.request("GET", target, headers={"Host": host, "X-Forwarded-Proto": proto,
+                                                 "X-Client-Protocol": protocol})
+            resp = conn.getresponse()
+            return resp.status, resp.read().decode("utf-8")
+        finally:
+            conn.close()
+
+    def test_the_log_has_the_clients_scheme_and_protocol_not_the_front_servers_headers(self):
+        for host, proto, protocol in (("www.ebay.de", "https", "HTTP/2.0"),
+                                      ("rover.ebay.com", "http", "HTTP/1.1")):
+            with self.subTest(host=host):
+                status, _ = self.get(host, "/sch/i.html?_nkw=lamp", proto, protocol)
+                self.assertEqual(status, 200)
+                with open(self.log_path, encoding="utf-8") as f:
+                    record = [json.loads(line) for line in f][-1]
+                self.assertEqual(record["url"], "%s://%s/sch/i.html?_nkw=lamp" % (proto, host))
+                self.assertEqual(record["protocol"], protocol)
+                self.assertNotIn("x-forwarded-proto", record["headers"])
+                self.assertNotIn("x-client-protocol", record["headers"])
+
+    def test_an_ebay_page_lists_sixty_items_whose_pictures_and_bundle_the_static_files_hold(self):
+        sys.path.insert(0, os.path.dirname(FAKEWEB))
+        import ebaypage
+        status, page = self.get("www.ebay.de", "/sch/i.html?_nkw=rotes+Fahrrad", "https",
+                                "HTTP/2.0")
+        self.assertEqual(status, 200)
+        self.assertEqual(page.count('class="s-item"'), 60)
+        self.assertIn("rotes Fahrrad", page)
+        loading = re.findall(r'<img src="([^"]+)"[^>]* loading="(eager|lazy)"', page)
+        self.assertEqual([kind for _, kind in loading], ["eager"] * 21 + ["lazy"] * 39)
+        files = {"https://%s/%s" % (host, path) for host, path, _ in ebaypage.bundle_files()}
+        linked = ([src for src, _ in loading] + re.findall(r'<link rel="stylesheet" href="([^"]+)"', page)
+                  + re.findall(r'<script src="([^"]+)"', page))
+        self.assertEqual(sorted(set(linked) - files), [])
+        self.assertGreater(len(page), 500 * 1024)
+
+
 class LifetimeTest(unittest.TestCase):
 
     def test_exits_when_parent_is_gone(self):

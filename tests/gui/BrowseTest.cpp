@@ -110,6 +110,7 @@ TEST_P(SheetSearchTest, ReachesTheNineServiceAddressesOncePageByPage)
         if (r.path.rfind("/__fake/img", 0) != 0)
             received.insert(r.url);
     EXPECT_EQ(received, std::multiset<std::string>(expected.begin(), expected.end()));
+    EXPECT_EQ(guitest::RequestsOverTheWrongProtocol(), std::vector<std::string>{});
     EXPECT_EQ(m_sheet->GetSelection(), 0) << "a search does not change the tab in front";
 }
 
@@ -135,6 +136,7 @@ TEST_F(SheetTest, SearchesOnEverySiteInTurnLoadEachPageOnce)
             if (r.path.rfind("/__fake/img", 0) != 0)
                 received.insert(r.url);
         EXPECT_EQ(received, std::multiset<std::string>(expected.begin(), expected.end())) << domain;
+        EXPECT_EQ(guitest::RequestsOverTheWrongProtocol(), std::vector<std::string>{}) << domain;
     }
 }
 

@@ -1,4 +1,4 @@
-// Today's eBay and the classic addresses, through the fake web's https: what each tab
+// Today's eBay and the classic addresses, over the fake web's https: what each tab
 // requests in each set, the page of a service or site eBay no longer runs, and the choice
 // of the set in the View menu, kept across a restart.
 
@@ -77,6 +77,8 @@ TEST_P(AddressTableTest, EachTabRequestsTheAddressOfItsSetAndNothingElse)
         if (!url.empty())
             expected.insert(url);
     EXPECT_EQ(SearchRequests(), expected);
+    // eBay's own sites answer over HTTP/2 where the engine reaches them directly.
+    EXPECT_EQ(guitest::RequestsOverTheWrongProtocol(), std::vector<std::string>{});
     for (size_t i = 0; i < 9; ++i)
         EXPECT_FALSE(Page(i)->m_browser.ShowsErrorPage()) << i;
 }

@@ -57,14 +57,22 @@ void FakeWeb::Attach()
         throw std::runtime_error("no fake web: run the tests through tests/support/vendrake_world.py");
     m_port = std::atoi(port);
     m_log = log;
+    const char* world = std::getenv("VENDRAKE_WORLD");
+    m_direct = world && std::string(world) == "direct";
+    for (const char* other : {"HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
+        unsetenv(other);
+    if (m_direct) {
+        // The names resolve to the world's server; a proxy would stand in its way.
+        unsetenv("http_proxy");
+        unsetenv("https_proxy");
+        return;
+    }
     // The proxy the web engine reads is the fake web, whatever else the caller had set.
     // It plays the https sites too, with certificates from a test authority that only
     // the world of the tests trusts (see vendrake_world.py).
     const std::string proxy = "http://127.0.0.1:" + std::to_string(m_port);
     setenv("http_proxy", proxy.c_str(), 1);
     setenv("https_proxy", proxy.c_str(), 1);
-    for (const char* other : {"HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
-        unsetenv(other);
 }
 
 namespace {
@@ -85,6 +93,7 @@ std::vector<Request> Records(const std::string& log, size_t skip)
         r.url = Field(line, "url");
         r.host = Field(line, "host");
         r.path = Field(line, "path");
+        r.protocol = Field(line, "protocol");
         records.push_back(std::move(r));
     }
     return records;
@@ -156,6 +165,20 @@ void FakeWeb::SetHostMode(const std::string& host, const std::string& mode)
     g_object_unref(connection);
     if (!ok || std::string(answer).find(" 200 ") == std::string::npos)
         throw std::runtime_error("the fake web refused the mode " + mode + " for " + host + ": " + answer);
+}
+
+std::string ProtocolFor(const std::string& url)
+{
+    return FakeWeb::Get().Direct() && url.rfind("https://", 0) == 0 ? "HTTP/2.0" : "HTTP/1.1";
+}
+
+std::vector<std::string> RequestsOverTheWrongProtocol()
+{
+    std::vector<std::string> wrong;
+    for (const Request& r : FakeWeb::Get().Requests())
+        if (r.protocol != ProtocolFor(r.url))
+            wrong.push_back(r.url + ": " + r.protocol);
+    return wrong;
 }
 
 namespace {

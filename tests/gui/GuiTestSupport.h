@@ -1,6 +1,7 @@
 #pragma once
-// What the GUI tests share: the loopback fake web that every web view reaches through
-// http_proxy and https_proxy, waiting on the event loop, and running scripts in a view.
+// What the GUI tests share: the loopback fake web that every web view reaches, through
+// http_proxy and https_proxy (the proxy world) or by name through a real server (the
+// direct world), waiting on the event loop, and running scripts in a view.
 
 #include <chrono>
 #include <wx/gdicmn.h>
@@ -22,15 +23,22 @@ struct Request {
     std::string url;
     std::string host;
     std::string path;
+    // The HTTP version the engine spoke to the server: "HTTP/2.0" over the direct
+    // world's TLS, "HTTP/1.1" through the proxy.
+    std::string protocol;
 };
 
 class FakeWeb {
 public:
     static FakeWeb& Get();
     // Uses the fake web that tests/support/vendrake_world.py started for this process
-    // (VENDRAKE_FAKEWEB_PORT and VENDRAKE_FAKEWEB_LOG) and points http_proxy and
-    // https_proxy at it.
+    // (VENDRAKE_FAKEWEB_PORT and VENDRAKE_FAKEWEB_LOG); in the proxy world it points
+    // http_proxy and https_proxy at it, in the direct world (VENDRAKE_WORLD=direct) it
+    // clears them.
     void Attach();
+    // Whether the views reach the sites by name, as a desktop does (vendrake_world.py
+    // --direct), rather than through the fake web as their proxy.
+    bool Direct() const { return m_direct; }
     // Every request for an address recorded so far, in arrival order: http and https
     // alike, the CONNECTs that open the tunnels for https left out.
     std::vector<Request> Requests() const;
@@ -46,9 +54,16 @@ public:
 
 private:
     int m_port = 0;
+    bool m_direct = false;
     std::string m_log;
     size_t m_skip = 0;
 };
+
+// The HTTP version a request for `url` comes over: in the direct world HTTP/2 for https,
+// as a browser speaks to eBay, and HTTP/1.1 for plain http; through the proxy HTTP/1.1.
+std::string ProtocolFor(const std::string& url);
+// Each request so far whose protocol is not ProtocolFor its address, as "url: protocol".
+std::vector<std::string> RequestsOverTheWrongProtocol();
 
 // Gives a host of the fake web its default pages back at the end of the test, however
 // it ends.

@@ -5,7 +5,9 @@ on this machine, in a network namespace where nothing can leave it.
     enter()                  moves the calling process, and so everything it starts later,
                              into a network and mount namespace of its own: lo up, with
                              127.0.0.2/32 beside 127.0.0.1 (the web engine resolves with
-                             AI_ADDRCONFIG, and with 127.0.0.1 alone every name fails).
+                             AI_ADDRCONFIG, and with 127.0.0.1 alone every name fails),
+                             and /tmp/.X11-unix a folder of its own, so that an Xvfb
+                             started there is reached only there.
                              Call it before the process starts any thread. Raises
                              Unavailable, saying why, where it cannot be made (not root).
     start(start, folder, rtt=0.0, search_time=0.0, ebay_pages=False, extra_hosts=(),
@@ -61,6 +63,7 @@ import ebaypage  # noqa: E402
 RELAY = os.path.join(HERE, "relay.py")
 SECOND_LOOPBACK = "127.0.0.2/32"
 SYSTEM_HOSTS = "/etc/hosts"
+X11_SOCKETS = "/tmp/.X11-unix"
 PORTS = (443, 80)  # where the program connects: https and http
 NGINX_PORTS = (8443, 8080)  # nginx's, when the relay stands on PORTS
 _CLONE_NEWNS = 0x00020000
@@ -148,6 +151,10 @@ def enter():
                           "needs root, as CI runs" % os.strerror(error))
     # Mounts made here stay here.
     _run("mount", "--make-rprivate", "/")
+    # The display's socket file of its own. Xvfb picks a free number by its abstract
+    # socket, which in this network namespace no other server has; the sandboxed web
+    # process reaches the display through the file, which a server outside may own.
+    _run("mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", X11_SOCKETS)
     _run("ip", "link", "set", "lo", "up")
     _run("ip", "addr", "add", SECOND_LOOPBACK, "dev", "lo")
 

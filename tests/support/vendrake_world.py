@@ -1,8 +1,9 @@
 """The world the program runs in for the tests, the scripts and the benchmark, all on this
 machine: an Xvfb of its own, the loopback fake web as its network, and private folders.
 
-As a module: start_xvfb, start_fakeweb, trust_file, trusting, start_session_bus,
-start_accessibility_bus, Processes, Folders, program_env, snapshot.
+As a module: start_xvfb, start_fakeweb, result_args, trust_file, trusting,
+start_session_bus, start_accessibility_bus, Processes, Folders, program_env, snapshot. The
+direct world's own pieces are direct_world.py's (enter, start).
 
 As a command it runs one command in such a world and removes the world afterwards:
 
