@@ -31,7 +31,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import bench  # noqa: E402  (the shared Xvfb, fake web, process and log helpers)
+import world  # noqa: E402
 import stress  # noqa: E402  (the window typed into)
 
 APP_ID = "com.orrimax.Vendrake"
@@ -47,7 +47,7 @@ def rss_anon_mb(pid):
         for line in f:
             if line.startswith("RssAnon:"):
                 return int(line.split()[1]) / 1024.0
-    raise bench.Failed("no RssAnon for process %d" % pid)
+    raise world.Failed("no RssAnon for process %d" % pid)
 
 
 # ------------------------------------------------------------------ D-Bus side
@@ -115,13 +115,13 @@ class Window(stress.Window):
                                           stdout=subprocess.PIPE)
         # One answer before the burst: the probe is connected and the loop idle.
         if not probe_proc.stdout.readline():
-            raise bench.Failed("the D-Bus probe did not start")
-        started = bench.now()
+            raise world.Failed("the D-Bus probe did not start")
+        started = world.now()
         taken_before = sum(1 for _, text in self.reader.events if text == "request from another start")
         sender = subprocess.run([SYSTEM_PYTHON, __file__, "--send-burst", self.bus, str(count)],
                                 env=self.env, capture_output=True, text=True, timeout=timeout)
         if sender.returncode != 0:
-            raise bench.Failed("sending the burst failed: " + sender.stderr.strip()[-400:])
+            raise world.Failed("sending the burst failed: " + sender.stderr.strip()[-400:])
         # Price Trend writes the blank as "-": the last word alone is looked for.
         last = "b%d" % (count - 1)
         self.reader.wait(
@@ -129,7 +129,7 @@ class Window(stress.Window):
             - taken_before >= count else None, timeout, "the window to take %d requests" % count, self.proc)
         self.reader.wait(stress.pages_of_search(started, last), timeout, "the last request's nine pages",
                          self.proc)
-        done = bench.now() - started
+        done = world.now() - started
         probe_proc.stdin.close()
         answers = [float(line) for line in probe_proc.stdout.read().decode().split()]
         self.ctx.procs.stop(probe_proc)
@@ -145,7 +145,7 @@ def main(argv=None):
     parser.add_argument("--timeout", type=float, default=120.0,
                         help="give a step up after this long (seconds, default 120)")
     parser.add_argument("--vendrake", default=os.path.join(
-        os.environ.get("VENDRAKE_BUILD_DIR", os.path.join(bench.TOP, "build")), "shell", "vendrake"))
+        os.environ.get("VENDRAKE_BUILD_DIR", os.path.join(world.TOP, "build")), "shell", "vendrake"))
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
     parser.add_argument("--send-burst", nargs=2, metavar=("ADDRESS", "COUNT"), help=argparse.SUPPRESS)
     parser.add_argument("--probe", metavar="ADDRESS", help=argparse.SUPPRESS)
@@ -162,8 +162,8 @@ def main(argv=None):
         parser.error("--searches must be at least 10")
 
     work = tempfile.mkdtemp(prefix="vendrake-growth-")
-    ctx = bench.Context()
-    ctx.procs = bench.Processes()
+    ctx = world.Context()
+    ctx.procs = world.Processes()
     ctx.vendrake = args.vendrake
     failures = []
     figures = {}
@@ -175,18 +175,18 @@ def main(argv=None):
         signal.signal(signum, on_signal)
     window = None
     try:
-        bench.start_world(ctx, work)
+        world.start_world(ctx, work)
         ctx.addresses = None
-        bench.start_workload_web(ctx, work, bench.WORKLOADS[0])  # the small result pages
-        _, bus = bench.vendrake_world.start_session_bus(ctx.procs.start, work)
+        world.start_workload_web(ctx, work, world.WORKLOADS[0])  # the small result pages
+        _, bus = world.vendrake_world.start_session_bus(ctx.procs.start, work)
         folder = os.path.join(work, "window")
         os.makedirs(folder)
         window = Window(ctx, folder, bus)
         figures["start"] = window.memory()
         for i in range(args.searches):
             fig = window.search("red bike g%d" % i, args.timeout, args.timeout)
-            if fig["pages"] < bench.PAGES:
-                raise bench.Failed("search %d: only %d pages loaded" % (i + 1, fig["pages"]))
+            if fig["pages"] < world.PAGES:
+                raise world.Failed("search %d: only %d pages loaded" % (i + 1, fig["pages"]))
             if i + 1 == 10:
                 figures["after 10"] = window.memory()
             print("  search %d: %.3f s, window %.1f MB" % (i + 1, fig["loaded"], window.memory()), flush=True)
@@ -194,7 +194,7 @@ def main(argv=None):
         if args.burst:
             blocked, done = window.burst(args.burst, args.timeout)
             figures.update(blocked=blocked, burst_done=done, after_burst=window.memory())
-    except bench.Failed as e:
+    except world.Failed as e:
         failures.append(str(e))
     except KeyboardInterrupt:
         failures.append("interrupted")

@@ -27,7 +27,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import bench  # noqa: E402  (the shared Xvfb, process and log helpers)
+import measures  # noqa: E402
+import world  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TARGET = 1.2
@@ -58,7 +59,7 @@ def bare_page(work):
     """The program's start page and its picture, as files."""
     folder = os.path.join(work, "page")
     os.makedirs(folder)
-    res = os.path.join(bench.TOP, "res")
+    res = os.path.join(world.TOP, "res")
     with open(os.path.join(res, "start.html"), "rb") as f:
         text = f.read().replace(b"{prompt}", PROMPT.encode())
     # The 2x address first: the 1x one is a part of it.
@@ -75,7 +76,7 @@ def bare_page(work):
     return "file://" + os.path.join(folder, "start.html")
 
 
-class LineReader(bench.EventReader):
+class LineReader(measures.EventReader):
     """`bare: <time> <event>` lines, read as the program's event log is."""
 
     def _read(self, stream):
@@ -97,11 +98,11 @@ def first_start_page(events):
 
 def one_run(ctx, work, name, command, reader, loaded):
     home = tempfile.mkdtemp(prefix=name + "-", dir=work)
-    env = bench.fresh_env(ctx.env, home)
-    watcher = bench.MapWatcher(ctx.procs, env)
+    env = world.fresh_env(ctx.env, home)
+    watcher = measures.MapWatcher(ctx.procs, env)
     proc = None
     try:
-        t0 = bench.now()
+        t0 = world.now()
         proc = ctx.procs.start(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                cwd=home)
         events = reader(proc)
@@ -129,23 +130,23 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--runs", type=int, default=9, help="measured runs of each (default 9)")
     parser.add_argument("--vendrake", default=os.path.join(
-        os.environ.get("VENDRAKE_BUILD_DIR", os.path.join(bench.TOP, "build")), "shell", "vendrake"))
+        os.environ.get("VENDRAKE_BUILD_DIR", os.path.join(world.TOP, "build")), "shell", "vendrake"))
     args = parser.parse_args(argv)
 
-    ctx = bench.Context()
-    ctx.procs = bench.Processes()
+    ctx = world.Context()
+    ctx.procs = world.Processes()
     work = tempfile.mkdtemp(prefix="vendrake-startup-")
     runs = {"vendrake": [], "bare": []}
     try:
-        bench.start_world(ctx, work)
+        world.start_world(ctx, work)
         exe = build_bare(work)
         page = bare_page(work)
-        size = [str(n) for n in bench.WINDOW_SIZE]
+        size = [str(n) for n in world.WINDOW_SIZE]
         programs = (
             # name, command, what reads its lines, the event of its page loaded
             ("vendrake", [os.path.abspath(args.vendrake), "--verbose"],
-             lambda proc: bench.EventReader(proc.stderr), first_start_page),
-            ("bare", [exe, page] + size, lambda proc: LineReader(proc.stdout), bench.first_event("page loaded")),
+             lambda proc: measures.EventReader(proc.stderr), first_start_page),
+            ("bare", [exe, page] + size, lambda proc: LineReader(proc.stdout), measures.first_event("page loaded")),
         )
         # One warm-up run of each (the disk cache), then the measured runs, alternating.
         for i in range(args.runs + 1):
@@ -156,7 +157,7 @@ def main(argv=None):
                       flush=True)
                 if i:
                     runs[name].append(fig)
-    except bench.Failed as e:
+    except world.Failed as e:
         print("failed: %s" % e, file=sys.stderr)
         return 1
     finally:
@@ -164,7 +165,7 @@ def main(argv=None):
         shutil.rmtree(work, ignore_errors=True)
 
     print()
-    print("load average after: %s" % bench.loadavg())
+    print("load average after: %s" % world.loadavg())
     print("| figure (median, min-max) | Vendrake | bare view | Vendrake / bare |")
     print("|---|---:|---:|---:|")
     print(row("launch -> window mapped", runs["vendrake"], runs["bare"], "mapped"))

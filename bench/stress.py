@@ -33,7 +33,9 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import bench  # noqa: E402  (the shared Xvfb, fake web, process and log helpers)
+import measures  # noqa: E402
+import vendrake_run  # noqa: E402
+import world  # noqa: E402
 
 RESEND = "; sending it again: "
 
@@ -67,33 +69,33 @@ class Window:
     def __init__(self, ctx, workdir):
         self.ctx = ctx
         self.workdir = workdir
-        self.env = bench.fresh_env(ctx.env, workdir)
+        self.env = world.fresh_env(ctx.env, workdir)
         self.env["http_proxy"] = self.env["https_proxy"] = "http://127.0.0.1:%d" % ctx.port
-        self.proc = ctx.procs.start(bench.vendrake_command(ctx), env=self.env,
+        self.proc = ctx.procs.start(vendrake_run.vendrake_command(ctx), env=self.env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                     cwd=workdir)
-        self.reader = bench.EventReader(self.proc.stderr)
-        self.reader.wait(bench.ninth_start_page, 60, "nine start pages", self.proc)
-        wid = bench.find_window(self.env, self.proc.pid, 10)
+        self.reader = measures.EventReader(self.proc.stderr)
+        self.reader.wait(measures.ninth_start_page, 60, "nine start pages", self.proc)
+        wid = world.find_window(self.env, self.proc.pid, 10)
         if wid:
-            bench.xdotool(self.env, "windowfocus", "--sync", wid)
+            world.xdotool(self.env, "windowfocus", "--sync", wid)
 
     def search(self, keywords, timeout, late):
         """Types `keywords` over the keyword box's text, presses Enter and waits for the
         nine pages of that search; returns the search's figures."""
-        bench.xdotool(self.env, "key", "ctrl+a")
-        bench.xdotool(self.env, "type", "--delay", "10", "--", keywords)
+        world.xdotool(self.env, "key", "ctrl+a")
+        world.xdotool(self.env, "type", "--delay", "10", "--", keywords)
         # Enter must reach the box after the letters: wait until the program has them.
         time.sleep(0.2)
         before = self.processes()
-        t_enter = bench.now()
-        bench.xdotool(self.env, "key", "Return")
+        t_enter = world.now()
+        world.xdotool(self.env, "key", "Return")
         word = urllib.parse.quote(keywords.split()[-1])
         loaded = {}
         try:
             loaded = self.reader.wait(pages_of_search(t_enter, word), timeout,
                                       "nine result pages", self.proc)
-        except bench.Failed as e:
+        except world.Failed as e:
             found = pages_of_search(t_enter, word, need=0)(self.reader.events) or {}
             loaded = found
             error = str(e)
@@ -118,15 +120,15 @@ class Window:
             "error": error,
         }
         fig["stalled"] = bool(error or fig["late"] or resends or fig["duplicates"]
-                              or fig["pages"] < bench.PAGES)
+                              or fig["pages"] < world.PAGES)
         return fig
 
     def processes(self):
         """The program's processes: pid -> executable name."""
         found = {}
-        for pid in bench.process_tree(self.proc.pid, self.workdir + os.sep):
+        for pid in world.process_tree(self.proc.pid, self.workdir + os.sep):
             try:
-                found[pid] = os.path.basename(bench._cmdline(pid).split("\0")[0])
+                found[pid] = os.path.basename(world._cmdline(pid).split("\0")[0])
             except OSError:
                 pass
         return found
@@ -137,17 +139,9 @@ class Window:
             f.write("\n".join(self.reader.lines) + "\n")
 
 
-def pages_of_search(since, word, need=bench.PAGES):
+def pages_of_search(since, word, need=world.PAGES):
     """The first 'page loaded' of each tab after `since` whose address has `word`."""
-    return bench.pages_loaded(since, lambda uri: word in uri, need)
-
-
-def records_since(self, since):
-    self.refresh()
-    return [r for r in self.records if r["t"] >= since]
-
-
-bench.FakeLog.records_since = records_since
+    return measures.pages_loaded(since, lambda uri: word in uri, need)
 
 
 def report(label, fig):
@@ -158,7 +152,7 @@ def report(label, fig):
         flags.append("%d resent" % len(fig["resends"]))
     if fig["duplicates"]:
         flags.append("%d requested twice" % len(fig["duplicates"]))
-    if fig["pages"] < bench.PAGES:
+    if fig["pages"] < world.PAGES:
         flags.append("only %d pages" % fig["pages"])
     if fig["error"]:
         flags.append(fig["error"])
@@ -189,19 +183,19 @@ def main(argv=None):
     parser.add_argument("--timeout", type=float, default=20.0,
                         help="give a search up after this long (seconds, default 20)")
     parser.add_argument("--vendrake", default=os.path.join(
-        os.environ.get("VENDRAKE_BUILD_DIR", os.path.join(bench.TOP, "build")), "shell", "vendrake"))
+        os.environ.get("VENDRAKE_BUILD_DIR", os.path.join(world.TOP, "build")), "shell", "vendrake"))
     parser.add_argument("--keep", action="store_true", help="keep the work folder (each "
                         "window's log, the fake web's request log)")
-    parser.add_argument("--addresses", choices=bench.ADDRESS_SETS,
-                        default=bench.ADDRESS_SETS[0],
+    parser.add_argument("--addresses", choices=world.ADDRESS_SETS,
+                        default=world.ADDRESS_SETS[0],
                         help="the program's address set (default: %(default)s)")
     args = parser.parse_args(argv)
     if not os.access(args.vendrake, os.X_OK):
         parser.error("no executable at %s (build it first: scripts/build.sh)" % args.vendrake)
 
     work = tempfile.mkdtemp(prefix="vendrake-stress-")
-    ctx = bench.Context()
-    ctx.procs = bench.Processes()
+    ctx = world.Context()
+    ctx.procs = world.Processes()
     ctx.vendrake = args.vendrake
     ctx.address_set = args.addresses
     ctx.trusting = None
@@ -215,11 +209,11 @@ def main(argv=None):
 
     for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         signal.signal(signum, on_signal)
-    started = bench.now()
+    started = world.now()
     try:
-        display = bench.start_world(ctx, work)
+        display = world.start_world(ctx, work)
         ctx.addresses = None
-        bench.start_workload_web(ctx, work, bench.WORKLOADS[0])  # the small result pages
+        world.start_workload_web(ctx, work, world.WORKLOADS[0])  # the small result pages
         if args.busy:
             hogs = CpuHogs(len(os.sched_getaffinity(0)))
         print("display %s, fake web on 127.0.0.1:%d, %s addresses%s" % (
@@ -237,7 +231,7 @@ def main(argv=None):
                 fig = window.search("red bike l%d" % i, args.timeout, args.late)
                 figures.append(("launch", fig))
                 report("launch %d" % (i + 1), fig)
-            except bench.Failed as e:
+            except world.Failed as e:
                 failures.append("launch %d: %s" % (i + 1, e))
                 print("  launch %d FAILED: %s" % (i + 1, e), flush=True)
             finally:
@@ -255,13 +249,13 @@ def main(argv=None):
                     fig = window.search("red bike s%d" % i, args.timeout, args.late)
                     figures.append(("row", fig))
                     report("search %d" % (i + 1), fig)
-            except bench.Failed as e:
+            except world.Failed as e:
                 failures.append("searches in a row: %s" % e)
                 print("  FAILED: %s" % e, flush=True)
             finally:
                 if window:
                     window.close()
-    except bench.Failed as e:
+    except world.Failed as e:
         failures.append("set-up: %s" % e)
     except KeyboardInterrupt:
         failures.append("interrupted")
@@ -277,7 +271,7 @@ def main(argv=None):
         figs = [f for s, f in figures if s == series]
         if not figs:
             continue
-        times = [f["loaded"] for f in figs if f["pages"] == bench.PAGES]
+        times = [f["loaded"] for f in figs if f["pages"] == world.PAGES]
         stalled = sum(f["stalled"] for f in figs)
         resends = sum(len(f["resends"]) for f in figs)
         duplicates = sum(len(f["duplicates"]) for f in figs)
@@ -287,7 +281,7 @@ def main(argv=None):
             line += "; Enter -> nine pages loaded: median %.3f s, p95 %.3f s, max %.3f s" % (
                 statistics.median(times), percentile(times, 0.95), max(times))
         print(line)
-    print("wall time %.0f s" % (bench.now() - started))
+    print("wall time %.0f s" % (world.now() - started))
     for note in sorted(ctx.notes):
         print("note: " + note)
     if args.keep:

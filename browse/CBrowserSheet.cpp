@@ -330,6 +330,14 @@ void CBrowserSheet::Search(const vendrake::SearchRequest& request)
     vendrake::eventlog::Write("search returned");
 }
 
+void CBrowserSheet::Warm(const vendrake::SearchRequest& request)
+{
+    std::vector<std::string> addresses;
+    for (CBrowserBasePg* page : m_pages)
+        addresses.push_back(page->GetSearchUrl(request.domain, request.keywords));
+    m_group->Warm(addresses);
+}
+
 void CBrowserSheet::OnPageLoading(wxCommandEvent& event)
 {
     // The tab's title stays as it is; the mark beside it tells which pages are coming,

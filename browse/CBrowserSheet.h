@@ -50,6 +50,8 @@ public:
     // loads first, the others as the web process group lets them. A page that cannot load
     // leaves the others to theirs.
     void Search(const vendrake::SearchRequest& request);
+    // The person is about to search `request`: its pages' connections are opened now.
+    void Warm(const vendrake::SearchRequest& request);
 
     // On the page in front; a failure of the browser is discarded.
     void GoBack();

@@ -10,6 +10,30 @@
 
 #include <algorithm>
 
+namespace {
+// Neither the engine nor a server keeps an idle connection open for ever: typing warms an
+// origin again once this long has passed.
+constexpr auto kWarmAgain = std::chrono::seconds(30);
+
+// "scheme://host[:port]" of a web address, or "" for one that is not on the web.
+std::string OriginOf(const std::string& address)
+{
+    GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+    if (!uri)
+        return {};
+    const std::string scheme = g_uri_get_scheme(uri);
+    const char* host = g_uri_get_host(uri);
+    std::string origin;
+    if ((scheme == "https" || scheme == "http") && host && *host) {
+        origin = scheme + "://" + host;
+        if (g_uri_get_port(uri) > 0)
+            origin += ":" + std::to_string(g_uri_get_port(uri));
+    }
+    g_uri_unref(uri);
+    return origin;
+}
+} // namespace
+
 CWebProcessGroup::CWebProcessGroup()
     : m_context(vendrake::WebContext())
     , m_watch([this](const std::string& why) {
@@ -98,6 +122,36 @@ bool CWebProcessGroup::CarryOut(IWebProcessMember& member, const CLoadLifecycle:
     default:
         return false;
     }
+}
+
+void CWebProcessGroup::Warm(const std::vector<std::string>& addresses)
+{
+    if (m_members.empty())
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    std::string origins;
+    for (const std::string& address : addresses) {
+        const std::string origin = OriginOf(address);
+        if (origin.empty())
+            continue;
+        auto [it, added] = m_warmed.try_emplace(origin, now);
+        if (!added && now - it->second < kWarmAgain)
+            continue;
+        it->second = now;
+        webkit_web_context_prefetch_dns(m_context, origin.substr(origin.find("://") + 3).c_str());
+        origins += (origins.empty() ? "\"" : ",\"") + origin + "\"";
+    }
+    if (origins.empty())
+        return;
+    // WebKitGTK opens a connection ahead only for a page's <link rel="preconnect">, which
+    // the network process carries out for every view of the context. The link goes into
+    // the first view's page from a world of the program's own, which that page's scripts
+    // do not see.
+    const std::string script = "for (const o of [" + origins +
+                               "]) { const l = document.createElement('link'); l.rel = 'preconnect'; "
+                               "l.href = o; document.head.appendChild(l); }";
+    webkit_web_view_evaluate_javascript(m_members.front().view, script.c_str(), -1, "vendrake-warm", nullptr,
+                                        nullptr, nullptr, nullptr);
 }
 
 std::vector<CWebProcessGroup::Member>::iterator CWebProcessGroup::Find(const IWebProcessMember& member)

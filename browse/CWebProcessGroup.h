@@ -14,6 +14,8 @@
 #include "CWebProcessWatch.h"
 
 #include <chrono>
+#include <map>
+#include <string>
 #include <vector>
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -46,6 +48,11 @@ public:
     bool Busy() const;
     // Member `index` came to the front: a load it waits with goes now.
     void BringToFront(std::size_t index) { m_order.Promote(index); }
+
+    // A search of these addresses may come soon (a site chosen, keywords typed): their
+    // names are looked up and a connection to each origin is opened now, so the search's
+    // first request does not wait for DNS, TCP and TLS (bench/RESULTS.md, "Warming").
+    void Warm(const std::vector<std::string>& addresses);
 
     // The engine told `member` that the process ended: `loss` says where its load stood,
     // `frames` whether a frame of its page was loading or `cancelled` one just before.
@@ -88,4 +95,7 @@ private:
     CCrashTriage m_triage;
     CWebProcessWatch m_watch;
     std::chrono::milliseconds m_stallTimeout{std::chrono::seconds(45)};
+    // When each origin was last warmed: typing warms it again only once that connection
+    // may have been closed as idle.
+    std::map<std::string, std::chrono::steady_clock::time_point> m_warmed;
 };

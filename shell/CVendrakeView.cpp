@@ -69,6 +69,16 @@ CVendrakeView::CVendrakeView(wxWindow* parent)
     m_pSheet->Create(this);
 
     Bind(wxEVT_SIZE, &CVendrakeView::OnSize, this);
+    // A site chosen or keywords typed: the search is near, and its connections can open
+    // while the person goes on.
+    m_cmbSite->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
+        event.Skip();
+        Warm();
+    });
+    m_pKeywords->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        event.Skip();
+        Warm();
+    });
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnSearch(); }, IDC_SEARCH);
     // Enter in the keyword box searches at once, without waiting for the default
@@ -233,6 +243,13 @@ void CVendrakeView::OnSearch()
     event.SetInt(int(*input.site));
     event.SetString(wxString::FromUTF8(request.keywords));
     ProcessWindowEvent(event);
+}
+
+void CVendrakeView::Warm()
+{
+    const auto outcome = vendrake::ReadSearchRequest(GetSearchInput());
+    if (const auto* request = std::get_if<vendrake::SearchRequest>(&outcome))
+        m_pSheet->Warm(*request);
 }
 
 void CVendrakeView::OnGoBack()

@@ -66,6 +66,8 @@ public:
 
     // What the form holds for a search, read from its controls.
     vendrake::SearchInput GetSearchInput() const;
+    // Opens the connections of the search the form would send now, ahead of Enter.
+    void Warm();
     // The item data of the site at `position` in the list: its row of g_sites; negative
     // on a list error.
     long GetSiteItemData(int position) const;

@@ -1,8 +1,10 @@
 // The order of a search's nine loads in the real sheet: the tab in front first, the others
 // once it is ready (the order itself: tests/logic/LoadOrderTest.cpp).
 
+#include "AddressSets.h"
 #include "CLoadOrder.h"
 #include "MainFrameFixture.h"
+#include "SiteTable.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -10,6 +12,9 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -85,6 +90,48 @@ private:
 };
 
 const std::vector<bool> kOnlyTheFront{true, false, false, false, false, false, false, false, false};
+
+// The local ports of the connections established to port 443 in this network namespace,
+// the direct world's: the program's to its sites, nothing else's.
+std::set<std::string> ConnectionsToHttps()
+{
+    std::set<std::string> ports;
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line); // the heading
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        if (state == "01" && remote.ends_with(":01BB"))
+            ports.insert(local);
+    }
+    return ports;
+}
+
+// Typing the keywords opens the connection of the search, before Enter: the server is asked
+// for nothing, but a connection to it is there. On a site no other test searches, whose
+// connection no earlier test has left open.
+TEST_F(SearchOrderTest, TypingOpensTheSearchsConnectionBeforeEnter)
+{
+    const auto austria = std::find_if(vendrake::g_sites.begin(), vendrake::g_sites.end(),
+                                      [](const auto& site) { return std::string(site.pszSiteCode) == "AT"; });
+    ASSERT_NE(austria, vendrake::g_sites.end());
+    View()->SelectSite(std::size_t(austria - vendrake::g_sites.begin()));
+    Sheet()->SetAddressSet(vendrake::AddressSet::Current);
+    const std::string host = guitest::HostOf(SearchUrls(austria->pszDomain, "kettle")[0]);
+    const std::set<std::string> before = ConnectionsToHttps();
+    FakeWeb::Get().Clear();
+    Type("kettle");
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const std::set<std::string> now = ConnectionsToHttps();
+            return std::any_of(now.begin(), now.end(), [&](const std::string& c) { return !before.contains(c); });
+        },
+        10s));
+    for (const auto& r : FakeWeb::Get().Requests())
+        EXPECT_NE(guitest::HostOf(r.url), host) << "asked for before Enter: " << r.url;
+}
 
 TEST_F(SearchOrderTest, TheTabInFrontLoadsAloneAndTheOthersFollowOnceItHasLoaded)
 {
