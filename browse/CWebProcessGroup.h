@@ -42,7 +42,11 @@ public:
     void LoadSearch(std::size_t front, CLoadOrder::Load frontLoad,
                     std::vector<std::pair<std::size_t, CLoadOrder::Load>> behind);
     // Member `index` came to the front: a load it waits with goes now.
-    void BringToFront(std::size_t index) { m_order.Promote(index); }
+    void BringToFront(std::size_t index)
+    {
+        m_order.Promote(index);
+        m_watch.FrontChanged();
+    }
 
     // The engine told `member` that the process ended: `loss` says where its load stood,
     // `frames` whether a frame of its page was loading or `cancelled` one just before.

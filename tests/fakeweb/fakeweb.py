@@ -172,6 +172,7 @@ special paths:
   /__fake/host-mode?host=HOST&mode=MODE   set (or, with no mode, clear) the
                         mode for HOST while running
   /__fake/img/<N>.png   64x64 solid-colour PNG, colour depends on N
+  /__fake/photo/<N>.png a 4000x3000 PNG
 any other URL answers the default page: title "Result <path>", an h1 with
 the absolute URL, links #next (/next?from=...) and #blank (target=_blank),
 and a button #open calling window.open('/opened').
@@ -250,6 +251,19 @@ def png_for(n):
         if n not in _png_cache:
             _png_cache[n] = make_png(n)
         return _png_cache[n]
+
+
+_photo = []
+
+
+def photo_png():
+    """A 4000x3000 photo's size in pixels, a few kilobytes over the network."""
+    with _png_lock:
+        if not _photo:
+            width, height = 4000, 3000
+            row = b"\x00" + bytes(range(256)) * (width * 3 // 256) + bytes(width * 3 % 256)
+            _photo.append(heavypage.encode_png(width, height, row * height))
+        return _photo[0]
 
 
 def page_controls(url):
@@ -331,7 +345,9 @@ def _dialog_page(kind):
     call = {"alert": "alert('hostile alert')",
             "confirm": "confirm('hostile confirm')",
             "prompt": "prompt('hostile prompt', 'default')",
-            "long-alert": "alert('hostile alert ' + 'x'.repeat(1048576))"}[kind]
+            "long-alert": "alert('hostile alert ' + 'x'.repeat(1048576))",
+            "prompt-line-breaks": "prompt('hostile prompt' + '\\n'.repeat(200), 'default')",
+            "confirm-reversed": "confirm('hostile Press OK to \\u202Eredaolnwod')"}[kind]
     return lambda url, path: _script_page(
         url, path, "", "setTimeout(function () { document.title = "
         "'answered ' + String(%s); }, 50);" % call)
@@ -375,6 +391,9 @@ HOSTILE_PAGES = {
     "prompt": _dialog_page("prompt"),
     # An alert whose message is 1 MB.
     "long-alert": _dialog_page("long-alert"),
+    # A prompt ending in 200 line breaks; a confirm whose text reverses itself (U+202E).
+    "prompt-line-breaks": _dialog_page("prompt-line-breaks"),
+    "confirm-reversed": _dialog_page("confirm-reversed"),
     # Asks to stay when left, once the person has touched the page.
     "beforeunload": lambda url, path: _script_page(url, path, "",
         "window.addEventListener('beforeunload', function (e) {"
@@ -429,6 +448,14 @@ HOSTILE_PAGES = {
         'height:100vh"><option>short</option><option id="long"></option></select>',
         "var o = document.getElementById('long'); o.textContent = 'choice '.repeat(149797);"
         " o.title = 'tip '.repeat(262144); window.optionSet = true;"),
+    # Sixteen photos of 4000x3000 pixels shown at 200x150, as a listing's gallery.
+    "photos": lambda url, path: _script_page(url, path, "".join(
+        '<img src="/__fake/photo/%d.png?of=%s" width="200" height="150">'
+        % (n, html.escape(urllib.parse.quote(path, safe=""), quote=True)) for n in range(16)), ""),
+    # Once loaded, takes 15 MB more every 100 ms, for good.
+    "swell-after-load": lambda url, path: _script_page(url, path, "",
+        "window.kept = []; setInterval(function () {"
+        " window.kept.push(new Uint8Array(15 * 1048576).fill(1)); }, 100);"),
     # A prompt every half second; window.answers holds what each one returned.
     "prompt-loop": lambda url, path: _script_page(url, path, "",
         "window.answers = []; setInterval(function () {"
@@ -722,6 +749,8 @@ class Handler(BaseHTTPRequestHandler):
 
         if mode_text == "img":
             return self._serve_image(path)
+        if mode_text == "photo":
+            return self._respond(200, photo_png(), "image/png")
         if mode_text is None:
             return self._respond(200, default_page(url, path))
         try:
