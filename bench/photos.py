@@ -85,7 +85,7 @@ class Photos(unittest.TestCase):
             start = at
         growth = max((mb - min(m for t2, m in samples if t - 60 <= t2 <= t)) for t, mb in samples)
         print("most growth within 60 s: %d MB" % growth)
-        print("ended for memory: %s" % ("ending it" in run.stderr()))
+        print("ended for memory: %s" % ("MB: ending it" in run.stderr()))
         run.end()
 
 

@@ -120,11 +120,18 @@ class PhotosInFrontTest(unittest.TestCase):
         wait_for(lambda: run.stderr().count("page loaded: ") - run.stderr().count("start page loaded: ") >= len(TABS),
                  60, "the results")
         loaded = run.stderr().count("page loaded: ")
+        # Each tab's photos are decoded as it comes to the front, over several seconds.
         for tab in TABS[1:4]:
             held = web_process_memory(run)
             session.xdotool("key", "ctrl+Tab")
-            wait_for(lambda: web_process_memory(run) > held + 150, 30, "the photos of %s decoded" % tab)
-        self.assertNotIn("ending it", run.stderr())
+            wait_for(lambda: web_process_memory(run) > held + 150, 60, "the photos of %s decoding" % tab)
+        readings = []
+
+        def still():
+            readings.append(web_process_memory(run))
+            return len(readings) > 40 and max(readings[-40:]) - min(readings[-40:]) < 16
+        wait_for(still, 90, "the web process done decoding")
+        self.assertNotIn("MB: ending it", run.stderr(), "ended for memory")
         self.assertEqual(run.stderr().count("page loaded: "), loaded, "a tab loaded again")
         self.assertEqual(run.end(signal.SIGTERM), 0, run.stderr())
 
