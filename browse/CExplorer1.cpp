@@ -37,9 +37,14 @@ struct CExplorer1::Signals {
         const bool cancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
         const bool byPage = error && (error->domain == WEBKIT_POLICY_ERROR || error->domain == WEBKIT_PLUGIN_ERROR);
-        // The engine fails the loads the network process had with WebCore's internal error
-        // when that process ends (WebLoaderStrategy::networkProcessCrashed).
-        const bool lost = error && error->domain == g_quark_from_static_string("WebKitInternal");
+        // The engine fails the loads the network process had with its internal error (code
+        // 300) when that process ends (WebLoaderStrategy::networkProcessCrashed).
+        const char* domain = error ? g_quark_to_string(error->domain) : "";
+        const bool lost = error && error->code == 300 &&
+            (error->domain == WEBKIT_NETWORK_ERROR || g_str_equal(domain, "WebKitInternal") ||
+             g_str_equal(domain, "WebKitErrorDomain"));
+        if (error && !cancelled)
+            vendrake::eventlog::Write(std::string("load failed: ") + domain + " " + std::to_string(error->code));
         const std::string message = vendrake::FailureReason(error);
         self->Apply(self->m_load.Failed(uri ? uri : "", message, cancelled,
                                         byPage ? FailedBy::Page : lost ? FailedBy::NetworkProcess : FailedBy::Site));

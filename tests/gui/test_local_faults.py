@@ -146,7 +146,8 @@ class NetworkProcessEndedTest(unittest.TestCase):
         run.main_window()
         session.xdotool("type", "--delay", "30", "lamp")
         session.xdotool("key", "Return")
-        run.wait_for_log(SEARCH_BEGUN)
+        # Once the first page has been asked for, and is on its way.
+        wait_for(lambda: searched(session, "www.ebay.com", "lamp"), 30, "the first request")
         network = wait_for(lambda: [pid for pid in vendrake_world.descendants(run.program_pid())
                                     if vendrake_world.process_name(pid) == "WebKitNetworkPr"], 30,
                            "the network process")
