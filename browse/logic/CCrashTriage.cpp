@@ -143,6 +143,7 @@ void CCrashTriage::NextTrial()
     m_trialAfterCommit = !loss.loading;
     vendrake::eventlog::Write(std::string("a page that may have ended the web process loads again alone (") +
                               (loss.loading                        ? "it had not committed"
+                                   : m_memoryRound && !loss.unfinished ? "it had finished; it may swell"
                                    : m_memoryRound || !loss.frames ? "it had not finished"
                                    : loss.cancelled                ? "a frame's load was cancelled"
                                                                    : "a frame was loading") +

@@ -452,10 +452,11 @@ HOSTILE_PAGES = {
     "photos": lambda url, path: _script_page(url, path, "".join(
         '<img src="/__fake/photo/%d.png?of=%s" width="200" height="150">'
         % (n, html.escape(urllib.parse.quote(path, safe=""), quote=True)) for n in range(16)), ""),
-    # Once loaded, takes 15 MB more every 100 ms, for good.
+    # Once loaded, takes 150 MB more every second, for good (a tab behind runs its
+    # timers at most once a second).
     "swell-after-load": lambda url, path: _script_page(url, path, "",
         "window.kept = []; setInterval(function () {"
-        " window.kept.push(new Uint8Array(15 * 1048576).fill(1)); }, 100);"),
+        " window.kept.push(new Uint8Array(150 * 1048576).fill(1)); }, 1000);"),
     # A prompt every half second; window.answers holds what each one returned.
     "prompt-loop": lambda url, path: _script_page(url, path, "",
         "window.answers = []; setInterval(function () {"

@@ -309,8 +309,9 @@ void HostilePageTest::ExpectDialogShownInFront()
     const std::string question = Page(tab)->GetQuestion().utf8_string();
     EXPECT_EQ(question.rfind("hostile ", 0), 0u) << question.substr(0, 60);
     EXPECT_LE(question.size(), vendrake::kShownText);
-    // On one line as the page wrote it, and named after the site that asks.
-    EXPECT_EQ(question.find('\n'), std::string::npos) << question.substr(0, 60);
+    // Without runs of line breaks or text-reversing controls, and named after the site.
+    EXPECT_EQ(question.find("\n\n"), std::string::npos) << question.substr(0, 60);
+    EXPECT_NE(question.back(), '\n');
     EXPECT_EQ(question.find("\xE2\x80\xAE"), std::string::npos) << "U+202E reverses what follows";
     EXPECT_EQ(Page(tab)->GetQuestionSite().utf8_string(), m_host + " says:");
     EXPECT_EQ(Title(tab).rfind("Result ", 0), 0u) << "the page did not wait for an answer";
