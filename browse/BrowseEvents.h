@@ -22,6 +22,10 @@ wxDECLARE_EVENT(EVT_VENDRAKE_STOP_UNRESPONSIVE, wxCommandEvent);
 // page. Handled by the sheet, which marks the tab.
 wxDECLARE_EVENT(EVT_VENDRAKE_DIALOG_DISMISSED, wxCommandEvent);
 
+// A page's print run is over, and the call that ended it has returned. The event object
+// is the page. Handled by the sheet, which then carries out what waited for it.
+wxDECLARE_EVENT(EVT_VENDRAKE_PRINT_ENDED, wxCommandEvent);
+
 // The sheet's pages are shown at another zoom: GetInt() is the new one, in percent.
 // Handled by the main frame, whose status bar shows it.
 wxDECLARE_EVENT(EVT_VENDRAKE_ZOOM, wxCommandEvent);

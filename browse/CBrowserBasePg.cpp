@@ -15,6 +15,7 @@ wxDEFINE_EVENT(EVT_VENDRAKE_STATUS, wxCommandEvent);
 wxDEFINE_EVENT(EVT_VENDRAKE_PAGE_LOADING, wxCommandEvent);
 wxDEFINE_EVENT(EVT_VENDRAKE_STOP_UNRESPONSIVE, wxCommandEvent);
 wxDEFINE_EVENT(EVT_VENDRAKE_DIALOG_DISMISSED, wxCommandEvent);
+wxDEFINE_EVENT(EVT_VENDRAKE_PRINT_ENDED, wxCommandEvent);
 
 namespace {
 // Page layout in dialog units of the page's font.
@@ -111,6 +112,11 @@ bool CBrowserBasePg::Create(wxWindow* parent, std::shared_ptr<CWebProcessGroup> 
     events.dialogClosed = [this] {
         m_pQuestion->Close();
         LayOutBrowser();
+    };
+    events.printEnded = [this] {
+        auto* event = new wxCommandEvent(EVT_VENDRAKE_PRINT_ENDED);
+        event->SetEventObject(this);
+        QueueEvent(event);
     };
     events.linkHovered = [status](const std::string& uri) { status(uri, false); };
     events.notice = [status](const std::string& text) { status(text, true); };
@@ -230,6 +236,11 @@ void CBrowserBasePg::OnStopNotResponding()
 wxString CBrowserBasePg::GetQuestion() const
 {
     return m_pQuestion ? m_pQuestion->GetMessage() : wxString();
+}
+
+wxString CBrowserBasePg::GetQuestionSite() const
+{
+    return m_pQuestion ? m_pQuestion->GetSite() : wxString();
 }
 
 bool CBrowserBasePg::OffersToStop() const

@@ -30,6 +30,8 @@ public:
     bool OffersToStop() const;
     // The question the page asks in the tab, as shown ("" when it asks none).
     wxString GetQuestion() const;
+    // Who asks it ("<host> says:"), while it is asked.
+    wxString GetQuestionSite() const;
     // The bar's "Stop the page" button.
     void OnStopNotResponding();
     // A bar (the find bar) that stands above the browser while it is shown and lent to

@@ -83,6 +83,7 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
     Bind(EVT_VENDRAKE_PAGE_LOADING, &CBrowserSheet::OnPageLoading, this);
     Bind(EVT_VENDRAKE_STOP_UNRESPONSIVE, &CBrowserSheet::OnStopUnresponsive, this);
     Bind(EVT_VENDRAKE_DIALOG_DISMISSED, &CBrowserSheet::OnDialogDismissed, this);
+    Bind(EVT_VENDRAKE_PRINT_ENDED, &CBrowserSheet::OnPrintEnded, this);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CBrowserSheet::OnPageChanged, this);
 
     // The pages share one web process, which the group owns.
@@ -153,6 +154,16 @@ void CBrowserSheet::DestroyPages()
 
 void CBrowserSheet::SetTabs(const SheetTabs& tabs, bool searchAgain)
 {
+    // The engine prints from the view its dialog was opened for once Print is pressed, and
+    // crashes if that view has gone meanwhile (a later start's request comes in during the
+    // dialog's own loop).
+    if (PrintRunOpen()) {
+        const bool again = searchAgain || (m_heldTabs && m_heldTabs->second);
+        m_heldTabs.emplace(tabs, again);
+        vendrake::eventlog::Write("tabs wait for a print run");
+        return;
+    }
+    m_heldTabs.reset();
     if (tabs == m_tabs)
         return;
     const std::string front = GetFrontTabKey();
@@ -258,14 +269,7 @@ void CBrowserSheet::PrintActivePage()
     CBrowserBasePg* page = GetActivePage();
     if (!page)
         return;
-    WebKitPrintOperation* operation = webkit_print_operation_new(page->m_browser.GetWebView());
-    // Kept until the engine has printed, or failed to.
-    auto release = +[](WebKitPrintOperation* op) { g_object_unref(op); };
-    g_signal_connect(operation, "finished", G_CALLBACK(release), nullptr);
-    GtkWidget* top = gtk_widget_get_toplevel(GetHandle());
-    if (webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr) !=
-        WEBKIT_PRINT_OPERATION_RESPONSE_PRINT)
-        g_object_unref(operation);
+    page->m_browser.Print();
 }
 
 void CBrowserSheet::Resize(const wxRect& rect)
@@ -297,8 +301,14 @@ void CBrowserSheet::SetFilters(const vendrake::SearchFilters& filters)
 
 void CBrowserSheet::Search(const vendrake::SearchRequest& request)
 {
-    vendrake::eventlog::Write("search begun");
     m_lastSearch = request;
+    // The page being printed stays as the person chose it to print.
+    m_bSearchHeld = PrintRunOpen();
+    if (m_bSearchHeld) {
+        vendrake::eventlog::Write("search waits for a print run");
+        return;
+    }
+    vendrake::eventlog::Write("search begun");
     for (CBrowserBasePg* page : m_pages)
         page->SetFilters(m_filters);
     // The pages whose dialogs were dismissed are left: their marks and what they asked go.
@@ -374,6 +384,28 @@ void CBrowserSheet::OnDialogDismissed(wxCommandEvent& event)
             m_dismissed[i] = event.GetString().utf8_string();
             m_marks->ShowTitle(i, m_pages[i]->GetPageTitle(), true);
         }
+}
+
+bool CBrowserSheet::PrintRunOpen() const
+{
+    return std::any_of(m_pages.begin(), m_pages.end(),
+                       [](const CBrowserBasePg* page) { return page->m_browser.Printing(); });
+}
+
+void CBrowserSheet::OnPrintEnded(wxCommandEvent&)
+{
+    if (PrintRunOpen())
+        return;
+    const bool search = std::exchange(m_bSearchHeld, false);
+    if (m_heldTabs) {
+        const auto [tabs, again] = *std::exchange(m_heldTabs, std::nullopt);
+        if (!(tabs == m_tabs)) {
+            SetTabs(tabs, again || search);
+            return;
+        }
+    }
+    if (search && m_lastSearch)
+        Search(*m_lastSearch);
 }
 
 void CBrowserSheet::OnPageChanged(wxBookCtrlEvent& event)

@@ -35,8 +35,10 @@ public:
     // loads nothing. The tab in front stays in front where it is still shown; the last
     // search, if any, is searched again on the new tabs unless another search is about
     // to follow.
+    // While a page's print run is open (CExplorer1::Printing), the change waits until it
+    // is over, and GetTabs already gives the tabs asked for.
     void SetTabs(const SheetTabs& tabs, bool searchAgain = true);
-    const SheetTabs& GetTabs() const { return m_tabs; }
+    const SheetTabs& GetTabs() const { return m_heldTabs ? m_heldTabs->first : m_tabs; }
     // The tab in front by a name that outlasts the run ("" without pages), and the tab of
     // that name brought to the front (false when no tab has it).
     std::string GetFrontTabKey() const;
@@ -48,7 +50,8 @@ public:
 
     // Sends every page to its result for the request; returns at once. The page in front
     // loads first, the others as the web process group lets them. A page that cannot load
-    // leaves the others to theirs.
+    // leaves the others to theirs. While a page's print run is open, the search waits
+    // until it is over.
     void Search(const vendrake::SearchRequest& request);
     // The person is about to search `request`: its pages' connections are opened now.
     void Warm(const vendrake::SearchRequest& request);
@@ -98,6 +101,8 @@ private:
     void OnStopUnresponsive(wxCommandEvent& event);
     void OnDialogDismissed(wxCommandEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
+    void OnPrintEnded(wxCommandEvent& event);
+    bool PrintRunOpen() const;
     void OnActiveBrowser(void (CExplorer1::*command)());
     void CreatePages();
     void DestroyPages();
@@ -115,4 +120,7 @@ private:
     vendrake::AddressSet m_addressSet = vendrake::kDefaultAddressSet;
     vendrake::SearchFilters m_filters;
     std::optional<vendrake::SearchRequest> m_lastSearch;
+    // What waits for a print run: tabs to show (and whether to search again), a search.
+    std::optional<std::pair<SheetTabs, bool>> m_heldTabs;
+    bool m_bSearchHeld = false;
 };

@@ -37,8 +37,17 @@ struct CExplorer1::Signals {
         const bool cancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
         const bool byPage = error && (error->domain == WEBKIT_POLICY_ERROR || error->domain == WEBKIT_PLUGIN_ERROR);
+        // The engine fails the loads the network process had with its internal error (code
+        // 300) when that process ends (WebLoaderStrategy::networkProcessCrashed).
+        const char* domain = error ? g_quark_to_string(error->domain) : "";
+        const bool lost = error && error->code == 300 &&
+            (error->domain == WEBKIT_NETWORK_ERROR || g_str_equal(domain, "WebKitInternal") ||
+             g_str_equal(domain, "WebKitErrorDomain"));
+        if (error && !cancelled)
+            vendrake::eventlog::Write(std::string("load failed: ") + domain + " " + std::to_string(error->code));
         const std::string message = vendrake::FailureReason(error);
-        self->Apply(self->m_load.Failed(uri ? uri : "", message, cancelled, byPage ? FailedBy::Page : FailedBy::Site));
+        self->Apply(self->m_load.Failed(uri ? uri : "", message, cancelled,
+                                        byPage ? FailedBy::Page : lost ? FailedBy::NetworkProcess : FailedBy::Site));
         return cancelled ? FALSE : TRUE;
     }
 
@@ -129,9 +138,14 @@ CExplorer1::CExplorer1()
                 [this](const std::string& uri, const std::string& reason) { ShowErrorPage(uri, reason); }})
     , m_dialogs([this](const std::string& line) { m_notices.Say(line, ""); },
                 [this] { return m_load.ProgramNavigation(); })
-    , m_print([this] {
-        m_notices.Say("refused to print: " + vendrake::Abbreviate(m_load.LastAddress(), kLoggedAddress), "");
-    })
+    , m_print(
+          [this] {
+              m_notices.Say("refused to print: " + vendrake::Abbreviate(m_load.LastAddress(), kLoggedAddress), "");
+          },
+          [this] {
+              if (m_events.printEnded)
+                  m_events.printEnded();
+          })
 {
 }
 
@@ -253,6 +267,8 @@ void CExplorer1::ShowErrorPage(const std::string& uri, const std::string& reason
     if (fallback)
         vendrake::eventlog::Write("load failed (" + reason + "); showing the page the program gave instead: " +
                                   vendrake::Abbreviate(at, kLoggedAddress));
+    else
+        vendrake::eventlog::Write("error page shown (" + reason + "): " + vendrake::Abbreviate(at, kLoggedAddress));
     const std::string html = fallback ? m_load.Fallback() : vendrake::ErrorPageHtml(at, why);
     webkit_web_view_load_alternate_html(m_pView, html.c_str(), at.c_str(), nullptr);
 }

@@ -54,6 +54,9 @@ public:
         // on it) and waits for AnswerDialog; dialogClosed follows the answer, whoever gave it.
         std::function<void(const Dialog& dialog)> dialogOpened;
         std::function<void()> dialogClosed;
+        // A print run of the view is over (Printing() is false); heard from inside the
+        // engine's call, so the view must stay until the event loop has run.
+        std::function<void()> printEnded;
     };
 
     // A page whose frame had a load cancelled this shortly before the web process ended is
@@ -93,6 +96,11 @@ public:
     // before the program sends the view elsewhere, is answered as dismissed.
     void AnswerDialog(bool accepted, const std::string& text = {}) { m_dialogs.Answer(accepted, text); }
     bool HasOpenDialog() const { return m_dialogs.HasOpen(); }
+
+    // The print dialog for the page, and the printing it starts (see CPagePrint): while
+    // Printing(), the view must not be destroyed.
+    void Print() { m_print.Print(&View()); }
+    bool Printing() const { return m_print.Running(); }
 
     // True while the view shows an error page of ours in place of `FailedAddress()`.
     bool ShowsErrorPage() const { return m_load.ShowsError(); }

@@ -43,7 +43,7 @@ gboolean CScriptDialogs::OnScriptDialog(WebKitWebView* view, WebKitScriptDialog*
         return TRUE;
     }
     const char* message = webkit_script_dialog_get_message(dialog);
-    const std::string text = vendrake::ShownText(message ? message : "");
+    const std::string text = vendrake::ShownText(vendrake::QuestionText(message ? message : ""));
     if (!gtk_widget_get_mapped(GTK_WIDGET(view)) || !self->m_events.opened) {
         if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM || type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
             webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
@@ -59,10 +59,17 @@ gboolean CScriptDialogs::OnScriptDialog(WebKitWebView* view, WebKitScriptDialog*
         : type == WEBKIT_SCRIPT_DIALOG_PROMPT       ? Dialog::Kind::Prompt
                                                     : Dialog::Kind::Leave;
     shown.message = text;
+    // Named as browsers name it, so a page cannot pass its question off as another's.
+    if (GUri* uri = g_uri_parse(webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "", G_URI_FLAGS_NONE,
+                                nullptr)) {
+        shown.site = vendrake::ShownText(g_uri_get_host(uri) ? g_uri_get_host(uri) : "");
+        g_uri_unref(uri);
+    }
     if (type == WEBKIT_SCRIPT_DIALOG_PROMPT) {
         const char* value = webkit_script_dialog_prompt_get_default_text(dialog);
         shown.defaultText = vendrake::ShownText(value ? value : "");
     }
+    vendrake::eventlog::Write("a page in front asks: " + text);
     self->m_events.opened(shown);
     return TRUE;
 }
@@ -103,7 +110,7 @@ void CScriptDialogs::Dismiss(const std::string& logLine, bool mark)
     if (!m_pDialog)
         return;
     const char* message = webkit_script_dialog_get_message(m_pDialog);
-    const std::string text = vendrake::ShownText(message ? message : "");
+    const std::string text = vendrake::ShownText(vendrake::QuestionText(message ? message : ""));
     Answer(false);
     Dismissed(logLine, text, mark);
 }

@@ -18,6 +18,7 @@ public:
         Kind kind = Kind::Alert;
         std::string message;
         std::string defaultText; // of a prompt
+        std::string site;        // the host of the page that asks ("" when it has none)
     };
 
     // What the page asked, for its owner. Every handler is optional.

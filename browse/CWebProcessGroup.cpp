@@ -43,6 +43,12 @@ CWebProcessGroup::CWebProcessGroup()
     })
 {
     g_signal_connect(m_context, "download-started", G_CALLBACK(OnDownloadStarted), this);
+    m_triage.ReadMemoryWith([] {
+        unsigned long held = 0;
+        for (const pid_t pid : CWebProcessWatch::WebProcesses())
+            held += CWebProcessWatch::OwnMemory(pid);
+        return held;
+    });
 }
 
 CWebProcessGroup::~CWebProcessGroup()

@@ -47,7 +47,11 @@ public:
     // would slow it down.
     bool Busy() const;
     // Member `index` came to the front: a load it waits with goes now.
-    void BringToFront(std::size_t index) { m_order.Promote(index); }
+    void BringToFront(std::size_t index)
+    {
+        m_order.Promote(index);
+        m_watch.FrontChanged();
+    }
 
     // A search of these addresses may come soon (a site chosen, keywords typed): their
     // names are looked up and a connection to each origin is opened now, so the search's

@@ -30,14 +30,15 @@ CompareSiteList Refuse(std::string error)
 CompareSiteList ParseCompareSites(std::string_view list)
 {
     CompareSiteList result;
-    const std::string shown = Abbreviate(list, 80);
+    // Shown on a terminal: its controls escaped.
+    const std::string shown = EscapeControls(Abbreviate(list, 80));
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = list.find(',', start);
         const std::string_view name = TrimAsciiSpaces(list.substr(start, comma - start));
         if (name.empty())
             return Refuse("the site list '" + shown + "' has an empty name");
-        const std::string named = Abbreviate(name, 40);
+        const std::string named = EscapeControls(Abbreviate(name, 40));
         const auto site = FindSite(name);
         if (!site)
             return Refuse("unknown site '" + named + "'");

@@ -28,6 +28,9 @@ struct TemplateSearch {
 // kMaxTemplateTitle bytes of valid UTF-8 without control characters. The text is
 // English, marked for translation.
 const char* CheckTemplateTitle(std::string_view title);
+// What is wrong with adding a search of `title` to `searches` (a title shown twice names
+// two tabs alike), or nullptr. English, marked for translation.
+const char* CheckTemplateTitleFree(const std::vector<TemplateSearch>& searches, std::string_view title);
 
 // What is wrong with an address template, or nullptr when it is sound: printable ASCII
 // without spaces, at most kMaxTemplateAddress bytes; "http://" or "https://" (any case)

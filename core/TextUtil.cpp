@@ -1,9 +1,14 @@
 #include "TextUtil.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <utility>
 
 namespace vendrake {
 namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // One element of a UTF-8 text: a well-formed character, or a single byte that does not
 // start a well-formed character. Such a byte has no code point and counts as non-space,
@@ -125,7 +130,6 @@ bool IsValidUtf8(std::string_view text)
 
 std::string PercentEncode(std::string_view text)
 {
-    static constexpr char kHexDigits[] = "0123456789ABCDEF";
     std::string result;
     result.reserve(text.size() * 3);
     for (const char ch : text) {
@@ -171,6 +175,77 @@ std::string ShownText(std::string_view text)
         pos += element.length;
     }
     return Abbreviate(valid, kShownText);
+}
+
+namespace {
+
+// Format characters (Unicode category Cf) that change how text reads or hide it.
+bool IsFormatControl(char32_t c)
+{
+    static constexpr std::pair<char32_t, char32_t> kRanges[] = {
+        {0x00AD, 0x00AD}, {0x061C, 0x061C}, {0x180E, 0x180E}, {0x200B, 0x200F}, {0x202A, 0x202E},
+        {0x2060, 0x2064}, {0x2066, 0x206F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB},
+    };
+    return std::any_of(std::begin(kRanges), std::end(kRanges),
+                       [c](const auto& range) { return c >= range.first && c <= range.second; });
+}
+
+bool IsControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+} // namespace
+
+std::string QuestionText(std::string_view text)
+{
+    std::string result;
+    bool lineBreak = false; // a run of line breaks, not yet written
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Utf8Element element = DecodeAt(text, pos);
+        const std::string_view bytes = text.substr(pos, element.length);
+        pos += element.length;
+        if (!element.valid) {
+            result.append(bytes);
+            continue;
+        }
+        const char32_t c = element.codePoint;
+        if (c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029) {
+            // The blanks before a line break go with it.
+            while (!result.empty() && (result.back() == ' ' || result.back() == '\t'))
+                result.pop_back();
+            lineBreak = !result.empty();
+            continue;
+        }
+        if (IsFormatControl(c) || (IsControl(c) && c != '\t'))
+            continue;
+        if (lineBreak) {
+            if (c == ' ' || c == '\t')
+                continue;
+            result += '\n';
+            lineBreak = false;
+        }
+        result.append(bytes);
+    }
+    return result;
+}
+
+std::string EscapeControls(std::string_view text)
+{
+    std::string result;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Utf8Element element = DecodeAt(text, pos);
+        if (element.valid && IsControl(element.codePoint)) {
+            const auto c = unsigned(element.codePoint);
+            result += c < 0x80 ? "\\x" : "\\u00";
+            result += kHexDigits[c >> 4];
+            result += kHexDigits[c & 0x0Fu];
+        } else {
+            result.append(text.substr(pos, element.length));
+        }
+        pos += element.length;
+    }
+    return result;
 }
 
 } // namespace vendrake

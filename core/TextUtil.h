@@ -38,4 +38,15 @@ constexpr size_t kShownText = 300;
 // valid UTF-8, which the toolkit's widgets require.
 std::string ShownText(std::string_view text);
 
+// A page's question as the window asks it: without the characters that reorder or hide
+// text (bidirectional and other format controls: "Press OK to \u202Eredaolnwod" read as
+// "Press OK to downloader") or control characters, and with each run of line breaks and
+// the blanks between them made one line break, none at either end (a prompt ending in 200
+// line breaks laid out a bar taller than the window, which then showed none).
+std::string QuestionText(std::string_view text);
+
+// `text` for a terminal: control characters (C0, DEL, C1) written as \xNN or \u00NN, so
+// that nothing a person typed or a script passed can move the cursor or recolour it.
+std::string EscapeControls(std::string_view text);
+
 } // namespace vendrake

@@ -9,6 +9,7 @@
 #include "CBrowserSheet.h"
 #include "CEditCommands.h"
 #include "CFrameCommands.h"
+#include "CKeyRepeat.h"
 #include "CKeyRouter.h"
 #include "CStandardBar.h"
 #include "CStatusBar.h"
@@ -136,6 +137,7 @@ CMainFrame::CMainFrame(CVendrakeDoc& document)
     m_tabs = std::make_unique<CTabCommands>(*this, *m_pView->GetSheet());
     BindCommands();
     m_watcher = std::make_unique<CWatcher>(*this);
+    m_repeats = std::make_unique<CKeyRepeat>(GetHandle());
     m_keys = std::make_unique<CKeyRouter>(*this);
     // Enter in the closed site list searches, as it does in the keyword box. The toolkit
     // would open the list instead.

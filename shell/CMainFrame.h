@@ -20,6 +20,7 @@ struct CommandLine;
 
 class CEditCommands;
 class CFrameCommands;
+class CKeyRepeat;
 class CKeyRouter;
 class CStandardBar;
 class CTabCommands;
@@ -94,6 +95,7 @@ private:
     CStandardBar* m_wndToolBar = nullptr;
     CVendrakeView* m_pView = nullptr;
     CStatusBar* m_statusBar = nullptr; // made by the frame, which owns it
+    std::unique_ptr<CKeyRepeat> m_repeats; // before m_keys, which it filters
     std::unique_ptr<CKeyRouter> m_keys;
     std::unique_ptr<CEditCommands> m_edit;
     std::unique_ptr<CTabCommands> m_tabs;

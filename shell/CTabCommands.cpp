@@ -89,7 +89,12 @@ void CTabCommands::Load(const wxConfigBase& config)
         if (!config.Read(key, &text))
             continue;
         std::string why;
-        if (const auto search = vendrake::ParseTemplateEntry(text.utf8_string(), why))
+        auto search = vendrake::ParseTemplateEntry(text.utf8_string(), why);
+        if (const char* taken = search ? vendrake::CheckTemplateTitleFree(services.searches, search->title) : nullptr) {
+            search.reset();
+            why = taken;
+        }
+        if (search)
             services.searches.push_back(*search);
         else
             Warn("the own search " + std::to_string(n) + " in the settings is dropped: " + why);

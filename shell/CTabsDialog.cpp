@@ -152,9 +152,8 @@ void CTabsDialog::OnAdd()
             wxString::Format(_("At most %zu searches of your own can be shown."), vendrake::kMaxTemplateSearches));
     if (const char* problem = vendrake::CheckTemplateTitle(title))
         return ShowProblem(wxGetTranslation(problem));
-    if (std::any_of(m_tabs.searches.begin(), m_tabs.searches.end(),
-                    [&](const vendrake::TemplateSearch& search) { return search.title == title; }))
-        return ShowProblem(_("A search of that title is already there."));
+    if (const char* problem = vendrake::CheckTemplateTitleFree(m_tabs.searches, title))
+        return ShowProblem(wxGetTranslation(problem));
     if (const char* problem = vendrake::CheckTemplateAddress(address))
         return ShowProblem(wxGetTranslation(problem));
     m_tabs.searches.push_back({title, address});

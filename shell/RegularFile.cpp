@@ -112,26 +112,16 @@ ReadResult Read(const std::string& path, size_t limit)
     return result;
 }
 
-bool Replace(const std::string& path, std::string_view bytes, std::string& error)
+bool Replace(const std::string& path, std::string_view bytes, std::string& error, std::string& replacedLink)
 {
-    std::string target = path;
     struct stat info { };
     if (::lstat(path.c_str(), &info) == 0) {
         if (S_ISLNK(info.st_mode)) {
-            // The link stays; the file it names is the one replaced.
-            std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-            if (!resolved) {
-                error = Failure("cannot follow the link", path, errno);
-                return false;
-            }
-            target = resolved.get();
-            if (::stat(target.c_str(), &info) != 0) {
-                error = Failure("cannot reach", target, errno);
-                return false;
-            }
-        }
-        if (!S_ISREG(info.st_mode)) {
-            error = target + " is not a regular file";
+            std::unique_ptr<char, decltype(&std::free)> named(::realpath(path.c_str(), nullptr), &std::free);
+            replacedLink = path + " was a link to " + (named ? named.get() : "nothing") +
+                ", which is left as it was; the link is replaced by a file of its own";
+        } else if (!S_ISREG(info.st_mode)) {
+            error = path + " is not a regular file";
             return false;
         }
     } else if (errno != ENOENT) {
@@ -140,8 +130,8 @@ bool Replace(const std::string& path, std::string_view bytes, std::string& error
     }
 
     // The temporary file is in the same folder, so the rename cannot cross file systems.
-    g_autofree gchar* folder = g_path_get_dirname(target.c_str());
-    g_autofree gchar* name = g_path_get_basename(target.c_str());
+    g_autofree gchar* folder = g_path_get_dirname(path.c_str());
+    g_autofree gchar* name = g_path_get_basename(path.c_str());
     std::string temporary = std::string(folder) + "/." + name + ".XXXXXX";
     Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.Get() < 0) {
@@ -159,8 +149,8 @@ bool Replace(const std::string& path, std::string_view bytes, std::string& error
         return fail("cannot sync", temporary);
     if (!fd.Close())
         return fail("cannot write", temporary);
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-        return fail("cannot replace", target);
+    if (::rename(temporary.c_str(), path.c_str()) != 0)
+        return fail("cannot replace", path);
     if (const int failed = SyncFolder(folder)) {
         // The new file is in place; only its survival of a power cut is not certain.
         error = Failure("cannot sync the folder", folder, failed);

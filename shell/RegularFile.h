@@ -24,9 +24,10 @@ ReadResult Read(const std::string& path, size_t limit);
 
 // Writes `bytes` to a temporary file in the folder of `path`, syncs it to disk, renames it
 // over `path` and syncs the folder, so the rename itself survives a power cut. A symbolic
-// link at `path` is followed: the file it names is replaced and the link stays. Anything
-// but a regular file at `path` is left alone. On failure `error` says what failed, and no
+// link at `path` is replaced itself, never the file it names (a link to ~/.bashrc would
+// have lost that file), and `replacedLink` then says so in one line. Anything else but a
+// regular file at `path` is left alone. On failure `error` says what failed, and no
 // temporary file is left behind.
-bool Replace(const std::string& path, std::string_view bytes, std::string& error);
+bool Replace(const std::string& path, std::string_view bytes, std::string& error, std::string& replacedLink);
 
 } // namespace vendrake::regular_file

@@ -53,7 +53,10 @@ bool SettingsFile::Flush(bool)
             error = "cannot create the folder " + folder + ": " + g_strerror(errno);
             saved = false;
         } else {
-            saved = regular_file::Replace(m_path, bytes, error);
+            std::string replacedLink;
+            saved = regular_file::Replace(m_path, bytes, error, replacedLink);
+            if (!replacedLink.empty())
+                std::fprintf(stderr, "vendrake: the settings file %s\n", replacedLink.c_str());
         }
     } else {
         error = "cannot write them out";

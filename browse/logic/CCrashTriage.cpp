@@ -35,6 +35,10 @@ void CCrashTriage::Decide()
     const std::vector<Loss> losses = std::move(m_losses);
     m_losses.clear();
     const bool known = std::any_of(losses.begin(), losses.end(), [](const Loss& l) { return l.knownCause; });
+    // A suspect still waiting for its trial that is told of this ending goes by this loss.
+    std::erase_if(m_suspects, [&](const Loss& waiting) {
+        return std::any_of(losses.begin(), losses.end(), [&](const Loss& l) { return l.view == waiting.view; });
+    });
     const bool memory = std::exchange(m_memory, false);
 
     // The trial load was under way when the process ended again for the same kind of
@@ -45,6 +49,7 @@ void CCrashTriage::Decide()
             if (Suspect(loss) && loss.view == m_trial)
                 culprit = loss.view;
     }
+    m_trialMemory.clear();
     m_trial = nullptr;
     g_clear_handle_id(&m_settle, g_source_remove);
     if (!culprit)
@@ -76,8 +81,12 @@ void CCrashTriage::Decide()
     // The likelier pages are tried first: for memory, a page still coming in after it
     // committed (it swells as it comes); otherwise one whose frame's load the engine had
     // just cancelled (it ends the process right after cancelling a redirect to a file).
-    std::stable_partition(suspects.begin(), suspects.end(),
-                          [&](const Loss& l) { return m_memoryRound ? !l.loading : l.cancelled; });
+    // For memory, the finished pages come last.
+    if (m_memoryRound)
+        std::stable_partition(suspects.begin(), suspects.end(), [](const Loss& l) { return l.unfinished; });
+    std::stable_partition(suspects.begin(), suspects.end(), [&](const Loss& l) {
+        return m_memoryRound ? l.unfinished && !l.loading : l.cancelled;
+    });
     m_suspects.insert(m_suspects.end(), suspects.begin(), suspects.end());
     // Once the page that ends the process is known, the others need no trial.
     if (culprit) {
@@ -90,6 +99,40 @@ void CCrashTriage::Decide()
     NextTrial();
 }
 
+void CCrashTriage::Blame(IWebProcessMember* culprit)
+{
+    vendrake::eventlog::Write("the web process kept growing with only this page loaded: " + culprit->LastAddress());
+    g_clear_handle_id(&m_settle, g_source_remove);
+    m_trial = nullptr;
+    m_trialMemory.clear();
+    culprit->ShowAsCulprit(IWebProcessMember::Culprit::Memory);
+    const std::deque<Loss> cleared = std::move(m_suspects);
+    m_suspects.clear();
+    for (const Loss& loss : cleared)
+        loss.view->RecoverAfterCrash();
+    Release();
+}
+
+int CCrashTriage::OnMemoryTick(void* self)
+{
+    auto* triage = static_cast<CCrashTriage*>(self);
+    std::vector<unsigned long>& read = triage->m_trialMemory;
+    read.push_back(triage->m_held_memory());
+    const size_t span = size_t(kQuietSpan.count());
+    if (read.size() > span && read.back() <= read[read.size() - 1 - span] + kQuietGrowth) {
+        triage->m_settle = 0;
+        triage->m_trialMemory.clear();
+        triage->EndTrial();
+        return G_SOURCE_REMOVE;
+    }
+    if (read.size() >= size_t(kMemorySettle.count())) {
+        triage->m_settle = 0;
+        triage->Blame(triage->m_trial);
+        return G_SOURCE_REMOVE;
+    }
+    return G_SOURCE_CONTINUE;
+}
+
 void CCrashTriage::NextTrial()
 {
     if (m_trial || m_suspects.empty())
@@ -100,6 +143,7 @@ void CCrashTriage::NextTrial()
     m_trialAfterCommit = !loss.loading;
     vendrake::eventlog::Write(std::string("a page that may have ended the web process loads again alone (") +
                               (loss.loading                        ? "it had not committed"
+                                   : m_memoryRound && !loss.unfinished ? "it had finished; it may swell"
                                    : m_memoryRound || !loss.frames ? "it had not finished"
                                    : loss.cancelled                ? "a frame's load was cancelled"
                                                                    : "a frame was loading") +
@@ -110,6 +154,7 @@ void CCrashTriage::NextTrial()
 void CCrashTriage::EndTrial()
 {
     g_clear_handle_id(&m_settle, g_source_remove);
+    m_trialMemory.clear();
     m_trial = nullptr;
     Release();
     NextTrial();
@@ -148,6 +193,12 @@ void CCrashTriage::Settled(IWebProcessMember& view, Stage stage)
     // ends the process from a frame: their trials last until the page has finished.
     if (stage == Stage::Committed && (m_memoryRound || m_trialAfterCommit))
         return;
+    // A page may swell once it has loaded: its trial lasts until the process stops growing.
+    if (stage == Stage::Finished && m_memoryRound && m_held_memory) {
+        m_trialMemory.assign(1, m_held_memory());
+        m_settle = g_timeout_add_seconds(1, &CCrashTriage::OnMemoryTick, this);
+        return;
+    }
     // A frame added once the page has loaded may still end it.
     if (stage == Stage::Finished && !m_memoryRound && m_trialAfterCommit) {
         m_settle =

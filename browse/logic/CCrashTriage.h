@@ -18,11 +18,19 @@
 // has finished and kFrameSettle more, when it was lost with its frames loading. While a
 // page whose frame's load was cancelled is tried first, the others wait for that trial
 // (at most kHoldLimit) instead of reloading twice: such a page is nearly always the one.
+//
+// A page may also swell once it has loaded (a script that keeps allocating). So after an
+// ending for memory every page comes back alone, finished ones last, and each trial lasts
+// until the process, holding that page alone, has stopped growing: one still growing
+// kMemorySettle after its page finished, or ended for memory again meanwhile, names its
+// page. Before, only unfinished pages were suspects, and a page swelling after its load
+// had every tab reload, and swell again, for good.
 
 #include "IWebProcessMember.h"
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <vector>
 
 class CCrashTriage {
@@ -45,6 +53,14 @@ public:
     // a frame it adds.
     static constexpr std::chrono::seconds kFrameSettle{2};
     static constexpr std::chrono::seconds kHoldLimit{5};
+    // A trial after an ending for memory: the process has stopped growing when it grew by
+    // at most kQuietGrowth MB over kQuietSpan; still growing kMemorySettle after its page
+    // finished names that page.
+    static constexpr std::chrono::seconds kMemorySettle{6};
+    static constexpr std::chrono::seconds kQuietSpan{2};
+    static constexpr unsigned long kQuietGrowth = 16;
+    // What the shared web process holds, in MB, read once a second during such a trial.
+    void ReadMemoryWith(std::function<unsigned long()> held) { m_held_memory = std::move(held); }
     void Report(const Loss& loss);
     // The process that is ending (or has just ended) held more memory than allowed.
     void MemoryExceeded() { m_memory = true; }
@@ -58,13 +74,15 @@ private:
     static int OnIdle(void* self);
     static int OnSettled(void* self);
     static int OnHoldOver(void* self);
+    static int OnMemoryTick(void* self);
+    void Blame(IWebProcessMember* culprit);
     void Release();
     void Decide();
     void NextTrial();
     void EndTrial();
     bool Suspect(const Loss& loss) const
     {
-        return m_memoryRound ? loss.unfinished : loss.loading || loss.unfinished || loss.frames;
+        return m_memoryRound || loss.loading || loss.unfinished || loss.frames;
     }
 
     std::vector<Loss> m_losses;             // the views told of this ending so far
@@ -77,4 +95,6 @@ private:
     unsigned m_idle = 0;
     bool m_memory = false;      // the ending being reported was for memory
     bool m_memoryRound = false; // the suspects and the trial are of an ending for memory
+    std::function<unsigned long()> m_held_memory;
+    std::vector<unsigned long> m_trialMemory; // read each second since the trial page finished
 };

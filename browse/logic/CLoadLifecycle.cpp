@@ -129,7 +129,12 @@ Actions CLoadLifecycle::Failed(const std::string& uri, const std::string& messag
             m_state = State::Finished;
         return actions;
     }
-    actions.push_back(ShowError(uri, Why::Given, by, message));
+    // Sent once more, as a load lost with the web process is.
+    if (by == FailedBy::NetworkProcess && !m_bSentAgain && !m_bShowsError) {
+        SendAgain(actions, "load lost with the network process");
+        return actions;
+    }
+    actions.push_back(ShowError(uri, Why::Given, by == FailedBy::Page ? by : FailedBy::Site, message));
     return actions;
 }
 

@@ -33,7 +33,9 @@ public:
 
     // Whose fault a failure is: the page's (it ended the web process, hung, was too
     // large), or the site's (it is not there, or did not answer).
-    enum class FailedBy { Page, Site };
+    // NetworkProcess: the load was lost with the network process, which the engine ends
+    // and starts again; no fault of the site.
+    enum class FailedBy { Page, Site, NetworkProcess };
 
     // Why an error page is shown; the view words it.
     enum class Why {

@@ -40,6 +40,15 @@ public:
     static constexpr unsigned long kGrowthLimit = 1024;
     static constexpr std::chrono::seconds kGrowthWindow{60};
 
+    // Another tab came to the front. The engine decodes the pictures of the page it draws
+    // and keeps those of pages sent behind: measured with five tabs of sixteen 4000x3000
+    // photos each (bench/photos.py), every tab brought to the front added 230 to 370 MB,
+    // kept once it went behind, and three of them in 20 s tripped the growth bound though
+    // nothing grew by itself.
+    // So growth is counted from the last change of the tab in front; the limit still
+    // bounds what all the tabs hold together.
+    void FrontChanged() { m_samples.clear(); }
+
     // The web processes this program started (children, or grandchildren through the
     // sandbox), by process id.
     static std::vector<pid_t> WebProcesses();

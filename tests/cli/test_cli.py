@@ -210,6 +210,16 @@ class SiteTest(CliTestCase):
                 self.assertIn("ebay.co.uk", result.stderr)
                 self.assertEqual(box.state(), before)
 
+    def test_sites_to_compare_with_control_characters_are_refused_and_shown_escaped(self):
+        for args, named in ((["--compare", "U\x01K,FR", "lamp"], "'U\\x01K'"),
+                            (["--compare=UK,\x1b[2J\x7f", "lamp"], "'\\x1B[2J\\x7F'")):
+            with self.subTest(args=args):
+                result = self.sandbox().run(*args)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn(named, result.stderr)
+                controls = [c for c in result.stderr if (c < " " and c != "\n") or c == "\x7f"]
+                self.assertEqual(controls, [], repr(result.stderr))
+
     def test_a_known_site_by_code_or_domain_starts_as_any_start_does(self):
         # Without a display that is the one-line refusal, not a usage error.
         expected = self.sandbox().run().stderr

@@ -157,5 +157,59 @@ const ShownTextCase kShownTextCases[] = {
 INSTANTIATE_TEST_SUITE_P(Texts, ShownTextTest, ::testing::ValuesIn(kShownTextCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A text changed for the window or a terminal: input, what comes out.
+struct TextCase {
+    const char* name;
+    std::string text;
+    std::string expected;
+};
+
+void PrintTo(const TextCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class QuestionTextTest : public ::testing::TestWithParam<TextCase> { };
+
+TEST_P(QuestionTextTest, ReadsAsWrittenOnFewLines)
+{
+    EXPECT_EQ(QuestionText(GetParam().text), GetParam().expected);
+}
+
+const TextCase kQuestionTextCases[] = {
+    {"Plain", "Delete the item?", "Delete the item?"},
+    {"TwoHundredLineBreaksAtTheEnd", "Your name?" + std::string(200, '\n'), "Your name?"},
+    {"RunsOfLineBreaksAndBlanks", "\n\none\r\n \n\t\r\ntwo  \n\nthree", "one\ntwo\nthree"},
+    // U+202E RIGHT-TO-LEFT OVERRIDE, U+2066 LEFT-TO-RIGHT ISOLATE, U+200B ZERO WIDTH SPACE.
+    {"BidiAndFormatControls", "Press OK to \xE2\x80\xAEredaolnwod\xE2\x81\xA6 x\xE2\x80\x8By",
+     "Press OK to redaolnwod xy"},
+    {"ControlCharacters", "a\x01\x1B[31mb\x7F\xC2\x9B", "a[31mb"},
+    {"TabsAndAccentsStay", "caf\xC3\xA9\tok", "caf\xC3\xA9\tok"},
+    {"InvalidBytesLeftForShownText", "a\xFF" "b", "a\xFF" "b"},
+    {"OnlyLineBreaks", "\n\n\n", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, QuestionTextTest, ::testing::ValuesIn(kQuestionTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class EscapeControlsTest : public ::testing::TestWithParam<TextCase> { };
+
+TEST_P(EscapeControlsTest, LeavesNoControlForTheTerminal)
+{
+    EXPECT_EQ(EscapeControls(GetParam().text), GetParam().expected);
+}
+
+const TextCase kEscapeControlsCases[] = {
+    {"Plain", "UK,FR", "UK,FR"},
+    {"ByteOne", "U\x01K", "U\\x01K"},
+    {"EscapeSequence", "\x1B[2J", "\\x1B[2J"},
+    {"NewlineAndDelete", "a\nb\x7F", "a\\x0Ab\\x7F"},
+    {"C1Control", "a\xC2\x9B" "1m", "a\\u009B1m"},
+    {"AccentsStay", "M\xC3\xBCnchen", "M\xC3\xBCnchen"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, EscapeControlsTest, ::testing::ValuesIn(kEscapeControlsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace vendrake

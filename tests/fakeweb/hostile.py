@@ -2,6 +2,7 @@
 request's URL and path; the GUI tests load them through the program."""
 
 import html
+import urllib.parse
 
 from pages import page_controls
 
@@ -21,7 +22,9 @@ def _dialog_page(kind):
     call = {"alert": "alert('hostile alert')",
             "confirm": "confirm('hostile confirm')",
             "prompt": "prompt('hostile prompt', 'default')",
-            "long-alert": "alert('hostile alert ' + 'x'.repeat(1048576))"}[kind]
+            "long-alert": "alert('hostile alert ' + 'x'.repeat(1048576))",
+            "prompt-line-breaks": "prompt('hostile prompt' + '\\n'.repeat(200), 'default')",
+            "confirm-reversed": "confirm('hostile Press OK to \\u202Eredaolnwod')"}[kind]
     return lambda url, path: _script_page(
         url, path, "", "setTimeout(function () { document.title = "
         "'answered ' + String(%s); }, 50);" % call)
@@ -65,6 +68,9 @@ HOSTILE_PAGES = {
     "prompt": _dialog_page("prompt"),
     # An alert whose message is 1 MB.
     "long-alert": _dialog_page("long-alert"),
+    # A prompt ending in 200 line breaks; a confirm whose text reverses itself (U+202E).
+    "prompt-line-breaks": _dialog_page("prompt-line-breaks"),
+    "confirm-reversed": _dialog_page("confirm-reversed"),
     # Asks to stay when left, once the person has touched the page.
     "beforeunload": lambda url, path: _script_page(url, path, "",
         "window.addEventListener('beforeunload', function (e) {"
@@ -119,6 +125,15 @@ HOSTILE_PAGES = {
         'height:100vh"><option>short</option><option id="long"></option></select>',
         "var o = document.getElementById('long'); o.textContent = 'choice '.repeat(149797);"
         " o.title = 'tip '.repeat(262144); window.optionSet = true;"),
+    # Sixteen photos of 4000x3000 pixels shown at 200x150, as a listing's gallery.
+    "photos": lambda url, path: _script_page(url, path, "".join(
+        '<img src="/__fake/photo/%d.png?of=%s" width="200" height="150">'
+        % (n, html.escape(urllib.parse.quote(path, safe=""), quote=True)) for n in range(16)), ""),
+    # Once loaded, takes 150 MB more every second, for good (a tab behind runs its
+    # timers at most once a second).
+    "swell-after-load": lambda url, path: _script_page(url, path, "",
+        "window.kept = []; setInterval(function () {"
+        " window.kept.push(new Uint8Array(150 * 1048576).fill(1)); }, 1000);"),
     # A prompt every half second; window.answers holds what each one returned.
     "prompt-loop": lambda url, path: _script_page(url, path, "",
         "window.answers = []; setInterval(function () {"

@@ -54,6 +54,7 @@ special paths:
   /__fake/host-mode?host=HOST&mode=MODE   set (or, with no mode, clear) the
                         mode for HOST while running
   /__fake/img/<N>.png   64x64 solid-colour PNG, colour depends on N
+  /__fake/photo/<N>.png a 4000x3000 PNG
 any other URL answers the default page: title "Result <path>", an h1 with
 the absolute URL, links #next (/next?from=...) and #blank (target=_blank),
 and a button #open calling window.open('/opened').

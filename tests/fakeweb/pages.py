@@ -44,6 +44,19 @@ def items_page(url, path, first, last):
             % (html.escape(path), page_controls(url), items)).encode("utf-8")
 
 
+_photo = []
+
+
+def photo_png():
+    """A 4000x3000 photo's size in pixels, a few kilobytes over the network."""
+    with _png_lock:
+        if not _photo:
+            width, height = 4000, 3000
+            row = b"\x00" + bytes(range(256)) * (width * 3 // 256) + bytes(width * 3 % 256)
+            _photo.append(heavypage.encode_png(width, height, row * height))
+        return _photo[0]
+
+
 def page_controls(url):
     esc_url = html.escape(url, quote=True)
     from_param = html.escape(urllib.parse.quote(url, safe=""), quote=True)

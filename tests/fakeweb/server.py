@@ -20,7 +20,7 @@ from bulk_answers import BulkAnswers
 from fault_answers import FaultAnswers
 from modes import CERT_MODES, FAKE_PREFIX, ModeError, parse_mode
 from page_answers import PageAnswers
-from pages import default_page, small_page
+from pages import default_page, photo_png, small_page
 
 MAX_LOGGED_BODY = 64 * 1024
 MAX_READ_BODY = 16 * 1024 * 1024
@@ -300,6 +300,8 @@ class Handler(PageAnswers, FaultAnswers, BulkAnswers, BaseHTTPRequestHandler):
 
         if mode_text == "img":
             return self._serve_image(path)
+        if mode_text == "photo":
+            return self._respond(200, photo_png(), "image/png")
         if mode_text is None:
             return self._respond(200, default_page(url, path))
         try:

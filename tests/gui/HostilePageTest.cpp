@@ -309,6 +309,11 @@ void HostilePageTest::ExpectDialogShownInFront()
     const std::string question = Page(tab)->GetQuestion().utf8_string();
     EXPECT_EQ(question.rfind("hostile ", 0), 0u) << question.substr(0, 60);
     EXPECT_LE(question.size(), vendrake::kShownText);
+    // Without runs of line breaks or text-reversing controls, and named after the site.
+    EXPECT_EQ(question.find("\n\n"), std::string::npos) << question.substr(0, 60);
+    EXPECT_NE(question.back(), '\n');
+    EXPECT_EQ(question.find("\xE2\x80\xAE"), std::string::npos) << "U+202E reverses what follows";
+    EXPECT_EQ(Page(tab)->GetQuestionSite().utf8_string(), m_host + " says:");
     EXPECT_EQ(Title(tab).rfind("Result ", 0), 0u) << "the page did not wait for an answer";
     EXPECT_LT(ticker.LongestPause(), 1s) << ticker.Report();
     // The person answers it with Enter.
@@ -629,6 +634,8 @@ const HostilePage kHostilePages[] = {
     {"ConfirmInFront", 0, "page:confirm", Outcome::DialogShownInFront, "true"},
     {"PromptInFront", 0, "page:prompt", Outcome::DialogShownInFront, "default"},
     {"AlertOfAMegabyteInFront", 0, "page:long-alert", Outcome::DialogShownInFront, "undefined"},
+    {"PromptEndingInLineBreaksInFront", 0, "page:prompt-line-breaks", Outcome::DialogShownInFront, "default"},
+    {"ConfirmReversedInFront", 0, "page:confirm-reversed", Outcome::DialogShownInFront, "true"},
     {"BeforeUnload", 0, "page:beforeunload", Outcome::SearchLeavesIt},
     {"HangsAfterOthersLoaded", 6, "page:slow-loop", Outcome::HangIsStopped},
     {"PrintLoopInFront", 0, "page:print-loop", Outcome::PrintDialogs, "1"},
@@ -638,6 +645,8 @@ const HostilePage kHostilePages[] = {
     // "What is not promised"); one that swells is ended by the memory watch, as it is.
     {"UnannouncedTooLarge", 3, "nolength:100", Outcome::EndsTheProcess, "took more memory"},
     {"GzipBomb", 7, "gzipbomb:500", Outcome::EndsTheProcess, "took more memory"},
+    // Loaded, then swells: found as the page whose return alone brings the growth back.
+    {"SwellsAfterItsLoad", 1, "page:swell-after-load", Outcome::EndsTheProcess, "took more memory"},
     {"FramesOfItsOwnContent", 1, "page:content-frames", Outcome::StaysWithItsFrames},
     {"FrameRedirectToFile", 3, "page:frame-redirect-file", Outcome::EndsTheProcess, "ended the web process"},
     {"LateFrameRedirectToFile", 4, "page:late-frame-redirect-file", Outcome::EndsTheProcess, "ended the web process"},

@@ -259,6 +259,8 @@ TEST_F(TabsDialogTest, ADamagedChoiceInTheSettingsGivesTheNineAndDropsTheDamaged
     wxConfigBase::Get()->Write("/Tabs/Services", "regular,auctions");
     wxConfigBase::Get()->Write("/Tabs/Searches/1", "javascript:x?{keywords} Run");
     wxConfigBase::Get()->Write("/Tabs/Searches/2", "https://www.{domain}/sch/i.html?_nkw={keywords}&LH_Sold=1 Sold");
+    // The dialog refuses a second search of a title; so does the file.
+    wxConfigBase::Get()->Write("/Tabs/Searches/3", "https://www.{domain}/sch/i.html?_nkw={keywords}&LH_BIN=1 Sold");
     testing::internal::CaptureStderr();
     StartFrame();
     const std::string written = testing::internal::GetCapturedStderr();
@@ -271,6 +273,10 @@ TEST_F(TabsDialogTest, ADamagedChoiceInTheSettingsGivesTheNineAndDropsTheDamaged
         << written;
     EXPECT_NE(written.find("vendrake: the own search 1 in the settings is dropped: The address must begin with "
                            "http:// or https://.\n"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("vendrake: the own search 3 in the settings is dropped: A search of that title is already "
+                           "there.\n"),
               std::string::npos)
         << written;
 }

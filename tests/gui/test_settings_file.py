@@ -151,23 +151,37 @@ class SavingTest(unittest.TestCase):
         self.assertEqual(os.listdir(folder), ["Vendrake.conf"])
         self.assertIn(b"[Workspace]", session.read_settings())
 
-    def test_a_link_in_place_of_the_file_stays_and_the_file_it_names_is_replaced(self):
-        session = Session(self)
-        elsewhere = os.path.join(session.root, "dotfiles")
-        os.mkdir(elsewhere)
-        target = os.path.join(elsewhere, "vendrake.conf")
-        with open(target, "wb") as f:
-            f.write(SOUND)
-        os.makedirs(session.vendor_folder)
-        os.symlink(target, session.settings_path)
-        run = start_and_end(self, session)
-        self.assertEqual(run.warnings(), [])
-        self.assertEqual(os.readlink(session.settings_path), target)
-        with open(target, "rb") as f:
-            saved = f.read()
-        self.assertIn(b"StatusBar=0\n", saved, "read through the link")
-        self.assertIn(b"LayoutTools=", saved, "saved through the link")
-        self.assertEqual(sorted(os.listdir(elsewhere)), ["vendrake.conf"])
+    def test_a_link_in_place_of_the_file_is_replaced_itself_and_the_file_it_names_left_as_it_was(self):
+        # Whatever the link names, a settings file or another program's, it is never written.
+        cases = [
+            ("a settings file", SOUND),
+            ("a shell's start file", b"export PATH=$HOME/bin:$PATH\nalias ll='ls -l'\n"),
+        ]
+        for name, content in cases:
+            with self.subTest(target=name):
+                session = Session(self)
+                elsewhere = os.path.join(session.root, "dotfiles")
+                os.mkdir(elsewhere)
+                target = os.path.join(elsewhere, "named")
+                with open(target, "wb") as f:
+                    f.write(content)
+                os.chmod(target, 0o644)
+                os.makedirs(session.vendor_folder)
+                os.symlink(target, session.settings_path)
+                run = start_and_end(self, session)
+                said = [w for w in run.warnings() if "was a link to " + target in w]
+                self.assertEqual(len(said), 1, run.warnings())
+                with open(target, "rb") as f:
+                    self.assertEqual(f.read(), content)
+                self.assertEqual(os.stat(target).st_mode & 0o777, 0o644)
+                self.assertFalse(os.path.islink(session.settings_path))
+                self.assertIn(b"LayoutTools=", session.read_settings())
+                if content == SOUND:
+                    self.assertIn(b"StatusBar=0\n", session.read_settings(), "read through the link")
+                self.assertEqual(sorted(os.listdir(elsewhere)), ["named"])
+                # A second run finds a file of its own and says nothing of links.
+                again = start_and_end(self, session)
+                self.assertFalse([w for w in again.warnings() if "link" in w], again.warnings())
 
     def test_whatever_stands_in_the_way_the_start_goes_on_and_a_failed_save_is_one_line(self):
         cases = [

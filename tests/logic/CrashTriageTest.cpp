@@ -115,7 +115,7 @@ TEST_F(CrashTriageTest, APageOverTheMemoryLimitOnItsTrialIsNamedForMemory)
     m_triage.MemoryExceeded();
     Lost(m_a, Unfinished);
     Lost(m_b, Idle);
-    EXPECT_EQ(Decided(), (std::vector<std::string>{"reload b", "reload a"}));
+    EXPECT_EQ(Decided(), (std::vector<std::string>{"reload a"})) << "after an ending for memory, one at a time";
     // A page that swells does so after it commits: its trial lasts past that.
     m_triage.Settled(m_a, CCrashTriage::Stage::Committed);
     m_triage.MemoryExceeded();
@@ -123,6 +123,52 @@ TEST_F(CrashTriageTest, APageOverTheMemoryLimitOnItsTrialIsNamedForMemory)
     Lost(m_b, Idle);
     EXPECT_EQ(Decided(), (std::vector<std::string>{"culprit a (memory)", "reload b"}));
 }
+
+// After an ending for memory the finished pages come back too, one at a time, each until
+// the process holding it has stopped growing: a page that swells once it has loaded is
+// named, by growing on alone or by ending the process again on its trial.
+class MemoryTrialTest : public CrashTriageTest, public testing::WithParamInterface<bool> {
+protected:
+    MemoryTrialTest()
+    {
+        m_triage.ReadMemoryWith([this] { return m_memory += m_growth; });
+    }
+    unsigned long m_memory = 100; // MB
+    unsigned long m_growth = 0;   // MB a read
+};
+
+TEST_P(MemoryTrialTest, APageThatSwellsAfterItsLoadIsNamedAndTheOthersComeBack)
+{
+    const bool endsTheProcessAgain = GetParam();
+    m_triage.MemoryExceeded();
+    Lost(m_a, Idle);
+    Lost(m_b, Idle);
+    Lost(m_c, Unfinished);
+    EXPECT_EQ(Decided(), (std::vector<std::string>{"reload c"})) << "an unfinished page first, alone";
+    m_triage.Settled(m_c, CCrashTriage::Stage::Committed);
+    m_triage.Settled(m_c, CCrashTriage::Stage::Finished);
+    // The process stays as it is with that page: the next page comes back.
+    ASSERT_TRUE(RunUntil([&] { return !m_log.empty(); }, CCrashTriage::kMemorySettle * 2));
+    EXPECT_EQ(Decided(), (std::vector<std::string>{"reload a"}));
+    m_triage.Settled(m_a, CCrashTriage::Stage::Committed);
+    m_triage.Settled(m_a, CCrashTriage::Stage::Finished);
+    m_growth = 50;
+    if (endsTheProcessAgain) {
+        ASSERT_TRUE(RunUntil([&] { return m_memory > 200; }, CCrashTriage::kMemorySettle));
+        m_triage.MemoryExceeded();
+        Lost(m_a, Idle);
+        Lost(m_c, Idle);
+        EXPECT_EQ(Decided(), (std::vector<std::string>{"culprit a (memory)", "reload c", "reload b"}));
+    } else {
+        ASSERT_TRUE(RunUntil([&] { return !m_log.empty(); }, CCrashTriage::kMemorySettle * 2));
+        EXPECT_EQ(Decided(), (std::vector<std::string>{"culprit a (memory)", "reload b"}));
+    }
+    EXPECT_EQ(Decided(), (std::vector<std::string>{})) << "the cycle is over";
+}
+
+INSTANTIATE_TEST_SUITE_P(, MemoryTrialTest, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return info.param ? "EndingTheProcessAgain" : "GrowingOnAlone";
+});
 
 TEST_F(CrashTriageTest, AnEndForAnotherReasonDuringATrialBlamesNoPage)
 {

@@ -32,6 +32,7 @@ enum class Event {
     SiteFailedA, // the site is not there, at kA
     SiteFailedB,
     PageFailed, // the engine would not show the page at kA
+    NetworkLost, // the load at kA was lost with the network process
     Cancelled,
     CommitTimer,
     CommitTimerHeld, // the load still waits for its site
@@ -123,6 +124,9 @@ public:
             break;
         case Event::PageFailed:
             actions = m_load.Failed(kA, "refused", false, FailedBy::Page);
+            break;
+        case Event::NetworkLost:
+            actions = m_load.Failed(kA, "internal error", false, FailedBy::NetworkProcess);
             break;
         case Event::Cancelled:
             actions = m_load.Failed(kA, "cancelled", true, FailedBy::Site);
@@ -283,6 +287,13 @@ INSTANTIATE_TEST_SUITE_P(
                        {45s, Event::StallLost, std::string("Log StopLoading Send(") + kA + ") ArmCommit"},
                        {1s, Event::Started, "ArmStall OpenSite"},
                        {45s, Event::StallLost, kGiveUpA}},
+                      State::Failed},
+        LifecycleCase{"ALoadLostWithTheNetworkProcessIsSentOnceMore",
+                      {{0s, Event::Navigate, kSendA},
+                       {1s, Event::Started, "ArmStall OpenSite"},
+                       {1s, Event::NetworkLost, kFailed + " Log StopLoading Send(" + kA + ") ArmCommit"},
+                       {1s, Event::Started, "ArmStall OpenSite"},
+                       {1s, Event::NetworkLost, kFailed + " ShowError(" + kA + ", internal error, site)"}},
                       State::Failed},
         LifecycleCase{"ACrashReloadsTwiceAMinuteThenShowsTheErrorPage",
                       {{0s, Event::Navigate, kSendA},
