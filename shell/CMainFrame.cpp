@@ -326,8 +326,11 @@ void CMainFrame::FollowCommandLine(const vendrake::CommandLine& line)
         m_pView->GetSheet()->SetAddressSet(*line.addresses, !line.keywords);
     if (line.site)
         m_pView->SelectSite(*line.site);
+    // A site asks for its services; a comparison is asked for by its sites.
     if (line.compareSites)
         m_tabs->Compare(*line.compareSites, !line.keywords);
+    else if (line.site && m_tabs->Comparing())
+        m_tabs->ShowServices(!line.keywords);
     if (line.keywords) {
         m_pView->SearchFor(*line.keywords);
     } else if (line.site || line.compareSites || line.newSearch) {

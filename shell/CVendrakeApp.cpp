@@ -78,14 +78,21 @@ void Merge(vendrake::CommandLine& earlier, const vendrake::CommandLine& later)
 {
     if (!later.path.empty())
         earlier.path = later.path;
-    if (later.site)
+    // A site and a comparison ask for different tabs: the later one is meant.
+    if (later.site) {
         earlier.site = later.site;
+        if (!later.compareSites)
+            earlier.compareSites.reset();
+    }
     if (later.keywords)
         earlier.keywords = later.keywords;
     if (later.addresses)
         earlier.addresses = later.addresses;
-    if (later.compareSites)
+    if (later.compareSites) {
         earlier.compareSites = later.compareSites;
+        if (!later.site)
+            earlier.site.reset();
+    }
     earlier.newSearch = earlier.newSearch || later.newSearch;
 }
 
