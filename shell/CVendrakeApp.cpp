@@ -310,9 +310,17 @@ int VendrakeMain(int argc, char** argv)
     case CommandLine::Action::Version:
         std::printf("%s\n", kVersionText);
         return 0;
-    case CommandLine::Action::Error:
-        std::fprintf(stderr, "%s\n", commandLine.error.c_str());
+    case CommandLine::Action::Error: {
+        // Read again in the person's language, which is set only now: the locale stays
+        // C for everything that runs before the toolkit.
+        UseCatalogueWithoutToolkit();
+        const Translator tr{[](const char* text) { return std::string(dgettext(kTextDomain, text)); },
+                            [](const char* singular, const char* plural, unsigned long count) {
+                                return std::string(dngettext(kTextDomain, singular, plural, count));
+                            }};
+        std::fprintf(stderr, "%s\n", ParseCommandLine(args, tr).error.c_str());
         return 2;
+    }
     case CommandLine::Action::Register:
         return 0;
     case CommandLine::Action::Unregister:
