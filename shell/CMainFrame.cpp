@@ -275,6 +275,10 @@ void CMainFrame::BindCommands()
             m_workspace.RaiseFloatingPanes();
     });
     Bind(EVT_VENDRAKE_STATUS, &CStatusBar::OnPageStatus, m_statusBar);
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        event.Skip();
+        m_statusBar->ForgetLink();
+    });
     Bind(EVT_VENDRAKE_ZOOM, &CStatusBar::OnZoom, m_statusBar);
 }
 

@@ -53,6 +53,16 @@ TEST_F(MainFrameTest, HoveringALinkShowsItsAddressInTheStatusBar)
         << m_frame->GetStatusBar()->GetStatusText(0);
     sim.MouseMove(browser->ClientToScreen(wxPoint(600, 400)));
     EXPECT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == "Ready"; }, 5s));
+
+    // On the link again, then another tab to the front with the keys: the link is gone
+    // from the screen, and from the status bar.
+    sim.MouseMove(link);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return m_frame->GetStatusBar()->GetStatusText(0).StartsWith("http://rover.ebay.com/next?from="); }, 5s));
+    sim.Char('5', wxMOD_ALT);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return Sheet()->GetSelection() == 4 && m_frame->GetStatusBar()->GetStatusText(0) == "Ready"; }, 5s))
+        << "tab " << Sheet()->GetSelection() + 1 << ", " << m_frame->GetStatusBar()->GetStatusText(0);
 }
 
 TEST_F(MainFrameTest, ANoticeGivesTheStatusBarBackToReady)
