@@ -11,6 +11,7 @@
 #include "CStandardBar.h"
 #include "CStatusBar.h"
 #include "CTabCommands.h"
+#include "CToolBarPlacement.h"
 #include "CVendrakeView.h"
 #include "Commands.h"
 #include "Ids.h"
@@ -197,12 +198,6 @@ void CMainFrame::CreateToolBar()
         const wxToolBarToolBase* tool = m_wndToolBar->FindById(event.GetSelection());
         m_statusBar->ShowPrompt(tool ? tool->GetLongHelp() : wxGetTranslation(CStatusBar::kIdleMessage));
     });
-    // Docked at a side, the bar stands upright; wxAUI says where a pane went only by
-    // giving it a new size.
-    m_wndToolBar->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        event.Skip();
-        CallAfter(&CMainFrame::FitToolBarToDock);
-    });
     m_mgr.AddPane(m_wndToolBar,
                   wxAuiPaneInfo()
                       .Name(CWorkspace::kToolBarPane)
@@ -215,16 +210,7 @@ void CMainFrame::CreateToolBar()
                       .TopDockable()
                       .BottomDockable()
                       .Floatable());
-}
-
-void CMainFrame::FitToolBarToDock()
-{
-    wxAuiPaneInfo& pane = m_mgr.GetPane(CWorkspace::kToolBarPane);
-    const bool side = pane.dock_direction == wxAUI_DOCK_LEFT || pane.dock_direction == wxAUI_DOCK_RIGHT;
-    if (!m_wndToolBar->SetVertical(!pane.IsFloating() && side))
-        return;
-    pane.BestSize(m_wndToolBar->GetBestSize());
-    m_mgr.Update();
+    m_toolBarPlacement = std::make_unique<CToolBarPlacement>(*this, m_mgr, *m_wndToolBar, CWorkspace::kToolBarPane);
 }
 
 wxStatusBar* CMainFrame::OnCreateStatusBar(int, long style, wxWindowID id, const wxString& name)

@@ -23,6 +23,7 @@ class CFrameCommands;
 class CKeyRouter;
 class CStandardBar;
 class CTabCommands;
+class CToolBarPlacement;
 class CStatusBar;
 class CVendrakeDoc;
 class CVendrakeView;
@@ -82,7 +83,6 @@ private:
     void CreateToolBar();
     void CreateStatusBarPanes();
     void BindCommands();
-    void FitToolBarToDock();
 
     void OnClose(wxCloseEvent& event);
 
@@ -92,6 +92,7 @@ private:
     CStandardBar* m_wndToolBar = nullptr;
     CVendrakeView* m_pView = nullptr;
     CStatusBar* m_statusBar = nullptr; // made by the frame, which owns it
+    std::unique_ptr<CToolBarPlacement> m_toolBarPlacement;
     std::unique_ptr<CKeyRouter> m_keys;
     std::unique_ptr<CEditCommands> m_edit;
     std::unique_ptr<CTabCommands> m_tabs;
