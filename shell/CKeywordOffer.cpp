@@ -74,17 +74,16 @@ wxArrayString CKeywordOffer::Offered() const
     return keywords;
 }
 
-// The list holds the keyboard while it shows: keys reach the box through it, never the
-// window. Enter is the box's unless the person moved into the list, and Ctrl and Alt keys
-// are the window's: the list goes, and the key goes where it would have without it.
+// Enter searches at once unless the person moved into the list: left to the toolkit, it
+// presses the default button, whose press the list cancels when it comes up a moment
+// later. While the list shows it holds the keyboard, and keys reach the box through it,
+// never the window: Ctrl and Alt keys close it and go where they would have without it.
 bool CKeywordOffer::TakeFromList(const wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
-    const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
+    const bool enter = (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && m_strChosen.empty();
     const bool command = (event.ControlDown() || event.AltDown()) && key != WXK_CONTROL && key != WXK_ALT;
-    if (!(enter && m_strChosen.empty()) && !command)
-        return false;
-    if (!ListShown())
+    if (!enter && !(command && ListShown()))
         return false;
     GdkEvent* pressed = gtk_get_current_event();
     if (!pressed || pressed->type != GDK_KEY_PRESS) {
@@ -92,7 +91,8 @@ bool CKeywordOffer::TakeFromList(const wxKeyEvent& event)
             gdk_event_free(pressed);
         return false;
     }
-    // A new completion in place of the old one closes the list and lets the keyboard go.
+    // A new completion in place of the old one closes the list, or drops the one it was
+    // about to show, and lets the keyboard go.
     Offer(Offered());
     GtkWidget* entry = m_pBox->GetHandle();
     if (enter)

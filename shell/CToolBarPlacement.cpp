@@ -5,7 +5,6 @@
 #include <wx/aui/dockart.h>
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
-#include <wx/weakref.h>
 
 #include <algorithm>
 
@@ -25,8 +24,8 @@ CToolBarPlacement::~CToolBarPlacement()
 {
     m_bar.Unbind(wxEVT_SIZE, &CToolBarPlacement::OnSize, this);
     m_frame.Unbind(wxEVT_SIZE, &CToolBarPlacement::OnSize, this);
-    if (m_floating)
-        g_signal_handler_disconnect(m_floating->GetHandle(), m_floatingHandler);
+    if (m_caption)
+        g_object_unref(m_caption);
 }
 
 void CToolBarPlacement::OnSize(wxSizeEvent& event)
@@ -82,31 +81,36 @@ bool CToolBarPlacement::FitFloatingWindow(wxAuiPaneInfo& pane)
     wxWindow* window = pane.frame;
     if (!window)
         return false;
-    if (m_floating != window) {
-        if (m_floating)
-            g_signal_handler_disconnect(m_floating->GetHandle(), m_floatingHandler);
-        m_floating = window;
+    if (m_captionOf != window->GetHandle()) {
+        if (m_caption)
+            g_object_unref(m_caption);
+        m_captionOf = window->GetHandle();
         // Heard on the way down to the caption, whose own handler takes every press to
         // move the window.
-        m_floatingHandler =
-            g_signal_connect(window->GetHandle(), "captured-event", G_CALLBACK(OnFloatingEvent), this);
+        m_caption = gtk_gesture_multi_press_new(m_captionOf);
+        gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(m_caption), GTK_PHASE_CAPTURE);
+        g_signal_connect(m_caption, "pressed", G_CALLBACK(OnCaptionPressed), this);
     }
     const wxSize tools = m_bar.GetBestSize();
     if (window->GetClientSize() == tools)
         return false;
-    window->SetClientSize(tools);
-    pane.FloatingSize(window->GetSize());
+    // The window's size as wxAUI keeps it, caption included; the toolkit sets it later.
+    const wxSize size = window->GetSize() - window->GetClientSize() + tools;
+    window->SetMinSize(wxDefaultSize);
+    window->SetSize(size);
+    pane.FloatingSize(size);
     return true;
 }
 
-gboolean CToolBarPlacement::OnFloatingEvent(GtkWidget*, GdkEvent* event, CToolBarPlacement* self)
+void CToolBarPlacement::OnCaptionPressed(GtkGestureMultiPress*, int presses, double, double y,
+                                         CToolBarPlacement* self)
 {
-    if (event->type != GDK_2BUTTON_PRESS || event->button.button != 1)
-        return FALSE;
     // On the caption: above the bar, which takes double-clicks of its own.
-    const wxPoint bar = self->m_bar.GetScreenPosition();
-    if (int(event->button.y_root) >= bar.y)
-        return FALSE;
+    int barY = 0;
+    if (presses != 2 ||
+        !gtk_widget_translate_coordinates(self->m_bar.GetHandle(), self->m_captionOf, 0, 0, nullptr, &barY) ||
+        y >= barY)
+        return;
     self->m_frame.CallAfter([self] {
         wxAuiPaneInfo& pane = self->m_layout.GetPane(self->m_paneName);
         if (!pane.IsOk() || !pane.IsFloating())
@@ -115,5 +119,4 @@ gboolean CToolBarPlacement::OnFloatingEvent(GtkWidget*, GdkEvent* event, CToolBa
         self->m_layout.Update();
         self->Fit();
     });
-    return TRUE;
 }

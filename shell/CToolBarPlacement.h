@@ -5,7 +5,6 @@
 // floating window's caption docks it again where it was docked.
 
 #include <gtk/gtk.h>
-#include <wx/weakref.h>
 #include <wx/window.h>
 
 class CStandardBar;
@@ -29,12 +28,12 @@ private:
     void OnSize(wxSizeEvent& event);
     bool FitInDock(wxAuiPaneInfo& pane) const;
     bool FitFloatingWindow(wxAuiPaneInfo& pane);
-    static gboolean OnFloatingEvent(GtkWidget* window, GdkEvent* event, CToolBarPlacement* self);
+    static void OnCaptionPressed(GtkGestureMultiPress*, int presses, double x, double y, CToolBarPlacement* self);
 
     wxFrame& m_frame;
     wxAuiManager& m_layout;
     CStandardBar& m_bar;
     const char* m_paneName;
-    wxWeakRef<wxWindow> m_floating; // the floating window whose clicks are heard
-    unsigned long m_floatingHandler = 0;
+    GtkWidget* m_captionOf = nullptr; // the floating window whose clicks are heard
+    GtkGesture* m_caption = nullptr;
 };

@@ -143,7 +143,7 @@ TEST_F(MainFrameTest, ABarDraggedToTheLeftEdgeStandsUprightInANarrowColumn)
 void DragBarTo(wxToolBar* bar, const wxPoint& to)
 {
     const wxRect barRect = bar->GetScreenRect();
-    const wxPoint gripper = bar->HasFlag(wxTB_VERTICAL) ? wxPoint(barRect.x + barRect.width / 2, barRect.y - 4)
+    const wxPoint gripper = bar->HasFlag(wxTB_VERTICAL) ? wxPoint(barRect.x - 4, barRect.y + 10)
                                                         : wxPoint(barRect.x - 4, barRect.y + barRect.height / 2);
     wxUIActionSimulator sim;
     sim.MouseMove(gripper);
@@ -165,10 +165,19 @@ TEST_F(MainFrameTest, ABarDroppedLowAtTheSideKeepsEveryToolAndFloatsAsLargeAsIts
     ASSERT_TRUE(
         WaitUntil([&] { return m_frame->GetSize() == wxSize(800, 600) && m_frame->GetScreenPosition().x >= 100; }, 5s));
     guitest::WaitForFrame(m_frame->GetHandle());
-    DragBarTo(m_frame->GetStandardToolBar(), m_frame->ClientToScreen(wxPoint(-12, m_frame->GetClientSize().y * 4 / 5)));
+    // To the left edge along its row, then down its dock.
+    const wxRect across = m_frame->GetStandardToolBar()->GetScreenRect();
+    DragBarTo(m_frame->GetStandardToolBar(),
+              wxPoint(m_frame->ClientToScreen(wxPoint(-12, 0)).x, across.y + across.height / 2));
     wxAuiPaneInfo* pane = &m_frame->GetAuiManager().GetPane("Standard");
     ASSERT_TRUE(WaitUntil([&] { return pane->dock_direction == wxAUI_DOCK_LEFT && !pane->IsFloating(); }, 5s))
         << "docked at " << pane->dock_direction << (pane->IsFloating() ? ", floating" : "");
+    ASSERT_TRUE(StandsUpright(m_frame->GetStandardToolBar()));
+    const wxRect upright = m_frame->GetStandardToolBar()->GetScreenRect();
+    DragBarTo(m_frame->GetStandardToolBar(),
+              wxPoint(upright.x - 4, m_frame->ClientToScreen(wxPoint(0, m_frame->GetClientSize().y * 4 / 5)).y));
+    ASSERT_TRUE(WaitUntil([&] { return pane->dock_direction == wxAUI_DOCK_LEFT && !pane->IsFloating(); }, 5s))
+        << "moved down its dock: docked at " << pane->dock_direction << (pane->IsFloating() ? ", floating" : "");
     auto aboutInWindow = [&] {
         return WaitUntil(
             [&] {
