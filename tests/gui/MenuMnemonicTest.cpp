@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
+#include <wx/utils.h>
 
 #include <cctype>
 #include <map>
@@ -105,7 +106,9 @@ TEST_P(MenuMnemonicTest, TheCommandsCallASiteAsTheSiteListDoes)
     const std::map<std::string, std::string> wordFor = {
         {"en", "site"}, {"de", "website"}, {"fr", "site"}, {"es", "sitio"}, {"it", "sit"}};
     const std::string word = wordFor.at(GetParam());
-    auto holdsWord = [&](const wxString& text) { return text.Lower().utf8_string().find(word) != std::string::npos; };
+    auto holdsWord = [&](const wxString& text) {
+        return wxStripMenuCodes(text).Lower().utf8_string().find(word) != std::string::npos;
+    };
     ASSERT_TRUE(holdsWord(wxGetTranslation("eBay Site"))) << wxGetTranslation("eBay Site");
     const auto* compare = vendrake::commands::Find(ID_VIEW_COMPARE);
     ASSERT_NE(compare, nullptr);
