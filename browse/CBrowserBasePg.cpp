@@ -55,6 +55,8 @@ bool CBrowserBasePg::Create(wxWindow* parent, std::shared_ptr<CWebProcessGroup> 
     m_pDescription = new wxStaticText(this, IDC_DESCRIPTION, wxEmptyString, ConvertDialogToPixels(kDescriptionPos),
                                       ConvertDialogToPixels(kDescriptionSize),
                                       wxST_NO_AUTORESIZE | wxALIGN_LEFT | wxST_ELLIPSIZE_END);
+    // As written: an address's "&" is no mnemonic.
+    m_pDescription->SetLabelText(m_strDescription);
     m_pDescription->SetForegroundColour(kDescriptionColour);
     // As written: an "&" in a search of one's own is text, not a mnemonic.
     m_pDescription->SetLabelText(m_strDescription);
@@ -174,9 +176,9 @@ void CBrowserBasePg::LayOutBrowser()
         const wxRect designed(ConvertDialogToPixels(kDescriptionPos), ConvertDialogToPixels(kDescriptionSize));
         const int room = std::max(0, client.x - 2 * designed.x);
         m_pDescription->SetSize(designed.x, designed.y, room, designed.height);
-        const bool cut = m_pDescription->GetTextExtent(m_pDescription->GetLabel()).x > room;
+        const bool cut = m_pDescription->GetTextExtent(m_strDescription).x > room;
         if (cut)
-            m_pDescription->SetToolTip(m_pDescription->GetLabel());
+            m_pDescription->SetToolTip(m_strDescription);
         else if (m_pDescription->GetToolTip())
             m_pDescription->UnsetToolTip();
     }

@@ -2,6 +2,7 @@
 
 #include "SiteChoice.h"
 #include "SiteTable.h"
+#include "FormatText.h"
 #include "TextUtil.h"
 #include "Translatable.h"
 
@@ -142,7 +143,7 @@ CommandLine FailWithSites(const std::string& problem)
 
 } // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args)
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const Translator& tr)
 {
     CommandLine line;
     std::vector<std::string> positional;
@@ -257,17 +258,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             break;
         }
         case Switch::Compare: {
+            // One line, which names only the sites that can be compared.
             if (equals == std::string_view::npos && i + 1 == args.size()) {
-                return FailWithSites("vendrake: option '" + arg +
-                                     "' needs sites joined by commas, such as UK,DE,FR; give their codes or "
-                                     "domains:");
+                return Fail(FormatText(tr.text(N_("vendrake: option '%s' needs %zu to %zu sites joined by commas, "
+                                                  "such as UK,DE,FR; the sites (codes or domains): %s")),
+                                       arg.c_str(), kMinCompareSites, kMaxCompareSites, CompareSiteCodes().c_str()));
             }
             const std::string_view list =
                 equals == std::string_view::npos ? std::string_view(args[++i]) : name.substr(equals + 1);
-            CompareSiteList sites = ParseCompareSites(list);
+            CompareSiteList sites = ParseCompareSites(list, tr);
             if (!sites.error.empty()) {
-                return FailWithSites("vendrake: option '--compare': " + sites.error +
-                                     "; give these codes or domains, joined by commas:");
+                return Fail(FormatText(tr.text(N_("vendrake: option '--compare': %s; the sites (codes or domains): %s")),
+                                       sites.error.c_str(), CompareSiteCodes().c_str()));
             }
             line.compareSites = std::move(sites.sites);
             break;

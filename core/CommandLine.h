@@ -50,8 +50,9 @@ struct CommandLine {
     std::vector<std::string> toolkitArgs; // options the GUI toolkit takes itself
 };
 
-// Parses the arguments after the program name.
-CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// Parses the arguments after the program name. The errors of --compare are said through
+// `tr`; the others in English.
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const Translator& tr = {});
 
 // The sites, one a line: code, country and domain; for a command line that names none.
 std::string SiteList();

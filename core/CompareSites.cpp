@@ -3,6 +3,7 @@
 #include "AddressSets.h"
 #include "SiteChoice.h"
 #include "SiteTable.h"
+#include "FormatText.h"
 #include "TextUtil.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ CompareSiteList Refuse(std::string error)
 
 } // namespace
 
-CompareSiteList ParseCompareSites(std::string_view list)
+CompareSiteList ParseCompareSites(std::string_view list, const Translator& tr)
 {
     CompareSiteList result;
     // Shown on a terminal: its controls escaped.
@@ -37,25 +38,37 @@ CompareSiteList ParseCompareSites(std::string_view list)
         const std::size_t comma = list.find(',', start);
         const std::string_view name = TrimAsciiSpaces(list.substr(start, comma - start));
         if (name.empty())
-            return Refuse("the site list '" + shown + "' has an empty name");
+            return Refuse(FormatText(tr.text(N_("the site list '%s' has an empty name")), shown.c_str()));
         const std::string named = EscapeControls(Abbreviate(name, 40));
         const auto site = FindSite(name);
         if (!site)
-            return Refuse("unknown site '" + named + "'");
+            return Refuse(FormatText(tr.text(N_("unknown site '%s'")), named.c_str()));
         if (!SiteOperates(g_sites[*site].pszDomain))
-            return Refuse("eBay no longer runs the site '" + named + "' (" + g_sites[*site].pszDomain + ")");
+            return Refuse(FormatText(tr.text(N_("eBay no longer runs the site '%s' (%s)")), named.c_str(),
+                                     g_sites[*site].pszDomain));
         if (std::find(result.sites.begin(), result.sites.end(), *site) != result.sites.end())
-            return Refuse("the site '" + named + "' is named twice");
+            return Refuse(FormatText(tr.text(N_("the site '%s' is named twice")), named.c_str()));
         result.sites.push_back(*site);
         if (comma == std::string_view::npos)
             break;
         start = comma + 1;
     }
-    if (result.sites.size() < kMinCompareSites || result.sites.size() > kMaxCompareSites)
-        return Refuse("the site list '" + shown + "' names " + std::to_string(result.sites.size()) +
-                      " sites; compare " + std::to_string(kMinCompareSites) + " to " +
-                      std::to_string(kMaxCompareSites));
+    const std::size_t count = result.sites.size();
+    if (count < kMinCompareSites || count > kMaxCompareSites)
+        return Refuse(FormatText(tr.plural(NP_("the site list '%s' names %zu site; compare %zu to %zu",
+                                               "the site list '%s' names %zu sites; compare %zu to %zu"),
+                                           count),
+                                 shown.c_str(), count, kMinCompareSites, kMaxCompareSites));
     return result;
+}
+
+std::string CompareSiteCodes()
+{
+    std::string codes;
+    for (const SiteInfo& site : g_sites)
+        if (SiteOperates(site.pszDomain))
+            codes.append(codes.empty() ? "" : ", ").append(site.pszSiteCode);
+    return codes;
 }
 
 std::string FormatCompareSites(const std::vector<std::size_t>& sites)

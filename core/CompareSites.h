@@ -27,8 +27,12 @@ struct CompareSiteList {
 
 // Sites named by code or domain (as --site takes them), any case of ASCII letters, joined
 // by commas, with spaces around a name allowed. Sound when it names kMinCompareSites to
-// kMaxCompareSites distinct sites that eBay still runs.
-CompareSiteList ParseCompareSites(std::string_view list);
+// kMaxCompareSites distinct sites that eBay still runs; else the error says why, through
+// `tr`.
+CompareSiteList ParseCompareSites(std::string_view list, const Translator& tr = {});
+
+// The codes of the sites that can be compared, in the site table's order: "US, AU, ...".
+std::string CompareSiteCodes();
 
 // The codes of `sites`, joined by commas: what ParseCompareSites reads back.
 std::string FormatCompareSites(const std::vector<std::size_t>& sites);

@@ -8,6 +8,9 @@
 #ifndef N_
 #define N_(text) (text)
 #endif
+// Marks a text that takes a count, in its English singular and plural, for translation;
+// it stands for both arguments of a TranslatePlural.
+#define NP_(singular, plural) singular, plural
 
 namespace vendrake {
 
@@ -17,5 +20,18 @@ inline std::string Untranslated(const char* text)
 {
     return text;
 }
+
+// The translation of the form for `count` of a text that takes a count (gettext's ngettext).
+using TranslatePlural = std::string (*)(const char* singular, const char* plural, unsigned long count);
+inline std::string UntranslatedPlural(const char* singular, const char* plural, unsigned long count)
+{
+    return count == 1 ? singular : plural;
+}
+
+// Both, for what says texts of either kind.
+struct Translator {
+    Translate text = Untranslated;
+    TranslatePlural plural = UntranslatedPlural;
+};
 
 } // namespace vendrake

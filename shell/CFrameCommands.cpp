@@ -108,6 +108,9 @@ void CFrameCommands::Bind()
             m_frame.Bind(
                 wxEVT_UPDATE_UI, [this, state](wxUpdateUIEvent& event) { (this->*state)(event); }, command.id);
     }
+    // While sites are compared a search goes to them, whatever site the list shows.
+    m_frame.Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!m_tabs.Comparing()); }, IDC_SITE);
 }
 
 void CFrameCommands::FileNew(const wxCommandEvent&)

@@ -46,8 +46,67 @@ int CKeywordOffer::OnCursorOnMatch(GtkEntryCompletion*, GtkTreeModel* model, Gtk
     return FALSE; // the toolkit puts the keywords in the box
 }
 
+bool CKeywordOffer::ListShown() const
+{
+    bool shown = false;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        shown = shown ||
+            (gtk_window_get_attached_to(GTK_WINDOW(w->data)) == m_pBox->GetHandle() &&
+             gtk_widget_get_mapped(GTK_WIDGET(w->data)));
+    g_list_free(windows);
+    return shown;
+}
+
+wxArrayString CKeywordOffer::Offered() const
+{
+    wxArrayString keywords;
+    GtkEntryCompletion* completion = gtk_entry_get_completion(GTK_ENTRY(m_pBox->GetHandle()));
+    GtkTreeModel* model = completion ? gtk_entry_completion_get_model(completion) : nullptr;
+    GtkTreeIter row;
+    for (bool more = model && gtk_tree_model_get_iter_first(model, &row); more;
+         more = gtk_tree_model_iter_next(model, &row)) {
+        gchar* text = nullptr;
+        gtk_tree_model_get(model, &row, 0, &text, -1);
+        keywords.push_back(wxString::FromUTF8(text ? text : ""));
+        g_free(text);
+    }
+    return keywords;
+}
+
+// Enter searches at once unless the person moved into the list: left to the toolkit, it
+// presses the default button, whose press the list cancels when it comes up a moment
+// later. While the list shows it holds the keyboard, and keys reach the box through it,
+// never the window: Ctrl and Alt keys close it and go where they would have without it.
+bool CKeywordOffer::TakeFromList(const wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    const bool enter = (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && m_strChosen.empty();
+    const bool command = (event.ControlDown() || event.AltDown()) && key != WXK_CONTROL && key != WXK_ALT;
+    if (!enter && !(command && ListShown()))
+        return false;
+    GdkEvent* pressed = gtk_get_current_event();
+    if (!pressed || pressed->type != GDK_KEY_PRESS) {
+        if (pressed)
+            gdk_event_free(pressed);
+        return false;
+    }
+    // A new completion in place of the old one closes the list, or drops the one it was
+    // about to show, and lets the keyboard go.
+    Offer(Offered());
+    GtkWidget* entry = m_pBox->GetHandle();
+    if (enter)
+        g_signal_emit_by_name(entry, "activate");
+    else
+        gtk_widget_event(gtk_widget_get_toplevel(entry), pressed);
+    gdk_event_free(pressed);
+    return true;
+}
+
 void CKeywordOffer::OnKeyDown(wxKeyEvent& event)
 {
+    if (TakeFromList(event))
+        return;
     event.Skip();
     switch (event.GetKeyCode()) {
     case WXK_UP:
@@ -74,16 +133,9 @@ void CKeywordOffer::OnKeyDown(wxKeyEvent& event)
     event.Skip(false);
     const std::string forgotten = m_strChosen;
     m_strChosen.clear();
-    wxArrayString kept;
-    GtkTreeModel* model = gtk_entry_completion_get_model(completion);
-    GtkTreeIter row;
-    for (bool more = gtk_tree_model_get_iter_first(model, &row); more; more = gtk_tree_model_iter_next(model, &row)) {
-        gchar* text = nullptr;
-        gtk_tree_model_get(model, &row, 0, &text, -1);
-        if (text && forgotten != text)
-            kept.push_back(wxString::FromUTF8(text));
-        g_free(text);
-    }
+    wxArrayString kept = Offered();
+    if (const int row = kept.Index(wxString::FromUTF8(forgotten)); row != wxNOT_FOUND)
+        kept.RemoveAt(size_t(row));
     // A list of its own for what is left: the toolkit's list keeps its cursor where the
     // forgotten row was, and Down would then move off the list.
     Offer(kept);

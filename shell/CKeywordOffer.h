@@ -26,6 +26,12 @@ public:
 
 private:
     void OnKeyDown(wxKeyEvent& event);
+    // Whether the list of keywords is on the screen.
+    bool ListShown() const;
+    // The keywords the box offers now.
+    wxArrayString Offered() const;
+    // Takes a key the list would keep from the box or the window; true when it did.
+    bool TakeFromList(const wxKeyEvent& event);
     static int OnCursorOnMatch(GtkEntryCompletion*, GtkTreeModel* model, GtkTreeIter* row, CKeywordOffer* self);
 
     wxTextCtrl* m_pBox;

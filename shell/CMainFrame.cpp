@@ -14,6 +14,7 @@
 #include "CStandardBar.h"
 #include "CStatusBar.h"
 #include "CTabCommands.h"
+#include "CToolBarPlacement.h"
 #include "CVendrakeView.h"
 #include "CWatcher.h"
 #include "Commands.h"
@@ -204,12 +205,6 @@ void CMainFrame::CreateToolBar()
         const wxToolBarToolBase* tool = m_wndToolBar->FindById(event.GetSelection());
         m_statusBar->ShowPrompt(tool ? tool->GetLongHelp() : wxGetTranslation(CStatusBar::kIdleMessage));
     });
-    // Docked at a side, the bar stands upright; wxAUI says where a pane went only by
-    // giving it a new size.
-    m_wndToolBar->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        event.Skip();
-        CallAfter(&CMainFrame::FitToolBarToDock);
-    });
     m_mgr.AddPane(m_wndToolBar,
                   wxAuiPaneInfo()
                       .Name(CWorkspace::kToolBarPane)
@@ -222,16 +217,7 @@ void CMainFrame::CreateToolBar()
                       .TopDockable()
                       .BottomDockable()
                       .Floatable());
-}
-
-void CMainFrame::FitToolBarToDock()
-{
-    wxAuiPaneInfo& pane = m_mgr.GetPane(CWorkspace::kToolBarPane);
-    const bool side = pane.dock_direction == wxAUI_DOCK_LEFT || pane.dock_direction == wxAUI_DOCK_RIGHT;
-    if (!m_wndToolBar->SetVertical(!pane.IsFloating() && side))
-        return;
-    pane.BestSize(m_wndToolBar->GetBestSize());
-    m_mgr.Update();
+    m_toolBarPlacement = std::make_unique<CToolBarPlacement>(*this, m_mgr, *m_wndToolBar, CWorkspace::kToolBarPane);
 }
 
 wxStatusBar* CMainFrame::OnCreateStatusBar(int, long style, wxWindowID id, const wxString& name)
@@ -282,6 +268,10 @@ void CMainFrame::BindCommands()
             m_workspace.RaiseFloatingPanes();
     });
     Bind(EVT_VENDRAKE_STATUS, &CStatusBar::OnPageStatus, m_statusBar);
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        event.Skip();
+        m_statusBar->ForgetLink();
+    });
     Bind(EVT_VENDRAKE_ZOOM, &CStatusBar::OnZoom, m_statusBar);
 }
 
@@ -333,8 +323,11 @@ void CMainFrame::FollowCommandLine(const vendrake::CommandLine& line)
         m_pView->GetSheet()->SetAddressSet(*line.addresses, !line.keywords);
     if (line.site)
         m_pView->SelectSite(*line.site);
+    // A site asks for its services; a comparison is asked for by its sites.
     if (line.compareSites)
         m_tabs->Compare(*line.compareSites, !line.keywords);
+    else if (line.site && m_tabs->Comparing())
+        m_tabs->ShowServices(!line.keywords);
     if (line.watch && line.site && line.keywords)
         if (const auto search = vendrake::MakeWatchedSearch(*line.site, *line.keywords))
             m_watcher->Watch(*search);

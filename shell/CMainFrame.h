@@ -24,6 +24,7 @@ class CKeyRepeat;
 class CKeyRouter;
 class CStandardBar;
 class CTabCommands;
+class CToolBarPlacement;
 class CStatusBar;
 class CVendrakeDoc;
 class CVendrakeView;
@@ -85,7 +86,6 @@ private:
     void CreateToolBar();
     void CreateStatusBarPanes();
     void BindCommands();
-    void FitToolBarToDock();
 
     void OnClose(wxCloseEvent& event);
 
@@ -96,6 +96,7 @@ private:
     CVendrakeView* m_pView = nullptr;
     CStatusBar* m_statusBar = nullptr; // made by the frame, which owns it
     std::unique_ptr<CKeyRepeat> m_repeats; // before m_keys, which it filters
+    std::unique_ptr<CToolBarPlacement> m_toolBarPlacement;
     std::unique_ptr<CKeyRouter> m_keys;
     std::unique_ptr<CEditCommands> m_edit;
     std::unique_ptr<CTabCommands> m_tabs;

@@ -57,17 +57,20 @@ void CStatusBar::OnPageStatus(wxCommandEvent& event)
         ShowNotice(event.GetString());
         return;
     }
-    if (event.GetString().empty()) {
-        // Only what the link put there: the engine says the pointer left the page
-        // late, when it may already be on a tool whose prompt is showing.
-        if (!m_shownLink.empty() && GetStatusText(PaneMessage) == m_shownLink)
-            SetStatusText(wxGetTranslation(kIdleMessage), PaneMessage);
-        m_shownLink.clear();
-        return;
-    }
+    if (event.GetString().empty())
+        return ForgetLink();
     m_noticeTimer.Stop();
     m_shownLink = event.GetString();
     SetStatusText(m_shownLink, PaneMessage);
+}
+
+void CStatusBar::ForgetLink()
+{
+    // Only what the link put there: the engine says the pointer left the page late,
+    // when it may already be on a tool whose prompt is showing.
+    if (!m_shownLink.empty() && GetStatusText(PaneMessage) == m_shownLink)
+        SetStatusText(wxGetTranslation(kIdleMessage), PaneMessage);
+    m_shownLink.clear();
 }
 
 // The fields that say something, in order: the message, then the lock keys that are on.

@@ -30,6 +30,9 @@ public:
     // What a page has to say (EVT_VENDRAKE_STATUS): the address of a hovered link, "" once
     // the pointer left it, or a notice.
     void OnPageStatus(wxCommandEvent& event);
+    // Gives the pane back when it shows a link: its page went behind another, and the
+    // engine never says that the pointer left a page it no longer shows.
+    void ForgetLink();
     // The pages' zoom (EVT_VENDRAKE_ZOOM), in its pane while it is not 100%.
     void OnZoom(wxCommandEvent& event);
 

@@ -48,9 +48,9 @@ void CTabCommands::Compare(const std::vector<std::size_t>& sites, bool searchAga
     m_sheet.SetTabs(tabs, searchAgain);
 }
 
-void CTabCommands::ShowServices()
+void CTabCommands::ShowServices(bool searchAgain)
 {
-    m_sheet.SetTabs(m_services);
+    m_sheet.SetTabs(m_services, searchAgain);
 }
 
 void CTabCommands::ChooseTabs()

@@ -26,8 +26,9 @@ public:
     // Shows one tab per site of `sites` (a list ParseCompareSites accepts) and remembers
     // them; the last search is searched there again unless another is to follow.
     void Compare(const std::vector<std::size_t>& sites, bool searchAgain = true);
-    // Back to the services and searches of one's own.
-    void ShowServices();
+    // Back to the services and searches of one's own; the last search is searched there
+    // again unless another is to follow.
+    void ShowServices(bool searchAgain = true);
     bool Comparing() const;
 
     // View, Tabs...: the dialog, and its choice shown and kept.

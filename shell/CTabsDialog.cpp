@@ -6,6 +6,7 @@
 
 #include <wx/button.h>
 #include <wx/checklst.h>
+#include <wx/display.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -18,6 +19,16 @@ namespace {
 wxString SearchRow(const vendrake::TemplateSearch& search)
 {
     return wxString::FromUTF8(search.title) + " \u2014 " + wxString::FromUTF8(search.address);
+}
+
+// How many rows of each list show before it scrolls.
+constexpr int kServiceRowsShown = 5;
+constexpr int kSearchRowsShown = 3;
+
+// The height of a list's row: its text with the toolkit's padding round it.
+int RowHeight(const wxWindow& list)
+{
+    return list.GetCharHeight() + list.FromDIP(12);
 }
 
 // A label whose mnemonic goes to `control`, which it names for screen readers too.
@@ -83,22 +94,33 @@ CTabsDialog::CTabsDialog(wxWindow* parent, const SheetTabs& tabs)
     auto* searches = new wxBoxSizer(wxHORIZONTAL);
     searches->Add(m_pSearches, 1, wxEXPAND | wxRIGHT, gap);
     searches->Add(m_pRemove);
-    auto* fields = new wxFlexGridSizer(2, gap, gap);
-    fields->AddGrowableCol(1);
-    fields->Add(titleLabel, 0, wxALIGN_CENTER_VERTICAL);
-    fields->Add(m_pTitle, 1, wxEXPAND);
-    fields->Add(addressLabel, 0, wxALIGN_CENTER_VERTICAL);
-    fields->Add(m_pAddress, 1, wxEXPAND);
+    // The address's long label stands above its field, not beside it.
+    auto* title = new wxBoxSizer(wxHORIZONTAL);
+    title->Add(titleLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    title->Add(m_pTitle, 1);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(servicesLabel, 0, wxLEFT | wxRIGHT | wxTOP, 2 * gap);
     column->Add(services, 1, wxEXPAND | wxALL, 2 * gap);
     column->Add(searchesLabel, 0, wxLEFT | wxRIGHT, 2 * gap);
     column->Add(searches, 1, wxEXPAND | wxALL, 2 * gap);
-    column->Add(fields, 0, wxEXPAND | wxLEFT | wxRIGHT, 2 * gap);
+    column->Add(title, 0, wxEXPAND | wxLEFT | wxRIGHT, 2 * gap);
+    column->Add(addressLabel, 0, wxLEFT | wxRIGHT | wxTOP, 2 * gap);
+    column->Add(m_pAddress, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 2 * gap);
     column->Add(add, 0, wxALIGN_RIGHT | wxALL, 2 * gap);
     column->Add(m_pProblem, 0, wxEXPAND | wxLEFT | wxRIGHT, 2 * gap);
     column->Add(buttons, 0, wxEXPAND | wxALL, 2 * gap);
+    // The lists show a few rows and scroll, so that the dialog fits a small screen; a
+    // larger dialog gives them its room.
+    m_pServices->SetInitialSize(wxSize(-1, kServiceRowsShown * RowHeight(*m_pServices)));
+    m_pSearches->SetInitialSize(wxSize(-1, kSearchRowsShown * RowHeight(*m_pSearches)));
     SetSizerAndFit(column);
+    // Never larger than the screen, large fonts or not: the lists give up their room.
+    const wxRect screen = wxDisplay(this).GetClientArea();
+    const wxSize fitted = GetSize();
+    if (fitted.x > screen.width || fitted.y > screen.height) {
+        SetMinSize(wxDefaultSize);
+        SetSize(std::min(fitted.x, screen.width), std::min(fitted.y, screen.height));
+    }
 
     m_pServices->Bind(wxEVT_CHECKLISTBOX, [this](wxCommandEvent& event) { OnChecked(event.GetInt()); });
     m_pUp->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move(-1); });

@@ -78,14 +78,21 @@ void Merge(vendrake::CommandLine& earlier, const vendrake::CommandLine& later)
 {
     if (!later.path.empty())
         earlier.path = later.path;
-    if (later.site)
+    // A site and a comparison ask for different tabs: the later one is meant.
+    if (later.site) {
         earlier.site = later.site;
+        if (!later.compareSites)
+            earlier.compareSites.reset();
+    }
     if (later.keywords)
         earlier.keywords = later.keywords;
     if (later.addresses)
         earlier.addresses = later.addresses;
-    if (later.compareSites)
+    if (later.compareSites) {
         earlier.compareSites = later.compareSites;
+        if (!later.site)
+            earlier.site.reset();
+    }
     earlier.newSearch = earlier.newSearch || later.newSearch;
     // A watch is for the search it came with.
     earlier.watch = later.watch || (earlier.watch && !later.site && !later.keywords);
@@ -305,9 +312,17 @@ int VendrakeMain(int argc, char** argv)
     case CommandLine::Action::Version:
         std::printf("%s\n", kVersionText);
         return 0;
-    case CommandLine::Action::Error:
-        std::fprintf(stderr, "%s\n", commandLine.error.c_str());
+    case CommandLine::Action::Error: {
+        // Read again in the person's language, which is set only now: the locale stays
+        // C for everything that runs before the toolkit.
+        UseCatalogueWithoutToolkit();
+        const Translator tr{[](const char* text) { return std::string(dgettext(kTextDomain, text)); },
+                            [](const char* singular, const char* plural, unsigned long count) {
+                                return std::string(dngettext(kTextDomain, singular, plural, count));
+                            }};
+        std::fprintf(stderr, "%s\n", ParseCommandLine(args, tr).error.c_str());
         return 2;
+    }
     case CommandLine::Action::Register:
         return 0;
     case CommandLine::Action::Unregister:

@@ -230,6 +230,32 @@ class SiteTest(CliTestCase):
                 self.assertEqual(result.stderr, expected)
 
 
+class CompareTest(CliTestCase):
+    LIVE_CODES = [code for code in SiteTest.CODES if code != "IN"]
+    GERMAN = {"LANG": "de_DE.UTF-8", "LC_ALL": None, "LANGUAGE": "de"}
+    FRENCH = {"LANG": "de_DE.UTF-8", "LC_ALL": None, "LANGUAGE": "fr"}
+    TEN = "US,AU,AT,BENL,CA,FR,DE,IT,UK,IE"
+
+    def test_a_list_that_cannot_be_compared_gets_one_line_that_offers_only_live_sites(self):
+        cases = [
+            (["--compare", "UK,IN", "lamp"], None, "eBay no longer runs the site 'IN' (ebay.in)"),
+            (["--compare", "UK"], None, "the site list 'UK' names 1 site; compare 2 to 9"),
+            (["--compare=" + self.TEN], None, "names 10 sites; compare 2 to 9"),
+            (["lamp", "--compare"], None, "option '--compare' needs 2 to 9 sites"),
+            (["--compare", "UK"], self.GERMAN, "nennt 1 Website;"),
+            (["--compare", self.TEN], self.GERMAN, "nennt 10 Websites;"),
+            (["--compare", "UK"], self.FRENCH, "nomme 1 site\u00a0;"),
+            (["--compare", self.TEN], self.FRENCH, "nomme 10 sites\u00a0;"),
+        ]
+        for args, env, said in cases:
+            with self.subTest(args=args, env=env):
+                result = self.sandbox().run(*args, env_changes=env)
+                self.assertUsageError(result)
+                self.assertIn(said, result.stderr)
+                offered = result.stderr.strip().rsplit(": ", 1)[1].split(", ")
+                self.assertEqual(offered, self.LIVE_CODES, result.stderr)
+
+
 class NoDisplayTest(CliTestCase):
     def plain_start_error(self):
         return self.sandbox().run().stderr

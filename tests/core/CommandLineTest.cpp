@@ -369,9 +369,12 @@ INSTANTIATE_TEST_SUITE_P(Watch, ParseCommandLineTest, ::testing::ValuesIn(kWatch
 INSTANTIATE_TEST_SUITE_P(Addresses, ParseCommandLineTest, ::testing::ValuesIn(kAddressCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+constexpr const char* kLiveCodes = "US, AU, AT, BENL, BEFR, CA, FR, DE, IT, IE, NL, SG, ES, CH, UK";
+
 std::string BadCompare(const std::string& problem)
 {
-    return "vendrake: option '--compare': " + problem + "; give these codes or domains, joined by commas:\n" + Sites();
+    // One line, which offers only the sites that can be compared.
+    return "vendrake: option '--compare': " + problem + "; the sites (codes or domains): " + kLiveCodes;
 }
 
 const ParseCase kCompareCases[] = {
@@ -393,7 +396,7 @@ const ParseCase kCompareCases[] = {
     {.name = "OneSiteIsRefused",
      .args = {"--compare", "UK", "lamp"},
      .action = Action::Error,
-     .error = BadCompare("the site list 'UK' names 1 sites; compare 2 to 9")},
+     .error = BadCompare("the site list 'UK' names 1 site; compare 2 to 9")},
     {.name = "IndiaIsRefused",
      .args = {"--compare=UK,IN"},
      .action = Action::Error,
@@ -405,9 +408,9 @@ const ParseCase kCompareCases[] = {
     {.name = "ListMissing",
      .args = {"--compare"},
      .action = Action::Error,
-     .error = "vendrake: option '--compare' needs sites joined by commas, such as UK,DE,FR; give their codes or "
-              "domains:\n" +
-         Sites()},
+     .error = std::string("vendrake: option '--compare' needs 2 to 9 sites joined by commas, such as UK,DE,FR; the "
+                          "sites (codes or domains): ") +
+         kLiveCodes},
 };
 INSTANTIATE_TEST_SUITE_P(Compare, ParseCommandLineTest, ::testing::ValuesIn(kCompareCases),
                          [](const auto& info) { return std::string(info.param.name); });

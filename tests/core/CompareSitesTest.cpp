@@ -43,7 +43,7 @@ const ListCase kListCases[] = {
     {"AnyCaseAndDomains", "uk,Ebay.De,befr.ebay.be", {kUk, kGermany, kBefr}, ""},
     {"SpacesAroundNames", " US , CA ", {kUs, kCa}, ""},
     {"NineSites", "US,AU,AT,BENL,CA,FR,DE,IT,UK", {kUs, kAu, kAt, kBenl, kCa, kFrance, kGermany, kItaly, kUk}, ""},
-    {"OneSite", "UK", {}, "the site list 'UK' names 1 sites; compare 2 to 9"},
+    {"OneSite", "UK", {}, "the site list 'UK' names 1 site; compare 2 to 9"},
     {"TenSites",
      "US,AU,AT,BENL,CA,FR,DE,IT,UK,IE",
      {},

@@ -12,6 +12,7 @@
 #include "Ids.h"
 
 #include <wx/checklst.h>
+#include <wx/choice.h>
 #include <wx/menu.h>
 
 #include <gtest/gtest.h>
@@ -150,6 +151,9 @@ TEST_F(CompareSitesTest, OneClickGoesBackToTheNineServicesAndTheTicksAreRemember
 {
     ASSERT_NO_FATAL_FAILURE(TickSites({AT, IT}));
     ASSERT_EQ(Sheet()->GetPageCount(), 2u);
+    // A search goes to the ticked sites, whatever the site list shows: it cannot be used.
+    wxChoice* siteList = View()->GetSiteList();
+    EXPECT_TRUE(WaitUntil([&] { return !siteList->IsEnabled(); }, 5s)) << "the site list is enabled";
     ASSERT_NO_FATAL_FAILURE(TypeAndSearch("vase"));
     ASSERT_TRUE(AllLoaded({"https://www.ebay.at/sch/i.html?_nkw=vase&_sop=15&LH_PrefLoc=1",
                            "https://www.ebay.it/sch/i.html?_nkw=vase&_sop=15&LH_PrefLoc=1"}));
@@ -162,6 +166,7 @@ TEST_F(CompareSitesTest, OneClickGoesBackToTheNineServicesAndTheTicksAreRemember
     ASSERT_TRUE(AllLoaded(services));
     EXPECT_FALSE(Checked(ID_VIEW_COMPARE));
     EXPECT_EQ(SearchRequests(), std::multiset<std::string>(services.begin(), services.end()));
+    EXPECT_TRUE(WaitUntil([&] { return siteList->IsEnabled(); }, 5s)) << "the site list is disabled";
 
     // The dialog comes up with the sites ticked last time; OK compares them again.
     auto list = [] {

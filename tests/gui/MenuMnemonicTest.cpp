@@ -2,16 +2,19 @@
 // bar, no two items share their mnemonic, or Alt+letter would reach only one of them.
 
 #include "Commands.h"
+#include "Ids.h"
 #include "ProgramInfo.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
+#include <wx/utils.h>
 
 #include <cctype>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +73,47 @@ TEST_P(MenuMnemonicTest, NoTwoItemsOfAMenuShareTheirMnemonic)
             }
         }
     }
+}
+
+// What the menus and the toolbar say: the texts of the items, their prompts and tooltips.
+std::vector<std::string> CommandTexts()
+{
+    std::vector<std::string> texts;
+    for (const auto& menu : vendrake::commands::MenuBar())
+        texts.push_back(wxGetTranslation(menu.title).utf8_string());
+    for (const auto& command : vendrake::commands::All())
+        for (const char* text : {command.menuText, command.prompt, command.tooltip})
+            if (text)
+                texts.push_back(wxGetTranslation(text).utf8_string());
+    return texts;
+}
+
+TEST_P(MenuMnemonicTest, TheMenusWriteTheApostropheOneWay)
+{
+    std::string straight, curly;
+    for (const std::string& text : CommandTexts()) {
+        if (text.find('\'') != std::string::npos)
+            straight = text;
+        if (text.find("\u2019") != std::string::npos)
+            curly = text;
+    }
+    EXPECT_TRUE(straight.empty() || curly.empty()) << straight << " and " << curly;
+}
+
+// The commands that name the sites call them as the site list's label does.
+TEST_P(MenuMnemonicTest, TheCommandsCallASiteAsTheSiteListDoes)
+{
+    const std::map<std::string, std::string> wordFor = {
+        {"en", "site"}, {"de", "website"}, {"fr", "site"}, {"es", "sitio"}, {"it", "sit"}};
+    const std::string word = wordFor.at(GetParam());
+    auto holdsWord = [&](const wxString& text) {
+        return wxStripMenuCodes(text).Lower().utf8_string().find(word) != std::string::npos;
+    };
+    ASSERT_TRUE(holdsWord(wxGetTranslation("eBay Site"))) << wxGetTranslation("eBay Site");
+    const auto* compare = vendrake::commands::Find(ID_VIEW_COMPARE);
+    ASSERT_NE(compare, nullptr);
+    for (const char* text : {compare->menuText, compare->prompt, compare->tooltip})
+        EXPECT_TRUE(holdsWord(wxGetTranslation(text))) << wxGetTranslation(text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MenuMnemonicTest, testing::Values("en", "de", "fr", "es", "it"));

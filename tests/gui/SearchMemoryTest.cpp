@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -224,6 +225,37 @@ TEST_F(SearchMemoryTest, DeleteInTheOfferedListForgetsTheKeywordsTheCursorIsOn)
     EXPECT_EQ(text.find("red"), std::string::npos) << text;
     Restart();
     EXPECT_EQ(Remembered(), Keywords{"blue lamp"});
+}
+
+// Typed by xdotool at `delay` ms a key, Enter at once after the last letter, while the
+// test's event loop runs.
+bool TypeWithEnter(const std::string& text, int delay)
+{
+    const std::string pace = std::to_string(delay);
+    const std::string typed = text + "\n";
+    const char* argv[] = {"xdotool", "type", "--delay", pace.c_str(), typed.c_str(), nullptr};
+    return g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                         nullptr);
+}
+
+// Enter searches what the box holds however fast it was typed, the earlier keywords
+// offered or not, and the list goes with it, leaving Alt+digit to the tabs.
+TEST_F(SearchMemoryTest, EnterSearchesWhatWasTypedAtAnyTypingSpeed)
+{
+    SearchTyped("red bicycle bell");
+    const std::pair<const char*, int> rounds[] = {{"red bi", 10}, {"red bic", 30}, {"red bicy", 100}};
+    for (const auto& [typed, delay] : rounds) {
+        wxUIActionSimulator().Char('l', wxMOD_CONTROL);
+        ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == View()->GetKeywordBox(); }, 3s));
+        ASSERT_TRUE(TypeWithEnter(typed, delay));
+        EXPECT_TRUE(WaitForPages(SearchUrls("ebay.com", typed)))
+            << typed << " at " << delay << " ms a key; the box holds " << View()->GetKeywordBox()->GetValue()
+            << ", offering " << Offered().size();
+        EXPECT_TRUE(WaitUntil([&] { return Offered().empty(); }, 5s)) << typed << ": the list stays";
+        wxUIActionSimulator().Char('2', wxMOD_ALT);
+        EXPECT_TRUE(WaitUntil([&] { return Sheet()->GetSelection() == 1; }, 5s)) << typed << ": Alt+2 is lost";
+        Sheet()->SetSelection(0);
+    }
 }
 
 TEST_F(SearchMemoryTest, ClearSearchHistoryAsksFirstAndThenForgetsTheKeywordsInTheFileToo)

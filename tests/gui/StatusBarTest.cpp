@@ -53,6 +53,20 @@ TEST_F(MainFrameTest, HoveringALinkShowsItsAddressInTheStatusBar)
         << m_frame->GetStatusBar()->GetStatusText(0);
     sim.MouseMove(browser->ClientToScreen(wxPoint(600, 400)));
     EXPECT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == "Ready"; }, 5s));
+
+    // On the link again, then another tab to the front with the keys: the hidden tab's
+    // link is gone from the status bar (it says Ready, or a link of the tab in front).
+    sim.MouseMove(link);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return m_frame->GetStatusBar()->GetStatusText(0).StartsWith("http://rover.ebay.com/next?from="); }, 5s));
+    sim.Char('5', wxMOD_ALT);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return Sheet()->GetSelection() == 4 &&
+                !m_frame->GetStatusBar()->GetStatusText(0).StartsWith("http://rover.ebay.com/next?from=");
+        },
+        5s))
+        << "tab " << Sheet()->GetSelection() + 1 << ", " << m_frame->GetStatusBar()->GetStatusText(0);
 }
 
 TEST_F(MainFrameTest, ANoticeGivesTheStatusBarBackToReady)

@@ -175,7 +175,12 @@ TEST_F(TabsDialogTest, HiddenServicesAreNotLoadedAndTheOrderAndTheFrontTabAreKep
 
 TEST_F(TabsDialogTest, TheLastShownServiceCannotBeHidden)
 {
-    std::vector<DialogSteps::Step> steps;
+    // On a 1024 x 768 screen all of it shows; the list scrolls to the rows it hides.
+    wxSize dialogSize;
+    std::vector<DialogSteps::Step> steps{{"the dialog's size", [&] {
+                                              dialogSize = guitest::ShownDialog<CTabsDialog>()->GetSize();
+                                              return true;
+                                          }}};
     for (int row = 0; row < 8; ++row)
         steps.push_back(guitest::ClickCheckBox<wxCheckListBox>(&Services, row, false));
     steps.push_back(guitest::ClickCheckBox<wxCheckListBox>(&Services, 8, false));
@@ -189,6 +194,8 @@ TEST_F(TabsDialogTest, TheLastShownServiceCannotBeHidden)
         steps.push_back(std::move(step));
     ASSERT_NO_FATAL_FAILURE(InTabsDialog(std::move(steps)));
     EXPECT_EQ(TabTitles(), std::vector<std::string>{"Price Trend"});
+    EXPECT_LE(dialogSize.x, 1024);
+    EXPECT_LE(dialogSize.y, 768 - 48) << "room for a desktop's panel";
 }
 
 TEST_F(TabsDialogTest, ASearchOfOnesOwnIsCheckedRequestedWithEncodedKeywordsAndKept)
@@ -234,6 +241,10 @@ TEST_F(TabsDialogTest, ASearchOfOnesOwnIsCheckedRequestedWithEncodedKeywordsAndK
 
     ASSERT_EQ(Sheet()->GetPageCount(), 10u);
     EXPECT_EQ(Sheet()->GetPageText(9).utf8_string(), "Sold");
+    // Its address as typed above the page, "&" and all.
+    wxWindow* description = Sheet()->GetResultPage(9)->FindWindow(CBrowserBasePg::IDC_DESCRIPTION);
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(std::string(gtk_label_get_text(GTK_LABEL(description->GetHandle()))), "Your own search: " + sold);
     FakeWeb::Get().Clear();
     ASSERT_NO_FATAL_FAILURE(TypeAndSearch("AT&T #2/?{domain} 100%"));
     const std::string expected = "https://www.ebay.com/sch/i.html?_nkw=AT%26T%20%232%2F%3F%7Bdomain%7D%20100%25"

@@ -139,6 +139,107 @@ TEST_F(MainFrameTest, ABarDraggedToTheLeftEdgeStandsUprightInANarrowColumn)
     m_frame->GetAuiManager().Update();
 }
 
+// Drags the bar by its gripper, the strip before its first tool, to `to` at a person's pace.
+void DragBarTo(wxToolBar* bar, const wxPoint& to)
+{
+    const wxRect barRect = bar->GetScreenRect();
+    const wxPoint gripper = bar->HasFlag(wxTB_VERTICAL) ? wxPoint(barRect.x - 4, barRect.y + 10)
+                                                        : wxPoint(barRect.x - 4, barRect.y + barRect.height / 2);
+    wxUIActionSimulator sim;
+    sim.MouseMove(gripper);
+    guitest::Pump(50ms);
+    sim.MouseDown();
+    for (int step = 1; step <= 10; ++step) {
+        sim.MouseMove(gripper + (to - gripper) * step / 10);
+        guitest::Pump(30ms);
+    }
+    sim.MouseUp();
+}
+
+// Dropped low in the left dock of a small window, the bar moves up as far as its last
+// tool needs, also after a restart; floated from there, its window is as large as its
+// tools, and a double-click on the window's caption docks it again.
+TEST_F(MainFrameTest, ABarDroppedLowAtTheSideKeepsEveryToolAndFloatsAsLargeAsItsTools)
+{
+    m_frame->SetSize(100, 50, 800, 600);
+    ASSERT_TRUE(
+        WaitUntil([&] { return m_frame->GetSize() == wxSize(800, 600) && m_frame->GetScreenPosition().x >= 100; }, 5s));
+    guitest::WaitForFrame(m_frame->GetHandle());
+    // To the left edge along its row, then down its dock.
+    const wxRect across = m_frame->GetStandardToolBar()->GetScreenRect();
+    DragBarTo(m_frame->GetStandardToolBar(),
+              wxPoint(m_frame->ClientToScreen(wxPoint(-12, 0)).x, across.y + across.height / 2));
+    wxAuiPaneInfo* pane = &m_frame->GetAuiManager().GetPane("Standard");
+    ASSERT_TRUE(WaitUntil([&] { return pane->dock_direction == wxAUI_DOCK_LEFT && !pane->IsFloating(); }, 5s))
+        << "docked at " << pane->dock_direction << (pane->IsFloating() ? ", floating" : "");
+    ASSERT_TRUE(StandsUpright(m_frame->GetStandardToolBar()));
+    const wxRect upright = m_frame->GetStandardToolBar()->GetScreenRect();
+    DragBarTo(m_frame->GetStandardToolBar(),
+              wxPoint(upright.x - 4, m_frame->ClientToScreen(wxPoint(0, m_frame->GetClientSize().y * 4 / 5)).y));
+    ASSERT_TRUE(WaitUntil([&] { return pane->dock_direction == wxAUI_DOCK_LEFT && !pane->IsFloating(); }, 5s))
+        << "moved down its dock: docked at " << pane->dock_direction << (pane->IsFloating() ? ", floating" : "");
+    auto aboutInWindow = [&] {
+        return WaitUntil(
+            [&] {
+                const wxRect client(m_frame->ClientToScreen(wxPoint(0, 0)), m_frame->GetClientSize());
+                const wxRect about = guitest::ToolScreenRect(m_frame->GetStandardToolBar(), ID_APP_ABOUT);
+                return !about.IsEmpty() && client.Contains(about);
+            },
+            5s);
+    };
+    EXPECT_TRUE(aboutInWindow()) << "About is cut off";
+    Restart();
+    m_frame->SetSize(800, 600);
+    ASSERT_TRUE(WaitUntil([&] { return m_frame->GetSize() == wxSize(800, 600); }, 5s));
+    EXPECT_TRUE(aboutInWindow()) << "About is cut off after a restart";
+
+    // Floated into the middle of the window.
+    CStandardBar* bar = m_frame->GetStandardToolBar();
+    DragBarTo(bar, m_frame->ClientToScreen(wxPoint(400, 300)));
+    pane = &m_frame->GetAuiManager().GetPane("Standard");
+    ASSERT_TRUE(WaitUntil([&] { return pane->IsFloating() && pane->frame && pane->frame->IsShown(); }, 5s));
+    wxSize room, tools;
+    auto fitsItsTools = [&] {
+        return WaitUntil(
+            [&] {
+                const wxFrame* floating = m_frame->GetAuiManager().GetPane("Standard").frame;
+                tools = bar->GetBestSize();
+                room = floating ? floating->GetClientSize() : wxSize();
+                return floating && !bar->HasFlag(wxTB_VERTICAL) && room.x >= tools.x && room.y >= tools.y &&
+                    room.x <= tools.x + 8 && room.y <= tools.y + 8;
+            },
+            5s);
+    };
+    EXPECT_TRUE(fitsItsTools()) << "floating " << room.x << "x" << room.y << " for tools of " << tools.x << "x"
+                                << tools.y;
+    Restart();
+    bar = m_frame->GetStandardToolBar();
+    pane = &m_frame->GetAuiManager().GetPane("Standard");
+    ASSERT_TRUE(pane->IsFloating());
+    EXPECT_TRUE(fitsItsTools()) << "after a restart, floating " << room.x << "x" << room.y << " for tools of "
+                                << tools.x << "x" << tools.y;
+    ASSERT_NE(pane->frame, nullptr);
+
+    // A double-click on its caption, above the tools, docks it where it was.
+    const wxPoint caption(bar->GetScreenRect().x + bar->GetScreenRect().width / 2,
+                          (pane->frame->GetScreenPosition().y + bar->GetScreenPosition().y) / 2);
+    wxUIActionSimulator sim;
+    sim.MouseMove(caption);
+    guitest::Pump(50ms);
+    sim.MouseDblClick();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const wxAuiPaneInfo& docked = m_frame->GetAuiManager().GetPane("Standard");
+            return !docked.IsFloating() && docked.dock_direction == wxAUI_DOCK_LEFT;
+        },
+        5s))
+        << "the caption is " << bar->GetScreenPosition().y - pane->frame->GetScreenPosition().y << " px high";
+
+    // Back to the default for the tests that follow.
+    m_frame->GetAuiManager().GetPane("Standard").Top().Layer(0).Row(0).Position(0);
+    m_frame->GetAuiManager().Update();
+}
+
 TEST_F(MainFrameTest, ADisabledToolLooksDimmerThanAnEnabledOne)
 {
     // How much light a picture gives: each pixel's brightness times its opacity.

@@ -50,6 +50,9 @@ class SecondStartTest(unittest.TestCase):
             ("three sites compared", ["--compare", "UK,DE,FR", "red", "bike"], {},
              lambda: all(searched(session, host, "_nkw=red%20bike&_sop=15&LH_PrefLoc=1")
                          for host in ("www.ebay.co.uk", "www.ebay.de", "www.ebay.fr"))),
+            # A site asks for its services, also while sites are compared.
+            ("a site's search after the comparison", ["--site", "DE", "zweite", "Suche"], {},
+             lambda: searched(session, "deals.ebay.de", "Query=zweite%20Suche&")),
         ]
         for taken, (name, args, run_args, done) in enumerate(steps, start=1):
             with self.subTest(name):
@@ -62,13 +65,16 @@ class SecondStartTest(unittest.TestCase):
                 wait_for(lambda: first.stderr().count(TAKEN) == taken, 10, "the request taken")
                 wait_for(done, 30, "the request carried out")
                 wait_for(lambda: session.stacking()[0] == window, 10, "Vendrake's window in front")
+        self.assertEqual([r["url"] for r in session.requests_made()
+                          if "zweite" in r["url"] and "_sop=15" in r["url"]], [],
+                         "the compared sites searched the site's keywords")
         self.assertEqual(first.end(signal.SIGTERM), 0, first.stderr())
         self.assertEqual(crash_marks(first.stderr()), [], first.stderr())
         # The set a later start chose is kept, as the View menu's choice is.
         self.assertIn(b"Addresses=classic", session.read_settings())
-        # So are the sites compared, and that they were in front.
+        # So are the sites compared, and that the services came back in front.
         self.assertIn(b"Sites=UK,DE,FR", session.read_settings())
-        self.assertIn(b"Showing=1", session.read_settings())
+        self.assertIn(b"Showing=0", session.read_settings())
 
     def test_a_later_start_that_cannot_be_carried_out_says_so_itself_and_raises_nothing(self):
         session = Session(self, bus=True)
@@ -86,7 +92,7 @@ class SecondStartTest(unittest.TestCase):
              "at most %d" % MAX_KEYWORDS),
             ("a file that is not there", ["/nonexistent/file"], 1, "Cannot open"),
             ("a folder", [session.root], 1, "it is a folder"),
-            ("one site to compare", ["--compare", "UK", "lamp"], 2, "names 1 sites; compare 2 to 9"),
+            ("one site to compare", ["--compare", "UK", "lamp"], 2, "names 1 site; compare 2 to 9"),
             ("India to compare", ["--compare=UK,IN", "lamp"], 2, "eBay no longer runs the site 'IN'"),
         ]
         for name, args, status, said in cases:
