@@ -47,7 +47,9 @@ struct CExplorer1::Signals {
             vendrake::eventlog::Write(std::string("load failed: ") + domain + " " + std::to_string(error->code));
         const std::string message = vendrake::FailureReason(error);
         self->Apply(self->m_load.Failed(uri ? uri : "", message, cancelled,
-                                        byPage ? FailedBy::Page : lost ? FailedBy::NetworkProcess : FailedBy::Site));
+                                        byPage     ? FailedBy::Page
+                                            : lost ? FailedBy::NetworkProcess
+                                                   : FailedBy::Site));
         return cancelled ? FALSE : TRUE;
     }
 

@@ -40,7 +40,8 @@ CPageDialog::CPageDialog(wxWindow* parent, Answer answer)
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_ESCAPE)
             Reply(false);
-        else if ((event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers())
+        else if ((event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) &&
+                 !event.HasAnyModifiers())
             Reply(true);
         else
             event.Skip();

@@ -38,7 +38,7 @@ private:
 
     std::function<void()> m_refused;
     std::function<void()> m_ended;
-    bool m_bOffered = false;                     // the page in view has had its print dialog
-    int m_runs = 0;                              // print dialogs open
+    bool m_bOffered = false;                       // the page in view has had its print dialog
+    int m_runs = 0;                                // print dialogs open
     std::vector<WebKitPrintOperation*> m_printing; // printed, not yet finished; a reference each
 };

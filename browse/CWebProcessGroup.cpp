@@ -154,10 +154,10 @@ void CWebProcessGroup::Warm(const std::vector<std::string>& addresses)
     // the first view's page from a world of the program's own, which that page's scripts
     // do not see.
     const std::string script = "for (const o of [" + origins +
-                               "]) { const l = document.createElement('link'); l.rel = 'preconnect'; "
-                               "l.href = o; document.head.appendChild(l); }";
-    webkit_web_view_evaluate_javascript(m_members.front().view, script.c_str(), -1, "vendrake-warm", nullptr,
-                                        nullptr, nullptr, nullptr);
+        "]) { const l = document.createElement('link'); l.rel = 'preconnect'; "
+        "l.href = o; document.head.appendChild(l); }";
+    webkit_web_view_evaluate_javascript(m_members.front().view, script.c_str(), -1, "vendrake-warm", nullptr, nullptr,
+                                        nullptr, nullptr);
 }
 
 std::vector<CWebProcessGroup::Member>::iterator CWebProcessGroup::Find(const IWebProcessMember& member)

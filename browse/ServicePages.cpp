@@ -51,7 +51,8 @@ void CServicePg::NavigateToSearch(std::string domain, std::string keywords)
     if (!m_pSoldBand && ShowsSoldListings())
         m_pSoldBand = new CSoldBand(this);
     HideSoldBand();
-    const vendrake::SearchTarget target = vendrake::GetSearchTarget(m_addressSet, m_serviceId, domain, keywords, m_filters);
+    const vendrake::SearchTarget target =
+        vendrake::GetSearchTarget(m_addressSet, m_serviceId, domain, keywords, m_filters);
     if (target.gone == vendrake::SearchTarget::Gone::No)
         return m_browser.Navigate2(target.url);
     if (target.url.empty())

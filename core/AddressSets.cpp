@@ -99,8 +99,7 @@ SearchTarget GetSearchTarget(AddressSet set, Service service, std::string_view d
         const bool retired = rule.kind == Kind::Retired;
         if (!SiteOperates(domain)) {
             target.gone = SearchTarget::Gone::Site;
-            target.liveUrl =
-                CurrentSearchUrl(retired ? Service::Regular : service, kStandInDomain, keywords, filters);
+            target.liveUrl = CurrentSearchUrl(retired ? Service::Regular : service, kStandInDomain, keywords, filters);
         } else if (retired) {
             target.gone = SearchTarget::Gone::Service;
             target.liveUrl = CurrentSearchUrl(Service::Regular, domain, keywords, filters);

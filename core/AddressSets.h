@@ -26,9 +26,9 @@ std::optional<AddressSet> ParseAddressSet(std::string_view name);
 // How today's eBay serves one service.
 struct CurrentRule {
     enum class Kind {
-        Search,    // eBay's search on the site's own domain, with `pszFilters`
-        Affiliate, // the same, carrying the affiliate campaign in today's link format
-        Retired,   // eBay no longer runs it: nothing to request
+        Search,     // eBay's search on the site's own domain, with `pszFilters`
+        Affiliate,  // the same, carrying the affiliate campaign in today's link format
+        Retired,    // eBay no longer runs it: nothing to request
         Comparison, // not eBay's: the price comparison of the site's country
     };
     Kind kind;

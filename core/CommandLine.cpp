@@ -268,8 +268,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Transla
                 equals == std::string_view::npos ? std::string_view(args[++i]) : name.substr(equals + 1);
             CompareSiteList sites = ParseCompareSites(list, tr);
             if (!sites.error.empty()) {
-                return Fail(FormatText(tr.text(N_("vendrake: option '--compare': %s; the sites (codes or domains): %s")),
-                                       sites.error.c_str(), CompareSiteCodes().c_str()));
+                return Fail(
+                    FormatText(tr.text(N_("vendrake: option '--compare': %s; the sites (codes or domains): %s")),
+                               sites.error.c_str(), CompareSiteCodes().c_str()));
             }
             line.compareSites = std::move(sites.sites);
             break;

@@ -76,8 +76,8 @@ std::optional<std::string> ParseFilterPrice(std::string_view text)
     const std::string_view whole = std::string_view(trimmed).substr(0, separator);
     const std::string_view decimals =
         separator == std::string::npos ? std::string_view() : std::string_view(trimmed).substr(separator + 1);
-    const bool digitsOnly = std::all_of(whole.begin(), whole.end(), IsDigit) &&
-        std::all_of(decimals.begin(), decimals.end(), IsDigit);
+    const bool digitsOnly =
+        std::all_of(whole.begin(), whole.end(), IsDigit) && std::all_of(decimals.begin(), decimals.end(), IsDigit);
     if (!digitsOnly || whole.empty() || whole.size() > kMaxWholeDigits || decimals.size() > kMaxDecimals ||
         (separator != std::string::npos && decimals.empty()))
         return std::nullopt;

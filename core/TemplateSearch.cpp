@@ -43,7 +43,8 @@ const char* CheckTemplateTitle(std::string_view title)
 
 const char* CheckTemplateTitleFree(const std::vector<TemplateSearch>& searches, std::string_view title)
 {
-    if (std::any_of(searches.begin(), searches.end(), [&](const TemplateSearch& search) { return search.title == title; }))
+    if (std::any_of(searches.begin(), searches.end(),
+                    [&](const TemplateSearch& search) { return search.title == title; }))
         return N_("A search of that title is already there.");
     return nullptr;
 }

@@ -51,8 +51,8 @@ CFilterBand::CFilterBand(wxWindow* parent)
     auto* band = new wxWrapSizer(wxHORIZONTAL);
     const wxSizerFlags item = wxSizerFlags().CenterVertical().Border(wxLEFT | wxTOP | wxBOTTOM, gap);
     band->Add(price, item);
-    for (wxWindow* control : std::initializer_list<wxWindow*>{m_pCondition, m_pBuyItNow, m_pInSiteCountry, m_pClear,
-                                                              m_pState})
+    for (wxWindow* control :
+         std::initializer_list<wxWindow*>{m_pCondition, m_pBuyItNow, m_pInSiteCountry, m_pClear, m_pState})
         band->Add(control, wxSizerFlags(item).Border(wxLEFT | wxTOP | wxBOTTOM, 2 * gap));
     SetSizer(band);
 

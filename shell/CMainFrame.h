@@ -94,7 +94,7 @@ private:
     CWorkspace m_workspace{*this, m_mgr};
     CStandardBar* m_wndToolBar = nullptr;
     CVendrakeView* m_pView = nullptr;
-    CStatusBar* m_statusBar = nullptr; // made by the frame, which owns it
+    CStatusBar* m_statusBar = nullptr;     // made by the frame, which owns it
     std::unique_ptr<CKeyRepeat> m_repeats; // before m_keys, which it filters
     std::unique_ptr<CToolBarPlacement> m_toolBarPlacement;
     std::unique_ptr<CKeyRouter> m_keys;

@@ -67,8 +67,8 @@ bool CToolBarPlacement::FitInDock(wxAuiPaneInfo& pane) const
                 room -= other.rect.height;
         }
     }
-    const int length = (side ? pane.best_size.y : pane.best_size.x) +
-        m_layout.GetArtProvider()->GetMetric(wxAUI_DOCKART_GRIPPER_SIZE);
+    const int length =
+        (side ? pane.best_size.y : pane.best_size.x) + m_layout.GetArtProvider()->GetMetric(wxAUI_DOCKART_GRIPPER_SIZE);
     const int furthest = std::max(0, room - length);
     if (pane.dock_pos <= furthest)
         return false;
@@ -102,8 +102,7 @@ bool CToolBarPlacement::FitFloatingWindow(wxAuiPaneInfo& pane)
     return true;
 }
 
-void CToolBarPlacement::OnCaptionPressed(GtkGestureMultiPress*, int presses, double, double y,
-                                         CToolBarPlacement* self)
+void CToolBarPlacement::OnCaptionPressed(GtkGestureMultiPress*, int presses, double, double y, CToolBarPlacement* self)
 {
     // On the caption: above the bar, which takes double-clicks of its own.
     int barY = 0;

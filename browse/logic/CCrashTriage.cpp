@@ -84,9 +84,8 @@ void CCrashTriage::Decide()
     // For memory, the finished pages come last.
     if (m_memoryRound)
         std::stable_partition(suspects.begin(), suspects.end(), [](const Loss& l) { return l.unfinished; });
-    std::stable_partition(suspects.begin(), suspects.end(), [&](const Loss& l) {
-        return m_memoryRound ? l.unfinished && !l.loading : l.cancelled;
-    });
+    std::stable_partition(suspects.begin(), suspects.end(),
+                          [&](const Loss& l) { return m_memoryRound ? l.unfinished && !l.loading : l.cancelled; });
     m_suspects.insert(m_suspects.end(), suspects.begin(), suspects.end());
     // Once the page that ends the process is known, the others need no trial.
     if (culprit) {
@@ -142,11 +141,11 @@ void CCrashTriage::NextTrial()
     m_trial = loss.view;
     m_trialAfterCommit = !loss.loading;
     vendrake::eventlog::Write(std::string("a page that may have ended the web process loads again alone (") +
-                              (loss.loading                        ? "it had not committed"
+                              (loss.loading                            ? "it had not committed"
                                    : m_memoryRound && !loss.unfinished ? "it had finished; it may swell"
-                                   : m_memoryRound || !loss.frames ? "it had not finished"
-                                   : loss.cancelled                ? "a frame's load was cancelled"
-                                                                   : "a frame was loading") +
+                                   : m_memoryRound || !loss.frames     ? "it had not finished"
+                                   : loss.cancelled                    ? "a frame's load was cancelled"
+                                                                       : "a frame was loading") +
                               "): " + m_trial->LastAddress());
     m_trial->RecoverAfterCrash();
 }

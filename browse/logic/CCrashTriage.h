@@ -80,10 +80,7 @@ private:
     void Decide();
     void NextTrial();
     void EndTrial();
-    bool Suspect(const Loss& loss) const
-    {
-        return m_memoryRound || loss.loading || loss.unfinished || loss.frames;
-    }
+    bool Suspect(const Loss& loss) const { return m_memoryRound || loss.loading || loss.unfinished || loss.frames; }
 
     std::vector<Loss> m_losses;             // the views told of this ending so far
     std::deque<Loss> m_suspects;            // waiting for a load of their own, as they were lost

@@ -144,8 +144,7 @@ TEST(AddressSetsTest, ComparisonAndSoldListingsOnEverySite)
         const SiteTabsCase& c = kSiteTabsCases[i];
         ASSERT_STREQ(c.code, site.pszSiteCode);
         const std::string domain = site.pszDomain;
-        EXPECT_EQ(GetSearchTarget(AddressSet::Current, Service::PriceComparison, domain, "red bike").url,
-                  c.comparison);
+        EXPECT_EQ(GetSearchTarget(AddressSet::Current, Service::PriceComparison, domain, "red bike").url, c.comparison);
         const std::string sold = "https://www." + std::string(SiteOperates(domain) ? domain : kStandInDomain) +
             "/sch/i.html?_nkw=red%20bike&LH_Sold=1&LH_Complete=1&_sop=13";
         const SearchTarget trend = GetSearchTarget(AddressSet::Current, Service::PriceTrend, domain, "red bike");

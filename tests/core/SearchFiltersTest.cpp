@@ -18,11 +18,26 @@ namespace {
 TEST(SearchFiltersTest, PricesReadAsAPersonTypesThem)
 {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"12", "12"},       {"12.5", "12.5"},    {"12,50", "12.50"}, {" 1000 ", "1000"},
-        {"", ""},           {"   ", ""},         {"0", "0"},         {"9999999.99", "9999999.99"},
-        {"-5", std::nullopt}, {"1e3", std::nullopt}, {"12.345", std::nullopt}, {"12.", std::nullopt},
-        {".5", std::nullopt}, {"12345678", std::nullopt}, {"1.000,00", std::nullopt}, {"abc", std::nullopt},
-        {"12 50", std::nullopt}, {"\xd9\xa3", std::nullopt}, {"12&_udhi=1", std::nullopt}, {"+3", std::nullopt},
+        {"12", "12"},
+        {"12.5", "12.5"},
+        {"12,50", "12.50"},
+        {" 1000 ", "1000"},
+        {"", ""},
+        {"   ", ""},
+        {"0", "0"},
+        {"9999999.99", "9999999.99"},
+        {"-5", std::nullopt},
+        {"1e3", std::nullopt},
+        {"12.345", std::nullopt},
+        {"12.", std::nullopt},
+        {".5", std::nullopt},
+        {"12345678", std::nullopt},
+        {"1.000,00", std::nullopt},
+        {"abc", std::nullopt},
+        {"12 50", std::nullopt},
+        {"\xd9\xa3", std::nullopt},
+        {"12&_udhi=1", std::nullopt},
+        {"+3", std::nullopt},
     };
     for (const auto& [typed, amount] : cases)
         EXPECT_EQ(ParseFilterPrice(typed), amount) << "\"" << typed << "\"";
@@ -70,7 +85,11 @@ const SearchFilters kInCountry{"", "", SearchFilters::Condition::Any, false, tru
 constexpr const char* kAllParams = "&_udlo=10&_udhi=50.5&LH_ItemCondition=3000&LH_BIN=1&LH_PrefLoc=1";
 
 const FilterCase kFilterCases[] = {
-    {"None_DE_FreeShipping", {}, AddressSet::Current, Service::FreeShipping, "ebay.de",
+    {"None_DE_FreeShipping",
+     {},
+     AddressSet::Current,
+     Service::FreeShipping,
+     "ebay.de",
      "https://www.ebay.de/sch/i.html?_nkw=lego&LH_FS=1"},
     {"All_DE_Regular", kAll, AddressSet::Current, Service::Regular, "ebay.de",
      "https://www.ebay.de/sch/i.html?_nkw=lego&_udlo=10&_udhi=50.5&LH_ItemCondition=3000&LH_BIN=1&LH_PrefLoc=1"
@@ -112,8 +131,9 @@ INSTANTIATE_TEST_SUITE_P(Table, FilterTargetTest, ::testing::ValuesIn(kFilterCas
 TEST(SearchFiltersTest, AStandInSearchKeepsTheFilters)
 {
     const SearchTarget gone = GetSearchTarget(AddressSet::Current, Service::Reviews, "ebay.de", "lego", kInCountry);
-    EXPECT_EQ(gone.liveUrl, "https://www.ebay.de/sch/i.html?_nkw=lego&LH_PrefLoc=1&mkevt=1&mkcid=1"
-                            "&mkrid=707-53477-19255-0&campid=5336203178&toolid=10001&customid=");
+    EXPECT_EQ(gone.liveUrl,
+              "https://www.ebay.de/sch/i.html?_nkw=lego&LH_PrefLoc=1&mkevt=1&mkcid=1"
+              "&mkrid=707-53477-19255-0&campid=5336203178&toolid=10001&customid=");
 }
 
 TEST(SearchFiltersTest, ComparedSitesTakeTheFiltersWithoutRepeatingTheirOwn)

@@ -185,7 +185,11 @@ const TextCase kQuestionTextCases[] = {
      "Press OK to redaolnwod xy"},
     {"ControlCharacters", "a\x01\x1B[31mb\x7F\xC2\x9B", "a[31mb"},
     {"TabsAndAccentsStay", "caf\xC3\xA9\tok", "caf\xC3\xA9\tok"},
-    {"InvalidBytesLeftForShownText", "a\xFF" "b", "a\xFF" "b"},
+    {"InvalidBytesLeftForShownText",
+     "a\xFF"
+     "b",
+     "a\xFF"
+     "b"},
     {"OnlyLineBreaks", "\n\n\n", ""},
 };
 
@@ -204,7 +208,10 @@ const TextCase kEscapeControlsCases[] = {
     {"ByteOne", "U\x01K", "U\\x01K"},
     {"EscapeSequence", "\x1B[2J", "\\x1B[2J"},
     {"NewlineAndDelete", "a\nb\x7F", "a\\x0Ab\\x7F"},
-    {"C1Control", "a\xC2\x9B" "1m", "a\\u009B1m"},
+    {"C1Control",
+     "a\xC2\x9B"
+     "1m",
+     "a\\u009B1m"},
     {"AccentsStay", "M\xC3\xBCnchen", "M\xC3\xBCnchen"},
 };
 

@@ -103,8 +103,11 @@ TEST_P(MenuMnemonicTest, TheMenusWriteTheApostropheOneWay)
 // The commands that name the sites call them as the site list's label does.
 TEST_P(MenuMnemonicTest, TheCommandsCallASiteAsTheSiteListDoes)
 {
-    const std::map<std::string, std::string> wordFor = {
-        {"en", "site"}, {"de", "website"}, {"fr", "site"}, {"es", "sitio"}, {"it", "sit"}};
+    const std::map<std::string, std::string> wordFor = {{"en", "site"},
+                                                        {"de", "website"},
+                                                        {"fr", "site"},
+                                                        {"es", "sitio"},
+                                                        {"it", "sit"}};
     const std::string word = wordFor.at(GetParam());
     auto holdsWord = [&](const wxString& text) {
         return wxStripMenuCodes(text).Lower().utf8_string().find(word) != std::string::npos;

@@ -31,7 +31,7 @@ enum class Event {
     Finished,
     SiteFailedA, // the site is not there, at kA
     SiteFailedB,
-    PageFailed, // the engine would not show the page at kA
+    PageFailed,  // the engine would not show the page at kA
     NetworkLost, // the load at kA was lost with the network process
     Cancelled,
     CommitTimer,
