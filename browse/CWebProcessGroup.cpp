@@ -24,7 +24,15 @@ std::string OriginOf(const std::string& address)
     const std::string scheme = g_uri_get_scheme(uri);
     const char* host = g_uri_get_host(uri);
     std::string origin;
-    if ((scheme == "https" || scheme == "http") && host && *host) {
+    // The origin goes into a script as text: a host of a search of one's own that is not
+    // a plain name is not warmed.
+    const auto plainName = [](const char* name) {
+        for (; *name; ++name)
+            if (!g_ascii_isalnum(*name) && *name != '.' && *name != '-')
+                return false;
+        return true;
+    };
+    if ((scheme == "https" || scheme == "http") && host && *host && plainName(host)) {
         origin = scheme + "://" + host;
         if (g_uri_get_port(uri) > 0)
             origin += ":" + std::to_string(g_uri_get_port(uri));

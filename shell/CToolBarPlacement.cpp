@@ -1,6 +1,7 @@
 #include "CToolBarPlacement.h"
 
 #include "CStandardBar.h"
+#include "CWorkspace.h"
 
 #include <wx/aui/dockart.h>
 #include <wx/aui/framemanager.h>
@@ -78,6 +79,7 @@ bool CToolBarPlacement::FitInDock(wxAuiPaneInfo& pane) const
 
 bool CToolBarPlacement::FitFloatingWindow(wxAuiPaneInfo& pane)
 {
+    constexpr int kMaxBorder = 16;
     wxWindow* window = pane.frame;
     if (!window)
         return false;
@@ -92,13 +94,21 @@ bool CToolBarPlacement::FitFloatingWindow(wxAuiPaneInfo& pane)
         g_signal_connect(m_caption, "pressed", G_CALLBACK(OnCaptionPressed), this);
     }
     const wxSize tools = m_bar.GetBestSize();
-    if (window->GetClientSize() == tools)
-        return false;
+    // The floating frame keeps a border of its own around the bar, seen once it has laid
+    // the bar out (not while the bar still has the shape of a side dock).
+    const wxSize bar = m_bar.GetSize();
+    wxSize border = window->GetClientSize() - bar;
+    if (border.x < 0 || border.y < 0 || border.x > kMaxBorder || border.y > kMaxBorder)
+        border = wxSize();
     // The window's size as wxAUI keeps it, caption included; the toolkit sets it later.
-    const wxSize size = window->GetSize() - window->GetClientSize() + tools;
+    const wxSize size = window->GetSize() - window->GetClientSize() + border + tools;
+    if (window->GetSize() == size)
+        return false;
     window->SetMinSize(wxDefaultSize);
-    window->SetSize(size);
-    pane.FloatingSize(size);
+    // A window grown to its tools stays wholly on its screen, as it was placed.
+    const wxPoint pos = CWorkspace::OnScreen(window->GetPosition(), size, m_frame);
+    window->SetSize(wxRect(pos, size));
+    pane.FloatingPosition(pos).FloatingSize(size);
     return true;
 }
 

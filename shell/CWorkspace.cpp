@@ -122,16 +122,20 @@ void CWorkspace::PlaceFloatingPanesOnScreen()
         if (!pane.IsFloating() || pane.floating_pos == wxDefaultPosition)
             continue;
         const wxSize size = pane.floating_size != wxDefaultSize ? pane.floating_size : pane.best_size;
-        // A place stored for a screen that is gone, or made up, is moved into the work
-        // area of the screen it is on, or else of the window's own screen.
-        int display = wxDisplay::GetFromPoint(pane.floating_pos);
-        if (display == wxNOT_FOUND)
-            display = wxDisplay::GetFromWindow(&m_frame);
-        const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
-        wxPoint& pos = pane.floating_pos;
-        pos.x = std::max(area.x, std::min(pos.x, area.GetRight() + 1 - size.x));
-        pos.y = std::max(area.y, std::min(pos.y, area.GetBottom() + 1 - size.y));
+        // A place stored for a screen that is gone, or made up.
+        pane.floating_pos = OnScreen(pane.floating_pos, size, m_frame);
     }
+}
+
+wxPoint CWorkspace::OnScreen(wxPoint pos, wxSize size, const wxWindow& near)
+{
+    int display = wxDisplay::GetFromPoint(pos);
+    if (display == wxNOT_FOUND)
+        display = wxDisplay::GetFromWindow(&near);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    pos.x = std::max(area.x, std::min(pos.x, area.GetRight() + 1 - size.x));
+    pos.y = std::max(area.y, std::min(pos.y, area.GetBottom() + 1 - size.y));
+    return pos;
 }
 
 // Restacked only: the toolkit's Raise() would also give the pane the keyboard focus.

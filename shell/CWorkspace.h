@@ -10,6 +10,7 @@ class wxAuiManager;
 class wxConfigBase;
 class wxFrame;
 class wxTopLevelWindow;
+class wxWindow;
 
 class CWorkspace : private wxEventFilter {
 public:
@@ -17,6 +18,10 @@ public:
     static constexpr const char* kToolBarPane = "Standard";
     // The pane of the search form, which fills the rest of the window.
     static constexpr const char* kViewPane = "View";
+
+    // Where a floating window of `size` at `pos` stands wholly in the work area of the
+    // screen it is on, or else of the screen of `near`.
+    static wxPoint OnScreen(wxPoint pos, wxSize size, const wxWindow& near);
 
     // `layout` manages `frame`; both outlive the workspace.
     CWorkspace(wxFrame& frame, wxAuiManager& layout);

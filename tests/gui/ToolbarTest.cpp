@@ -205,8 +205,9 @@ TEST_F(MainFrameTest, ABarDroppedLowAtTheSideKeepsEveryToolAndFloatsAsLargeAsIts
                 const wxFrame* floating = m_frame->GetAuiManager().GetPane("Standard").frame;
                 tools = bar->GetBestSize();
                 room = floating ? floating->GetClientSize() : wxSize();
-                return floating && !bar->HasFlag(wxTB_VERTICAL) && room.x >= tools.x && room.y >= tools.y &&
-                    room.x <= tools.x + 8 && room.y <= tools.y + 8;
+                // Every tool shown, in a box no larger than the tools and the frame's border.
+                return floating && !bar->HasFlag(wxTB_VERTICAL) && bar->GetSize().x >= tools.x &&
+                    bar->GetSize().y >= tools.y && room.x <= tools.x + 16 && room.y <= tools.y + 16;
             },
             5s);
     };
