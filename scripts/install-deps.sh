@@ -13,7 +13,7 @@ packages=(
 tests=false
 if [[ "${1:-}" == "--test" ]]; then
   tests=true
-  packages+=(locales libgtest-dev xvfb imagemagick python3 python3-pyatspi x11-utils xdotool openbox dbus-daemon openssl nginx-light desktop-file-utils appstream groff-base man-db dpkg-dev file lintian clang clang-format libclang-rt-14-dev)
+  packages+=(locales libgtest-dev xvfb imagemagick python3 python3-pyatspi x11-utils xdotool openbox dbus-daemon openssl nginx-light iproute2 desktop-file-utils appstream groff-base man-db dpkg-dev file lintian clang clang-format libclang-rt-14-dev)
   shift
 fi
 packages+=("$@")
