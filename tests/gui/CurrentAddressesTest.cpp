@@ -229,23 +229,6 @@ TEST_F(SheetTest, AClassicAddressOfARetiredServiceThatFailsShowsWhatBecameOfIt)
 
 class AddressMenuTest : public MainFrameTest {
 protected:
-    // The item of that mnemonic in the View menu, whose own is `menu`.
-    void Choose(char mnemonic, char menu = 'v')
-    {
-        wxUIActionSimulator sim;
-        sim.Char(menu, wxMOD_ALT);
-        // The menu takes the mnemonic once it is up.
-        ASSERT_TRUE(WaitUntil([] { return MenuShown(); }, 5s)) << "the View menu did not open";
-        sim.Char(mnemonic);
-        ASSERT_TRUE(WaitUntil([] { return !MenuShown(); }, 5s)) << "the menu stayed open";
-    }
-    static bool MenuShown()
-    {
-        bool shown = false;
-        guitest::ForEachWidget(
-            [&](GtkWidget* widget) { shown = shown || (GTK_IS_MENU(widget) && gtk_widget_get_mapped(widget)); });
-        return shown;
-    }
     bool Checked(int id) const
     {
         m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);

@@ -33,7 +33,9 @@ protected:
     void SetUp() override
     {
         MainFrameTest::SetUp();
-        Sheet()->SetAddressSet(vendrake::AddressSet::Current, false);
+        // View, Today's eBay Addresses: the fixture starts in the classic set.
+        ASSERT_NO_FATAL_FAILURE(Choose('d'));
+        ASSERT_TRUE(WaitUntil([&] { return Sheet()->GetAddressSet() == vendrake::AddressSet::Current; }, 5s));
     }
     CFilterBand* Band() const { return View()->GetFilterBand(); }
 
@@ -116,7 +118,7 @@ TEST_F(FilterBandTest, APriceNoSiteCanSearchIsSaidAndNothingIsRequested)
 TEST_F(FilterBandTest, TheClassicAddressesIgnoreTheFiltersAndSaySo)
 {
     ASSERT_NO_FATAL_FAILURE(ClickAndType(Band()->GetPriceFrom(), "10"));
-    Sheet()->SetAddressSet(vendrake::AddressSet::Classic, false);
+    ASSERT_NO_FATAL_FAILURE(Choose('l')); // View, Classic Addresses
     ASSERT_TRUE(WaitUntil([&] { return !Band()->GetPriceFrom()->IsEnabled(); }, 5s));
     EXPECT_EQ(Band()->GetState()->GetLabel(), "The classic addresses ignore these filters.");
     FakeWeb::Get().Clear();

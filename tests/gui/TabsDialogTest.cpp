@@ -102,13 +102,6 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return run.Over(); }, 120s));
         ASSERT_TRUE(run.Finished()) << "not done: " << run.Failure();
     }
-    static bool MenuShown()
-    {
-        bool shown = false;
-        guitest::ForEachWidget(
-            [&](GtkWidget* widget) { shown = shown || (GTK_IS_MENU(widget) && gtk_widget_get_mapped(widget)); });
-        return shown;
-    }
 };
 
 TEST_F(TabsDialogTest, HiddenServicesAreNotLoadedAndTheOrderAndTheFrontTabAreKept)
