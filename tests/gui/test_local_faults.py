@@ -111,7 +111,7 @@ def web_process_memory(run):
 class PhotosInFrontTest(unittest.TestCase):
     def test_tabs_of_large_photos_brought_to_the_front_in_turn_keep_their_pages(self):
         # Five tabs, each with sixteen 4000x3000 photos shown small: the engine decodes a
-        # tab's photos when it comes to the front, some 250 MB each.
+        # tab's photos when it comes to the front: 135 to 165 MB each in this window, measured.
         session = Session(self, web_args=["--mode-for", "www.ebay.com=page:photos"])
         run = session.run()
         run.main_window()
@@ -124,7 +124,7 @@ class PhotosInFrontTest(unittest.TestCase):
         for tab in TABS[1:4]:
             held = web_process_memory(run)
             session.xdotool("key", "ctrl+Tab")
-            wait_for(lambda: web_process_memory(run) > held + 150, 60, "the photos of %s decoding" % tab)
+            wait_for(lambda: web_process_memory(run) > held + 100, 60, "the photos of %s decoding" % tab)
         readings = []
 
         def still():
