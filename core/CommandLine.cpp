@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -19,66 +20,103 @@ enum class Switch {
     Help,
     Version,
     Verbose,
+    Site,
+    NewSearch,
+    Watch,
+    Addresses,
+    Compare,
     Print,
     PrintTo,
-    Dde,
     Register,
     Unregister,
     Embedding,
     Automation,
-    Site,
-    NewSearch,
-    Addresses,
-    Compare,
-    Watch,
-    Unknown,
+    Dde,
 };
 
-struct NamedSwitch {
-    std::string_view lowerName;
-    Switch value;
+// One row a switch: it feeds both the parser and --help.
+struct SwitchRow {
+    Switch which;
+    // As the help shows it first, then its other spellings.
+    std::array<std::string_view, 4> names;
+    const char* pszArgs = ""; // what follows it in the help, translated
+    const char* pszHelp = "";
+    bool exactCase = false;     // else its names match regardless of case
+    bool takesValue = false;    // its value may also come after "="
+    bool compatibility = false; // kept for older command lines; "-" in the help, not "--"
 };
 
-// Names that match regardless of case, written in lower case. "p", "pt" and "dde" are
-// not here: they match only as written.
-constexpr std::array kCaseFreeSwitches = {
-    NamedSwitch{"help", Switch::Help},
-    NamedSwitch{"version", Switch::Version},
-    NamedSwitch{"verbose", Switch::Verbose},
-    NamedSwitch{"register", Switch::Register},
-    NamedSwitch{"regserver", Switch::Register},
-    NamedSwitch{"registerperuser", Switch::Register},
-    NamedSwitch{"regserverperuser", Switch::Register},
-    NamedSwitch{"unregister", Switch::Unregister},
-    NamedSwitch{"unregserver", Switch::Unregister},
-    NamedSwitch{"unregisterperuser", Switch::Unregister},
-    NamedSwitch{"unregserverperuser", Switch::Unregister},
-    NamedSwitch{"embedding", Switch::Embedding},
-    NamedSwitch{"automation", Switch::Automation},
-    NamedSwitch{"site", Switch::Site},
-    NamedSwitch{"new-search", Switch::NewSearch},
-    NamedSwitch{"addresses", Switch::Addresses},
-    NamedSwitch{"compare", Switch::Compare},
-    NamedSwitch{"watch", Switch::Watch},
+constexpr SwitchRow kSwitches[] = {
+    {.which = Switch::Help, .names = {"help"}, .pszHelp = N_("show this help and exit")},
+    {.which = Switch::Version, .names = {"version"}, .pszHelp = N_("show the version and exit")},
+    {.which = Switch::Verbose, .names = {"verbose"}, .pszHelp = N_("log timestamped lifecycle events to stderr")},
+    {.which = Switch::Site,
+     .names = {"site"},
+     .pszArgs = N_("CODE [KEYWORDS...]"),
+     .pszHelp = N_("open the window on the site CODE (its code or its domain, listed below) and search "
+                   "KEYWORDS there at once"),
+     .takesValue = true},
+    {.which = Switch::NewSearch, .names = {"new-search"}, .pszHelp = N_("open the window ready for new keywords")},
+    {.which = Switch::Watch,
+     .names = {"watch"},
+     .pszArgs = N_("CODE KEYWORDS..."),
+     .pszHelp = N_("as --site, and watch the search: its new listings are told on the desktop"),
+     .takesValue = true},
+    {.which = Switch::Addresses,
+     .names = {"addresses"},
+     .pszArgs = N_("SET"),
+     .pszHelp = N_("search today's eBay (SET is current, the default) or with the first addresses (classic); "
+                   "kept for the next start"),
+     .takesValue = true},
+    {.which = Switch::Compare,
+     .names = {"compare"},
+     .pszArgs = N_("LIST [KEYWORDS...]"),
+     .pszHelp = N_("compare 2 to 9 sites side by side, one tab a site (LIST: their codes or domains joined by "
+                   "commas, such as UK,DE,FR), and search KEYWORDS there at once, lowest price + shipping first"),
+     .takesValue = true},
+    {.which = Switch::Print,
+     .names = {"p"},
+     .pszArgs = N_("FILE"),
+     .pszHelp = N_("open FILE without a window and exit (nothing is printed)"),
+     .exactCase = true,
+     .compatibility = true},
+    {.which = Switch::PrintTo,
+     .names = {"pt"},
+     .pszArgs = N_("FILE PRINTER DRIVER PORT"),
+     .pszHelp = N_("the same; the printer, driver and port go unused"),
+     .exactCase = true,
+     .compatibility = true},
+    {.which = Switch::Register,
+     .names = {"Register", "Regserver", "RegisterPerUser", "RegserverPerUser"},
+     .pszHelp = N_("nothing to register: exit"),
+     .compatibility = true},
+    {.which = Switch::Unregister,
+     .names = {"Unregister", "Unregserver", "UnregisterPerUser", "UnregserverPerUser"},
+     .pszHelp = N_("delete the settings file, say so and exit"),
+     .compatibility = true},
+    {.which = Switch::Embedding,
+     .names = {"Embedding"},
+     .pszHelp = N_("with -Unregister: say nothing"),
+     .compatibility = true},
+    {.which = Switch::Automation,
+     .names = {"Automation"},
+     .pszHelp = N_("accepted; changes nothing"),
+     .compatibility = true},
+    {.which = Switch::Dde,
+     .names = {"dde"},
+     .pszHelp = N_("not supported on Linux: say so and exit"),
+     .exactCase = true,
+     .compatibility = true},
 };
 
-Switch Classify(std::string_view name)
+// The row of the switch called `name`, or none.
+const SwitchRow* FindSwitch(std::string_view name)
 {
-    if (name == "p") {
-        return Switch::Print;
-    }
-    if (name == "pt") {
-        return Switch::PrintTo;
-    }
-    if (name == "dde") {
-        return Switch::Dde;
-    }
-    for (const NamedSwitch& candidate : kCaseFreeSwitches) {
-        if (EqualsIgnoringAsciiCase(name, candidate.lowerName)) {
-            return candidate.value;
-        }
-    }
-    return Switch::Unknown;
+    for (const SwitchRow& row : kSwitches)
+        for (const std::string_view spelling : row.names)
+            if (!spelling.empty() && (row.exactCase ? name == spelling : EqualsIgnoringAsciiCase(name, spelling)))
+                return &row;
+    return nullptr;
 }
 
 enum class ToolkitOption {
@@ -183,17 +221,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Transla
             break;
         }
 
-        // Only --site, --watch, --addresses and --compare take their value after "=" as
-        // well; on any other switch a value makes it unknown.
+        // A switch that takes a value takes it after "=" as well; on any other switch a
+        // value makes it unknown. An unknown switch is refused even beside --help: a
+        // mistyped switch should be seen, not skipped.
         const std::string_view name = SwitchName(arg);
         const std::size_t equals = name.find('=');
-        const Switch which = Classify(name.substr(0, equals));
-        if (equals != std::string_view::npos && which != Switch::Site && which != Switch::Watch &&
-            which != Switch::Addresses && which != Switch::Compare) {
+        const SwitchRow* row = FindSwitch(name.substr(0, equals));
+        if (!row || (equals != std::string_view::npos && !row->takesValue)) {
             return Fail("vendrake: unknown option '" + arg + "'; try 'vendrake --help'");
         }
 
-        switch (which) {
+        switch (row->which) {
         case Switch::Help:
             help = true;
             break;
@@ -275,9 +313,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Transla
             line.compareSites = std::move(sites.sites);
             break;
         }
-        case Switch::Unknown:
-            // Refused even beside --help: a mistyped switch should be seen, not skipped.
-            return Fail("vendrake: unknown option '" + arg + "'; try 'vendrake --help'");
         }
     }
 
@@ -358,50 +393,86 @@ std::string SiteList()
     return list;
 }
 
+namespace {
+
+constexpr std::size_t kHelpWidth = 80;  // a terminal's
+constexpr std::size_t kHelpColumn = 32; // where the help of a switch begins
+
+// The terminal columns `text` takes: one a character of UTF-8.
+std::size_t Columns(std::string_view text)
+{
+    return std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+}
+
+// `left`, indented, then `help` from kHelpColumn on, its words wrapped to kHelpWidth; a
+// `left` too wide for its column puts the help on the next line.
+std::string HelpRow(const std::string& left, const std::string& help)
+{
+    std::string text = "  " + left;
+    std::size_t column = Columns(text);
+    if (column + 2 > kHelpColumn) {
+        text += "\n";
+        column = 0;
+    }
+    text.append(kHelpColumn - column, ' ');
+    column = kHelpColumn;
+    std::size_t at = 0;
+    for (bool first = true; at < help.size(); first = false) {
+        const std::size_t space = std::min(help.find(' ', at), help.size());
+        const std::string_view word = std::string_view(help).substr(at, space - at);
+        if (!first && column + 1 + Columns(word) > kHelpWidth) {
+            text += "\n" + std::string(kHelpColumn, ' ');
+            column = kHelpColumn;
+        } else if (!first) {
+            text += ' ';
+            ++column;
+        }
+        text += word;
+        column += Columns(word);
+        at = space + 1;
+    }
+    return text + "\n";
+}
+
+// The rows of the switches of today, or of those kept for older command lines.
+std::string SwitchRows(bool compatibility, Translate tr)
+{
+    const std::string dash = compatibility ? "-" : "--";
+    std::string text;
+    for (const SwitchRow& row : kSwitches) {
+        if (row.compatibility != compatibility)
+            continue;
+        std::string left = dash + std::string(row.names[0]);
+        if (*row.pszArgs)
+            left += " " + tr(row.pszArgs);
+        std::string others;
+        for (const std::string_view name : std::span(row.names).subspan(1))
+            if (!name.empty())
+                others += (others.empty() ? "" : ", ") + dash + std::string(name);
+        std::string help = tr(row.pszHelp);
+        if (!others.empty())
+            help += " (" + FormatText(tr(N_("also %s")), others.c_str()) + ")";
+        text += HelpRow(left, help);
+    }
+    return text;
+}
+
+} // namespace
+
 std::string UsageText(Translate tr)
 {
     const std::string folder = kVendorFolder;
     return tr(N_("Usage: vendrake [OPTION...] [FILE]\n"
                  "Search sixteen eBay sites in nine services at once.\n")) +
-        "\n" +
-        tr(N_("  FILE                          open FILE as the document\n"
-              "  --help                        show this help and exit\n"
-              "  --version                     show the version and exit\n"
-              "  --verbose                     log timestamped lifecycle events to stderr\n"
-              "  --site CODE [KEYWORDS...]     open the window on the site CODE (its code or\n"
-              "                                its domain, listed below) and search KEYWORDS\n"
-              "                                there at once\n"
-              "  --new-search                  open the window ready for new keywords\n")) +
-        tr(N_("  --watch CODE KEYWORDS...      as --site, and watch the search: its new\n"
-              "                                listings are told on the desktop\n")) +
-        tr(N_("  --addresses SET               search today's eBay (SET is current, the\n"
-              "                                default) or with the first addresses (classic);\n"
-              "                                kept for the next start\n")) +
-        tr(N_("  --compare LIST [KEYWORDS...]  compare 2 to 9 sites side by side, one tab a\n"
-              "                                site (LIST: their codes or domains joined by\n"
-              "                                commas, such as UK,DE,FR), and search KEYWORDS\n"
-              "                                there at once, lowest price + shipping first\n")) +
-        "\n" +
+        "\n" + HelpRow(tr(N_("FILE")), tr(N_("open FILE as the document"))) + SwitchRows(false, tr) + "\n" +
         tr(N_("While Vendrake runs, a second start hands its file, site and keywords to the\n"
               "running window, which comes to the front, and ends.\n")) +
         "\n" +
         tr(N_("Switches begin with \"-\" or \"--\"; an argument that begins with \"/\" is a file,\n"
               "and \"--\" ends the switches. GTK options such as --display=DISPLAY go to GTK.\n")) +
-        "\n" +
-        tr(N_("Compatibility switches, kept so that older command lines still work:\n"
-              "  -p FILE                       open FILE without a window and exit (nothing is\n"
-              "                                printed)\n"
-              "  -pt FILE PRINTER DRIVER PORT  the same; the printer, driver and port go unused\n"
-              "  -Register                     nothing to register: exit (also -Regserver,\n"
-              "                                -RegisterPerUser, -RegserverPerUser)\n"
-              "  -Unregister                   delete the settings file, say so and exit (also\n"
-              "                                -Unregserver, -UnregisterPerUser,\n"
-              "                                -UnregserverPerUser)\n"
-              "  -Embedding                    with -Unregister: say nothing\n"
-              "  -Automation                   accepted; changes nothing\n"
-              "  -dde                          not supported on Linux: say so and exit\n"
-              "The names p, pt and dde are case-sensitive, the others are not.\n")) +
-        "\n" + tr(N_("Sites for --site (code, country, domain):\n")) + SiteList() + "\n" + tr(N_("Files:\n")) +
+        "\n" + tr(N_("Compatibility switches, kept so that older command lines still work:\n")) + SwitchRows(true, tr) +
+        tr(N_("The names p, pt and dde are case-sensitive, the others are not.\n")) + "\n" +
+        tr(N_("Sites for --site (code, country, domain):\n")) + SiteList() + "\n" + tr(N_("Files:\n")) +
         "  $XDG_CONFIG_HOME/" + folder + "/Vendrake.conf  " + tr(N_("the settings")) + "\n" + "      (" +
         tr(N_("default")) + " ~/.config/" + folder + "/Vendrake.conf)\n" + "  $XDG_DATA_HOME/" + folder + "  " +
         tr(N_("cookies and site data")) + "\n" + "      (" + tr(N_("default")) + " ~/.local/share/" + folder + ")\n" +
