@@ -80,6 +80,11 @@ struct SiteCase {
     const char* url; // for "red bike"
 };
 
+void PrintTo(const SiteCase& c, std::ostream* out)
+{
+    *out << g_sites[c.site].pszSiteCode;
+}
+
 class CompareSiteTest : public ::testing::TestWithParam<SiteCase> { };
 
 TEST_P(CompareSiteTest, SearchesTheSiteAndTitlesTheTabWithItsCurrency)

@@ -1,11 +1,15 @@
 #include "EuroRates.h"
 
+#include "TableRow.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace vendrake {
 namespace {
+
+using vendrake::test::PrintTo;
 
 const Date kToday{2026, 12, 18};
 

@@ -2,6 +2,8 @@
 #include "SiteChoice.h"
 #include "TextUtil.h"
 
+#include "TableRow.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,6 +11,8 @@
 
 namespace vendrake {
 namespace {
+
+using vendrake::test::PrintTo;
 
 struct LinkRow {
     const char* name;

@@ -3,6 +3,8 @@
 #include "SiteChoice.h"
 #include "SiteTable.h"
 
+#include "TableRow.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,6 +12,8 @@
 
 namespace vendrake {
 namespace {
+
+using vendrake::test::PrintTo;
 
 TEST(PriceFormatsTest, HasOneRowPerSiteInTheSitesOrder)
 {

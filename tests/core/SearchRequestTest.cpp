@@ -1,6 +1,8 @@
 #include "SearchRequest.h"
 #include "SearchServices.h"
 
+#include "TableRow.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,6 +11,8 @@
 
 namespace vendrake {
 namespace {
+
+using vendrake::test::PrintTo;
 
 using Control = SearchRefusal::Control;
 

@@ -1,5 +1,7 @@
 #include "SoldDate.h"
 
+#include "TableRow.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,6 +9,8 @@
 
 namespace vendrake {
 namespace {
+
+using vendrake::test::PrintTo;
 
 struct DateRow {
     const char* name;

@@ -2,6 +2,8 @@
 
 #include "TextUtil.h"
 
+#include "TableRow.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -9,6 +11,8 @@
 
 namespace vendrake {
 namespace {
+
+using vendrake::test::PrintTo;
 
 constexpr const char* kSold = "https://www.{domain}/sch/i.html?_nkw={keywords}&LH_Sold=1&LH_Complete=1";
 

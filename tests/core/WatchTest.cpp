@@ -5,6 +5,8 @@
 #include "WatchSchedule.h"
 #include "WatchedSearch.h"
 
+#include "TableRow.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +18,8 @@
 
 namespace vendrake {
 namespace {
+
+using vendrake::test::PrintTo;
 
 namespace fs = std::filesystem;
 using Numbers = std::vector<std::string>;

@@ -2,12 +2,16 @@
 
 #include "HangChoice.h"
 
+#include "TableRow.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 namespace {
+
+using vendrake::test::PrintTo;
 
 using std::chrono::seconds;
 using std::chrono::steady_clock;

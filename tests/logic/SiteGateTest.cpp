@@ -2,12 +2,16 @@
 
 #include "CSiteGate.h"
 
+#include "TableRow.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 namespace {
+
+using vendrake::test::PrintTo;
 
 struct SiteCase {
     const char* name;
