@@ -5,14 +5,13 @@
 #include "CBrowserBasePg.h"
 #include "CBrowserSheet.h"
 #include "CFindBar.h"
-#include "CMainFrame.h"
+#include "IMainWindow.h"
 #include "CSearchMemory.h"
 #include "CStatusBar.h"
 #include "CTabCommands.h"
 #include "CVendrakeView.h"
 #include "CWatchDialog.h"
 #include "CWatcher.h"
-#include "Commands.h"
 #include "DefaultBrowser.h"
 #include "Ids.h"
 #include "SiteTable.h"
@@ -46,7 +45,7 @@ vendrake::AddressSet AddressSetOf(int id)
 
 } // namespace
 
-CFrameCommands::CFrameCommands(CMainFrame& frame, CVendrakeView& view, CStatusBar& statusBar, CSearchMemory& searches,
+CFrameCommands::CFrameCommands(IMainWindow& frame, CVendrakeView& view, CStatusBar& statusBar, CSearchMemory& searches,
                                CTabCommands& tabs)
     : m_frame(frame)
     , m_view(view)
@@ -92,25 +91,10 @@ void CFrameCommands::WatchSearch(const wxCommandEvent&)
 
 void CFrameCommands::WatchedSearches(const wxCommandEvent&)
 {
-    CWatchDialog dialog(&m_frame, m_frame.GetWatcher());
+    CWatchDialog dialog(&m_frame.Window(), m_frame.GetWatcher());
     dialog.ShowModal();
     if (const auto& chosen = dialog.GetChosen())
         m_frame.GetWatcher().Open(*chosen);
-}
-
-void CFrameCommands::Bind()
-{
-    for (const vendrake::commands::Command& command : vendrake::commands::All()) {
-        if (const auto run = command.run)
-            m_frame.Bind(
-                wxEVT_MENU, [this, run](wxCommandEvent& event) { (this->*run)(event); }, command.id);
-        if (const auto state = command.state)
-            m_frame.Bind(
-                wxEVT_UPDATE_UI, [this, state](wxUpdateUIEvent& event) { (this->*state)(event); }, command.id);
-    }
-    // While sites are compared a search goes to them, whatever site the list shows.
-    m_frame.Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!m_tabs.Comparing()); }, IDC_SITE);
 }
 
 void CFrameCommands::FileNew(const wxCommandEvent&)
@@ -120,10 +104,10 @@ void CFrameCommands::FileNew(const wxCommandEvent&)
 
 void CFrameCommands::FileOpen(const wxCommandEvent&)
 {
-    wxFileDialog dialog(&m_frame, _("Open"), wxEmptyString, wxEmptyString, _("All Files (*.*)|*"),
+    wxFileDialog dialog(&m_frame.Window(), _("Open"), wxEmptyString, wxEmptyString, _("All Files (*.*)|*"),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK)
-        m_frame.OpenDocument(dialog.GetPath());
+        m_frame.OpenDocument(dialog.GetPath(), nullptr);
 }
 
 void CFrameCommands::FileSave(const wxCommandEvent&)
@@ -140,33 +124,13 @@ void CFrameCommands::FilePrint(const wxCommandEvent&)
 
 void CFrameCommands::AppExit(const wxCommandEvent&)
 {
-    m_frame.Close();
+    m_frame.Window().Close();
 }
 
 void CFrameCommands::AppAbout(const wxCommandEvent&)
 {
-    CAboutDlg dialog(&m_frame);
+    CAboutDlg dialog(&m_frame.Window());
     dialog.ShowModal();
-}
-
-void CFrameCommands::GoBack(const wxCommandEvent&)
-{
-    m_view.OnGoBack();
-}
-
-void CFrameCommands::GoForward(const wxCommandEvent&)
-{
-    m_view.OnGoForward();
-}
-
-void CFrameCommands::GoRefresh(const wxCommandEvent&)
-{
-    m_view.OnGoRefresh();
-}
-
-void CFrameCommands::GoStop(const wxCommandEvent&)
-{
-    m_view.OnGoStop();
 }
 
 void CFrameCommands::NextTab(const wxCommandEvent&)
@@ -229,15 +193,13 @@ void CFrameCommands::ChooseAddresses(const wxCommandEvent& event)
 
 void CFrameCommands::ToggleToolBar(const wxCommandEvent&)
 {
-    wxAuiPaneInfo& pane = m_frame.GetAuiManager().GetPane(CWorkspace::kToolBarPane);
-    pane.Show(!pane.IsShown());
-    m_frame.GetAuiManager().Update();
+    m_frame.ShowToolBar(!m_frame.ToolBarShown());
 }
 
 void CFrameCommands::ToggleStatusBar(const wxCommandEvent&)
 {
     m_statusBar.Show(!m_statusBar.IsShown());
-    m_frame.SendSizeEvent();
+    m_frame.Relayout();
 }
 
 void CFrameCommands::OpenInBrowser(const wxCommandEvent&)
@@ -264,7 +226,7 @@ void CFrameCommands::CopyPageAddress(const wxCommandEvent&)
 
 void CFrameCommands::ClearSearchHistory(const wxCommandEvent&)
 {
-    wxMessageDialog question(&m_frame, wxGetTranslation(kClearHistoryQuestion), "Vendrake",
+    wxMessageDialog question(&m_frame.Window(), wxGetTranslation(kClearHistoryQuestion), "Vendrake",
                              wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
     // Alt+L: Alt+C is Cancel's.
     question.SetYesNoLabels(_("C&lear"), wxID_CANCEL);
@@ -275,16 +237,6 @@ void CFrameCommands::ClearSearchHistory(const wxCommandEvent&)
     // Gone from the settings file at once, not only when the window closes.
     if (wxConfigBase* config = wxConfigBase::Get(false))
         m_frame.SaveWorkspace(*config);
-}
-
-void CFrameCommands::CanGoBack(wxUpdateUIEvent& event) const
-{
-    m_view.OnUpdateGoBack(event);
-}
-
-void CFrameCommands::CanGoForward(wxUpdateUIEvent& event) const
-{
-    m_view.OnUpdateGoForward(event);
 }
 
 void CFrameCommands::FindBarShown(wxUpdateUIEvent& event) const
@@ -300,7 +252,7 @@ void CFrameCommands::AddressesChosen(wxUpdateUIEvent& event) const
 
 void CFrameCommands::ToolBarShown(wxUpdateUIEvent& event) const
 {
-    event.Check(m_frame.GetAuiManager().GetPane(CWorkspace::kToolBarPane).IsShown());
+    event.Check(m_frame.ToolBarShown());
 }
 
 void CFrameCommands::StatusBarShown(wxUpdateUIEvent& event) const

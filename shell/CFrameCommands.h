@@ -1,13 +1,14 @@
 #pragma once
 // What the main window's commands do, and when they can be used. The command table
 // names, in each command's row, the handler and the state rule here that it takes
-// (Commands.h); the Edit menu's commands that follow the focus are CEditCommands'.
+// (Commands.h); the view's navigation commands are the view's own, and the Edit menu's
+// commands that follow the focus are CEditCommands'.
 
 #include <wx/translation.h>
 
 #include <string>
 
-class CMainFrame;
+class IMainWindow;
 class CSearchMemory;
 class CStatusBar;
 class CTabCommands;
@@ -27,13 +28,10 @@ public:
         "Clear the search history?\n\nThe keyword box will no longer offer the keywords of earlier searches.");
 
     // All of them outlive the commands.
-    CFrameCommands(CMainFrame& frame, CVendrakeView& view, CStatusBar& statusBar, CSearchMemory& searches,
+    CFrameCommands(IMainWindow& frame, CVendrakeView& view, CStatusBar& statusBar, CSearchMemory& searches,
                    CTabCommands& tabs);
     CFrameCommands(const CFrameCommands&) = delete;
     CFrameCommands& operator=(const CFrameCommands&) = delete;
-
-    // Binds every handler and state rule of the command table to the frame's commands.
-    void Bind();
 
     // Handlers.
     void FileNew(const wxCommandEvent&);
@@ -42,10 +40,6 @@ public:
     void FilePrint(const wxCommandEvent&);
     void AppExit(const wxCommandEvent&);
     void AppAbout(const wxCommandEvent&);
-    void GoBack(const wxCommandEvent&);
-    void GoForward(const wxCommandEvent&);
-    void GoRefresh(const wxCommandEvent&);
-    void GoStop(const wxCommandEvent&);
     void NextTab(const wxCommandEvent&);
     void PreviousTab(const wxCommandEvent&);
     void GoTab(const wxCommandEvent& event); // the tab of the key's number
@@ -68,8 +62,6 @@ public:
     void WatchedSearches(const wxCommandEvent&);
 
     // State rules.
-    void CanGoBack(wxUpdateUIEvent& event) const;
-    void CanGoForward(wxUpdateUIEvent& event) const;
     void FindBarShown(wxUpdateUIEvent& event) const;
     void AddressesChosen(wxUpdateUIEvent& event) const;
     void ToolBarShown(wxUpdateUIEvent& event) const;
@@ -89,7 +81,7 @@ private:
     // start page).
     std::string FrontPageAddress() const;
 
-    CMainFrame& m_frame;
+    IMainWindow& m_frame;
     CVendrakeView& m_view;
     CStatusBar& m_statusBar;
     CSearchMemory& m_searches;

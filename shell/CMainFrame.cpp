@@ -226,6 +226,17 @@ wxStatusBar* CMainFrame::OnCreateStatusBar(int, long style, wxWindowID id, const
     return m_statusBar;
 }
 
+bool CMainFrame::ToolBarShown()
+{
+    return m_mgr.GetPane(CWorkspace::kToolBarPane).IsShown();
+}
+
+void CMainFrame::ShowToolBar(bool show)
+{
+    m_mgr.GetPane(CWorkspace::kToolBarPane).Show(show);
+    m_mgr.Update();
+}
+
 void CMainFrame::CreateStatusBarPanes()
 {
     CreateStatusBar(CStatusBar::PaneCount, wxSTB_DEFAULT_STYLE, ID_VIEW_STATUS_BAR);
@@ -235,7 +246,10 @@ void CMainFrame::CreateStatusBarPanes()
 void CMainFrame::BindCommands()
 {
     m_commands = std::make_unique<CFrameCommands>(*this, *m_pView, *m_statusBar, m_searches, *m_tabs);
-    m_commands->Bind();
+    vendrake::commands::Bind(*m_commands, *m_pView, *this);
+    // While sites are compared a search goes to them, whatever site the list shows.
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!m_tabs->Comparing()); }, IDC_SITE);
     // The form's Search button, also for Enter in the closed site list.
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { m_pView->OnSearch(); }, IDC_SEARCH);

@@ -6,6 +6,7 @@
 
 #include "CSearchMemory.h"
 #include "CWorkspace.h"
+#include "IMainWindow.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
@@ -32,7 +33,7 @@ class CWatcher;
 class wxConfigBase;
 class wxStatusBar;
 
-class CMainFrame : public wxFrame {
+class CMainFrame : public wxFrame, public IMainWindow {
 public:
     // The frame shows the document's title and sends File New / File Open to it.
     explicit CMainFrame(CVendrakeDoc& document);
@@ -46,15 +47,20 @@ public:
 
     bool Show(bool show = true) override;
 
-    CVendrakeView* GetView() const { return m_pView; }
+    CVendrakeView* GetView() const override { return m_pView; }
     CStandardBar* GetStandardToolBar() const { return m_wndToolBar; }
     wxAuiManager& GetAuiManager() { return m_mgr; }
-    CWatcher& GetWatcher() const { return *m_watcher; }
+    CWatcher& GetWatcher() const override { return *m_watcher; }
+
+    wxWindow& Window() override { return *this; }
+    bool ToolBarShown() override;
+    void ShowToolBar(bool show) override;
+    void Relayout() override { SendSizeEvent(); }
 
     // Window placement and bar layout (CWorkspace), the pages' zoom and addresses and
     // what the search form remembers, from and to the settings.
     void LoadWorkspace(wxConfigBase& config);
-    void SaveWorkspace(wxConfigBase& config) const;
+    void SaveWorkspace(wxConfigBase& config) const override;
 
     // Shows the site of the last search in the site list (see CSearchMemory::StartSite).
     void ShowStartSite();
@@ -63,16 +69,16 @@ public:
     void FollowCommandLine(const vendrake::CommandLine& line);
     // Brings the window to the front for a request from another start. `startupId` is
     // the desktop's startup notification id of that start, "" when it had none.
-    void Present(const std::string& startupId);
+    void Present(const std::string& startupId) override;
 
     // Shows "<document title> - Vendrake" in the caption.
     void UpdateTitle();
 
     // Renews the document and refills the search form (File New).
-    void NewDocument();
+    void NewDocument() override;
     // Opens `path` as the document; on failure changes nothing and tells the user in a
     // box, or, given `error`, puts the reason there instead.
-    bool OpenDocument(const wxString& path, wxString* error = nullptr);
+    bool OpenDocument(const wxString& path, wxString* error = nullptr) override;
 
     // Said when typing or a paste would make the keywords longer than the box takes.
     static constexpr const char* kKeywordsTooLong =

@@ -27,9 +27,6 @@ public:
     bool OnInit() override;
     int OnExit() override;
 
-    CMainFrame* GetMainFrame() const { return m_pMainFrame; }
-    CVendrakeDoc& GetDocument() { return m_document; }
-
 private:
     // A request from a later start. One that cannot be carried out is refused with a
     // line on standard error; the others wait for the event loop, merged into one while

@@ -2,7 +2,7 @@
 
 #include "CBrowserBasePg.h"
 #include "CBrowserSheet.h"
-#include "CMainFrame.h"
+#include "IMainWindow.h"
 #include "CVendrakeView.h"
 #include "CWebProcessGroup.h"
 #include "EventLog.h"
@@ -40,7 +40,7 @@ std::string Shown(const vendrake::WatchedSearch& search)
 
 } // namespace
 
-CWatcher::CWatcher(CMainFrame& frame)
+CWatcher::CWatcher(IMainWindow& frame)
     : m_frame(frame)
     , m_seen(SeenFolder())
     , m_schedule(vendrake::WatchInterval(std::nullopt))
@@ -52,12 +52,12 @@ CWatcher::CWatcher(CMainFrame& frame)
 {
     m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Pump(); });
     // Before the frame's own handler (bound earlier), which it then runs.
-    m_frame.Bind(EVT_VENDRAKE_SEARCHED, &CWatcher::OnSearched, this);
+    m_frame.Window().Bind(EVT_VENDRAKE_SEARCHED, &CWatcher::OnSearched, this);
 }
 
 CWatcher::~CWatcher()
 {
-    m_frame.Unbind(EVT_VENDRAKE_SEARCHED, &CWatcher::OnSearched, this);
+    m_frame.Window().Unbind(EVT_VENDRAKE_SEARCHED, &CWatcher::OnSearched, this);
     m_timer.Stop();
 }
 

@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
-class CMainFrame;
+class IMainWindow;
 class wxCommandEvent;
 class wxConfigBase;
 
 class CWatcher {
 public:
     // The frame outlives the watcher.
-    explicit CWatcher(CMainFrame& frame);
+    explicit CWatcher(IMainWindow& frame);
     ~CWatcher();
     CWatcher(const CWatcher&) = delete;
     CWatcher& operator=(const CWatcher&) = delete;
@@ -60,7 +60,7 @@ private:
     void Changed();
     void Keep();
 
-    CMainFrame& m_frame;
+    IMainWindow& m_frame;
     CWatchList m_list;
     vendrake::SeenStore m_seen;
     vendrake::WatchSchedule m_schedule;
