@@ -7,6 +7,7 @@
 
 #include <gtk/gtk.h>
 #include <wx/infobar.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
@@ -22,7 +23,6 @@ namespace {
 const wxPoint kDescriptionPos(3, 4);
 const wxSize kDescriptionSize(470, 8);
 const wxPoint kBrowserPos(0, 16);
-const wxSize kBrowserSize(473, 297);
 
 // Blue that stays readable on the dark theme's page background.
 const wxColour kDescriptionColour(0x33, 0x99, 0xFF);
@@ -52,14 +52,11 @@ bool CBrowserBasePg::Create(wxWindow* parent, std::shared_ptr<CWebProcessGroup> 
 {
     if (!wxPanel::Create(parent, wxID_ANY))
         return false;
-    m_pDescription = new wxStaticText(this, IDC_DESCRIPTION, wxEmptyString, ConvertDialogToPixels(kDescriptionPos),
-                                      ConvertDialogToPixels(kDescriptionSize),
+    m_pDescription = new wxStaticText(this, IDC_DESCRIPTION, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                       wxST_NO_AUTORESIZE | wxALIGN_LEFT | wxST_ELLIPSIZE_END);
-    // As written: an address's "&" is no mnemonic.
+    // As written: an "&" in an address or in a search of one's own is text, not a mnemonic.
     m_pDescription->SetLabelText(m_strDescription);
     m_pDescription->SetForegroundColour(kDescriptionColour);
-    // As written: an "&" in a search of one's own is text, not a mnemonic.
-    m_pDescription->SetLabelText(m_strDescription);
 
     // Shown above the browser while the web process does not answer.
     m_pNotResponding = new wxInfoBar(this);
@@ -75,7 +72,7 @@ bool CBrowserBasePg::Create(wxWindow* parent, std::shared_ptr<CWebProcessGroup> 
 
     m_browser.Create(this, std::move(group));
     m_browser.GetWindow()->SetId(IDC_EXPLORER1);
-    m_browser.GetWindow()->SetSize(wxRect(ConvertDialogToPixels(kBrowserPos), ConvertDialogToPixels(kBrowserSize)));
+    CreateLayout();
     CExplorer1::Events events;
     events.commandStateChange = [this](long command, bool enable) { CommandStateChangeExplorer1(command, enable); };
     events.loadingChanged = [this](bool loading) {
@@ -109,11 +106,11 @@ bool CBrowserBasePg::Create(wxWindow* parent, std::shared_ptr<CWebProcessGroup> 
     };
     events.dialogOpened = [this](const CExplorer1::Dialog& dialog) {
         m_pQuestion->Ask(dialog);
-        LayOutBrowser();
+        Layout();
     };
     events.dialogClosed = [this] {
         m_pQuestion->Close();
-        LayOutBrowser();
+        Layout();
     };
     events.printEnded = [this] {
         auto* event = new wxCommandEvent(EVT_VENDRAKE_PRINT_ENDED);
@@ -142,10 +139,36 @@ void CBrowserBasePg::NavigateToSearch(std::string domain, std::string keywords)
     m_browser.Navigate2(GetSearchUrl(std::move(domain), std::move(keywords)));
 }
 
-void CBrowserBasePg::OnSize(wxSizeEvent& event)
+void CBrowserBasePg::CreateLayout()
 {
-    event.Skip();
-    LayOutBrowser();
+    const wxPoint descriptionPos = ConvertDialogToPixels(kDescriptionPos);
+    const int descriptionHeight = ConvertDialogToPixels(kDescriptionSize).y;
+    const wxPoint browserPos = ConvertDialogToPixels(kBrowserPos);
+    // Their heights are as designed, their widths the page's: a description too long ends
+    // in "...", and neither holds the page wider than its window.
+    m_pDescription->SetMinSize(wxSize(0, descriptionHeight));
+    m_browser.GetWindow()->SetMinSize(wxSize(0, 0));
+
+    auto* page = new wxBoxSizer(wxVERTICAL);
+    page->AddSpacer(descriptionPos.y);
+    // The same margin on either side.
+    page->Add(m_pDescription, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT, descriptionPos.x));
+    page->AddSpacer(browserPos.y - descriptionPos.y - descriptionHeight);
+    const wxSizerFlags bar = wxSizerFlags().Expand().Border(wxLEFT, browserPos.x);
+    m_pBandSlot = new wxBoxSizer(wxVERTICAL);
+    page->Add(m_pBandSlot, bar);
+    page->Add(m_pNotResponding, bar);
+    page->Add(m_pQuestion, bar);
+    m_pLentSlot = new wxBoxSizer(wxVERTICAL);
+    page->Add(m_pLentSlot, bar);
+    page->Add(m_browser.GetWindow(), wxSizerFlags(1).Expand().Border(wxLEFT, browserPos.x));
+    SetSizer(page);
+}
+
+void CBrowserBasePg::OnSize(wxSizeEvent&)
+{
+    Layout();
+    TipCutDescription();
 }
 
 void CBrowserBasePg::SetDescription(const wxString& text)
@@ -154,67 +177,35 @@ void CBrowserBasePg::SetDescription(const wxString& text)
     if (!m_pDescription)
         return;
     m_pDescription->SetLabelText(text);
-    LayOutBrowser();
+    TipCutDescription();
 }
 
-void CBrowserBasePg::LayOutBrowser()
+void CBrowserBasePg::TipCutDescription()
 {
-    wxWindow* browser = m_browser.GetWindow();
-    if (!browser)
-        return;
-    // The browser keeps its top-left corner and reaches the page's bottom-right corner;
-    // the "not responding" bar, while shown, stands above it.
-    const wxSize client = GetClientSize();
-    wxPoint topLeft = ConvertDialogToPixels(kBrowserPos);
-    // A page smaller than the browser's place (a window being made, or made tiny) gives
-    // it no room rather than a size below zero.
-    const int width = std::max(0, client.x - topLeft.x);
-    // The description takes the page's width, with the same margin on either side; a
-    // text still too long ends in "..." rather than mid-word, and shows whole as its
-    // tooltip.
-    if (m_pDescription) {
-        const wxRect designed(ConvertDialogToPixels(kDescriptionPos), ConvertDialogToPixels(kDescriptionSize));
-        const int room = std::max(0, client.x - 2 * designed.x);
-        m_pDescription->SetSize(designed.x, designed.y, room, designed.height);
-        const bool cut = m_pDescription->GetTextExtent(m_strDescription).x > room;
-        if (cut)
-            m_pDescription->SetToolTip(m_strDescription);
-        else if (m_pDescription->GetToolTip())
-            m_pDescription->UnsetToolTip();
-    }
-    if (m_pBand && m_pBand->IsShown()) {
-        const int height = m_pBand->GetBestSize().y;
-        m_pBand->SetSize(topLeft.x, topLeft.y, width, height);
-        topLeft.y += height;
-    }
-    if (m_pNotResponding && m_pNotResponding->IsShown()) {
-        const int height = m_pNotResponding->GetBestSize().y;
-        m_pNotResponding->SetSize(topLeft.x, topLeft.y, width, height);
-        topLeft.y += height;
-    }
-    if (m_pQuestion && m_pQuestion->IsShown()) {
-        const int height = m_pQuestion->GetBestSize().y;
-        m_pQuestion->SetSize(topLeft.x, topLeft.y, width, height);
-        topLeft.y += height;
-    }
-    if (m_pLentBar && m_pLentBar->IsShown()) {
-        const int height = m_pLentBar->GetBestSize().y;
-        m_pLentBar->SetSize(topLeft.x, topLeft.y, width, height);
-        topLeft.y += height;
-    }
-    browser->SetSize(topLeft.x, topLeft.y, width, std::max(0, client.y - topLeft.y));
+    // A text too long for its row ends in "..." rather than mid-word.
+    const bool cut = m_pDescription->GetTextExtent(m_strDescription).x > m_pDescription->GetSize().x;
+    if (cut)
+        m_pDescription->SetToolTip(m_strDescription);
+    else if (m_pDescription->GetToolTip())
+        m_pDescription->UnsetToolTip();
+}
+
+void CBrowserBasePg::PutInSlot(wxBoxSizer* slot, wxWindow* bar)
+{
+    slot->Clear();
+    if (bar)
+        slot->Add(bar, wxSizerFlags().Expand());
+    Layout();
 }
 
 void CBrowserBasePg::LendBar(wxWindow* bar)
 {
-    m_pLentBar = bar;
-    LayOutBrowser();
+    PutInSlot(m_pLentSlot, bar);
 }
 
 void CBrowserBasePg::SetBand(wxWindow* band)
 {
-    m_pBand = band;
-    LayOutBrowser();
+    PutInSlot(m_pBandSlot, band);
 }
 
 void CBrowserBasePg::OnResponsivenessChanged(bool responsive)
@@ -223,13 +214,13 @@ void CBrowserBasePg::OnResponsivenessChanged(bool responsive)
         m_pNotResponding->ShowMessage(_("A page is not responding, and the tabs wait for it."), wxICON_WARNING);
     else if (m_pNotResponding->IsShown())
         m_pNotResponding->Dismiss();
-    LayOutBrowser();
+    Layout();
 }
 
 void CBrowserBasePg::OnStopNotResponding()
 {
     m_pNotResponding->Dismiss();
-    LayOutBrowser();
+    Layout();
     wxCommandEvent stop(EVT_VENDRAKE_STOP_UNRESPONSIVE);
     stop.SetEventObject(this);
     ProcessWindowEvent(stop);

@@ -12,6 +12,7 @@
 
 class CPageDialog;
 class CWebProcessGroup;
+class wxBoxSizer;
 class wxInfoBar;
 class wxStaticText;
 
@@ -26,6 +27,13 @@ public:
     bool Create(wxWindow* parent, std::shared_ptr<CWebProcessGroup> group);
 
     const wxString& GetPageTitle() const { return m_strTitle; }
+    // The text above the browser, as written.
+    const wxString& GetDescription() const { return m_strDescription; }
+    CExplorer1& Browser() { return m_browser; }
+    const CExplorer1& Browser() const { return m_browser; }
+    // Whether the browser has a page to go back, or forward, to.
+    bool CanGoBack() const { return m_bCanGoBack; }
+    bool CanGoForward() const { return m_bCanGoForward; }
     // Whether the page shows its "not responding" bar.
     bool OffersToStop() const;
     // The question the page asks in the tab, as shown ("" when it asks none).
@@ -50,24 +58,31 @@ public:
     // Shows `text` above the browser, as written (an "&" is not a mnemonic).
     void SetDescription(const wxString& text);
 
-    CExplorer1 m_browser;
-    wxString m_strDescription;
-    bool m_bCanGoForward = false;
-    bool m_bCanGoBack = false;
-
 protected:
     // The page has loaded `uri` (an error page too: see CExplorer1::ShowsErrorPage).
     virtual void OnPageLoaded(const std::string& /*uri*/) { }
     void OnSize(wxSizeEvent& event);
     void CommandStateChangeExplorer1(long command, bool enable);
     void OnResponsivenessChanged(bool responsive);
-    void LayOutBrowser();
 
 private:
+    // The description in its row at the top, the browser below it filling the rest, and
+    // the page's bars between them while they are shown.
+    void CreateLayout();
+    // A description cut short by the page's width shows whole as its tooltip.
+    void TipCutDescription();
+    // Puts `bar` (or nothing) in `slot`, a place above the browser.
+    void PutInSlot(wxBoxSizer* slot, wxWindow* bar);
+
+    CExplorer1 m_browser;
     wxString m_strTitle;
+    wxString m_strDescription;
+    bool m_bCanGoForward = false;
+    bool m_bCanGoBack = false;
     wxStaticText* m_pDescription = nullptr;
     wxInfoBar* m_pNotResponding = nullptr;
     CPageDialog* m_pQuestion = nullptr;
-    wxWindow* m_pLentBar = nullptr;
-    wxWindow* m_pBand = nullptr;
+    // The places of the page's own band and of a lent bar, in their order above the browser.
+    wxBoxSizer* m_pBandSlot = nullptr;
+    wxBoxSizer* m_pLentSlot = nullptr;
 };

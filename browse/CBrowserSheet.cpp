@@ -28,26 +28,6 @@
 wxDEFINE_EVENT(EVT_VENDRAKE_ZOOM, wxCommandEvent);
 
 namespace {
-constexpr int kSheetMargin = 4;
-constexpr int kPageMargin = 8;
-
-// GTK places the pages inside the tab strip's frame itself. The frame's border plus this
-// padding puts the page's bottom-right corner 4 pixels inside the strip's, as Resize
-// promises.
-void InsetPageArea(GtkWidget* notebook)
-{
-    GtkStyleContext* style = gtk_widget_get_style_context(notebook);
-    GtkBorder border{};
-    gtk_style_context_get_border(style, gtk_style_context_get_state(style), &border);
-    const int right = std::max(0, kPageMargin - kSheetMargin - border.right);
-    const int bottom = std::max(0, kPageMargin - kSheetMargin - border.bottom);
-    const std::string css =
-        "stack { padding-right: " + std::to_string(right) + "px; padding-bottom: " + std::to_string(bottom) + "px; }";
-    GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
-    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(provider);
-}
 // What the tooltip of a failed tab says: the reason the error page gives, and where.
 std::string FailureTip(const CExplorer1& browser)
 {
@@ -58,7 +38,10 @@ std::string FailureTip(const CExplorer1& browser)
 } // namespace
 
 CBrowserSheet::CBrowserSheet()
-    : m_zoom(vendrake::zoom::kDefault)
+    : m_mouse({.back = [this] { GoBack(); },
+               .forward = [this] { GoForward(); },
+               .zoom = [this](int direction) { Zoom(direction); }})
+    , m_zoom(vendrake::zoom::kDefault)
 {
 }
 
@@ -66,19 +49,15 @@ CBrowserSheet::CBrowserSheet()
 // and a view stopped on its way out still reports its load.
 CBrowserSheet::~CBrowserSheet()
 {
-    for (CBrowserBasePg* page : m_pages)
-        if (WebKitWebView* view = page->m_browser.GetWebView())
-            g_signal_handlers_disconnect_by_data(view, this);
+    for (const Tab& tab : m_tabList)
+        m_mouse.Forget(tab.page->Browser().GetWebView());
 }
 
 bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
 {
     if (!wxNotebook::Create(parent, id))
         return false;
-    InsetPageArea(GetHandle());
-    // In a narrow window some tabs hide behind the strip's arrows; a right click on the
-    // strip lists every page to go to.
-    gtk_notebook_popup_enable(GTK_NOTEBOOK(GetHandle()));
+    m_style.emplace(*this, kPageMargin - kSheetMargin);
     m_marks.emplace(*this);
     Bind(EVT_VENDRAKE_PAGE_LOADING, &CBrowserSheet::OnPageLoading, this);
     Bind(EVT_VENDRAKE_STOP_UNRESPONSIVE, &CBrowserSheet::OnStopUnresponsive, this);
@@ -88,7 +67,6 @@ bool CBrowserSheet::Create(wxWindow* parent, wxWindowID id)
 
     // The pages share one web process, which the group owns.
     m_group = std::make_shared<CWebProcessGroup>();
-    FitTabs();
     CreatePages();
     SetSelection(0);
     return true;
@@ -110,28 +88,11 @@ void CBrowserSheet::CreatePages()
         page->SetAddressSet(m_addressSet);
         page->Create(this, m_group);
         AddPage(page.get(), page->GetPageTitle());
-        // The tab strip's menu (a right click on it) names the page as its tab does.
-        gtk_notebook_set_menu_label_text(GTK_NOTEBOOK(GetHandle()), page->GetHandle(),
-                                         page->GetPageTitle().utf8_string().c_str());
-        g_signal_connect(page->m_browser.GetWebView(), "button-press-event", G_CALLBACK(OnMouseButton), this);
-        g_signal_connect(page->m_browser.GetWebView(), "scroll-event", G_CALLBACK(OnScroll), this);
-        webkit_web_view_set_zoom_level(page->m_browser.GetWebView(), m_zoom / 100.0);
-        m_pages.push_back(page.release());
-        m_tabKeys.push_back(key);
+        m_style->NameInMenu(page.get(), page->GetPageTitle());
+        m_mouse.Watch(page->Browser().GetWebView());
+        webkit_web_view_set_zoom_level(page->Browser().GetWebView(), m_zoom / 100.0);
+        m_tabList.push_back({.page = page.release(), .key = std::move(key), .dismissed = {}});
     }
-    m_dismissed.assign(m_pages.size(), std::string());
-}
-
-// Tabs closer together than the theme sets them: in French, German or Spanish the nine
-// titles with the theme's 12 px on either side are wider than a 1180 px window, and the
-// last tabs went behind the strip's arrows.
-void CBrowserSheet::FitTabs()
-{
-    GtkCssProvider* css = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(css, "tab { padding-left: 6px; padding-right: 6px; }", -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(GetHandle()), GTK_STYLE_PROVIDER(css),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(css);
 }
 
 void CBrowserSheet::DestroyPages()
@@ -141,12 +102,9 @@ void CBrowserSheet::DestroyPages()
     // The find bar is a child of its page and goes with it.
     m_pFindBar = nullptr;
     m_pFindBarPage = nullptr;
-    for (CBrowserBasePg* page : m_pages)
-        if (WebKitWebView* view = page->m_browser.GetWebView())
-            g_signal_handlers_disconnect_by_data(view, this);
-    m_pages.clear();
-    m_tabKeys.clear();
-    m_dismissed.clear();
+    for (const Tab& tab : m_tabList)
+        m_mouse.Forget(tab.page->Browser().GetWebView());
+    m_tabList.clear();
     DeleteAllPages();
     if (m_marks)
         m_marks->Forget();
@@ -170,9 +128,9 @@ void CBrowserSheet::SetTabs(const SheetTabs& tabs, bool searchAgain)
     DestroyPages();
     m_tabs = tabs;
     CreatePages();
-    if (!SelectTabKey(front) && !m_pages.empty())
+    if (!SelectTabKey(front) && !m_tabList.empty())
         SetSelection(0);
-    vendrake::eventlog::Write("tabs: " + std::to_string(m_pages.size()));
+    vendrake::eventlog::Write("tabs: " + std::to_string(m_tabList.size()));
     if (m_lastSearch && searchAgain)
         Search(*m_lastSearch);
 }
@@ -180,55 +138,24 @@ void CBrowserSheet::SetTabs(const SheetTabs& tabs, bool searchAgain)
 std::string CBrowserSheet::GetFrontTabKey() const
 {
     const int selection = GetSelection();
-    return selection == wxNOT_FOUND || size_t(selection) >= m_tabKeys.size() ? std::string()
-                                                                             : m_tabKeys[size_t(selection)];
+    return selection == wxNOT_FOUND || size_t(selection) >= m_tabList.size() ? std::string()
+                                                                             : m_tabList[size_t(selection)].key;
 }
 
 bool CBrowserSheet::SelectTabKey(const std::string& key)
 {
-    const auto it = std::find(m_tabKeys.begin(), m_tabKeys.end(), key);
-    if (key.empty() || it == m_tabKeys.end())
+    const auto it = std::find_if(m_tabList.begin(), m_tabList.end(), [&](const Tab& tab) { return tab.key == key; });
+    if (key.empty() || it == m_tabList.end())
         return false;
-    SetSelection(size_t(it - m_tabKeys.begin()));
+    SetSelection(IndexOf(*it));
     return true;
-}
-
-// The mouse's back and forward buttons (8 and 9) over a page, as in a browser.
-gboolean CBrowserSheet::OnMouseButton(GtkWidget*, GdkEventButton* event, CBrowserSheet* self)
-{
-    if (event->type != GDK_BUTTON_PRESS || (event->button != 8 && event->button != 9))
-        return FALSE;
-    if (event->button == 8)
-        self->GoBack();
-    else
-        self->GoForward();
-    return TRUE;
-}
-
-// Ctrl and the wheel over a page zoom, as in a browser.
-gboolean CBrowserSheet::OnScroll(GtkWidget*, GdkEventScroll* event, CBrowserSheet* self)
-{
-    if (!(event->state & GDK_CONTROL_MASK))
-        return FALSE;
-    double dy = 0;
-    if (event->direction == GDK_SCROLL_UP)
-        dy = -1;
-    else if (event->direction == GDK_SCROLL_DOWN)
-        dy = 1;
-    else if (event->direction == GDK_SCROLL_SMOOTH)
-        gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(event), nullptr, &dy);
-    if (dy < 0)
-        self->Zoom(+1);
-    else if (dy > 0)
-        self->Zoom(-1);
-    return TRUE;
 }
 
 void CBrowserSheet::SetZoom(int percent)
 {
     m_zoom = vendrake::zoom::Clamp(percent);
-    for (CBrowserBasePg* page : m_pages)
-        webkit_web_view_set_zoom_level(page->m_browser.GetWebView(), m_zoom / 100.0);
+    for (const Tab& tab : m_tabList)
+        webkit_web_view_set_zoom_level(tab.page->Browser().GetWebView(), m_zoom / 100.0);
     wxCommandEvent zoomed(EVT_VENDRAKE_ZOOM, GetId());
     zoomed.SetEventObject(this);
     zoomed.SetInt(m_zoom);
@@ -261,7 +188,7 @@ void CBrowserSheet::MoveFindBar()
         m_pFindBarPage = front;
         front->LendBar(m_pFindBar);
     }
-    m_pFindBar->Attach(front->m_browser.GetWebView());
+    m_pFindBar->Attach(front->Browser().GetWebView());
 }
 
 void CBrowserSheet::PrintActivePage()
@@ -269,17 +196,12 @@ void CBrowserSheet::PrintActivePage()
     CBrowserBasePg* page = GetActivePage();
     if (!page)
         return;
-    page->m_browser.Print();
+    page->Browser().Print();
 }
 
-void CBrowserSheet::Resize(const wxRect& rect)
+wxSizerFlags CBrowserSheet::PlaceFlags()
 {
-    const int right = rect.GetRight() + 1;
-    const int bottom = rect.GetBottom() + 1;
-    // The sheet is its own tab strip. Its own client origin is its top-left corner; the
-    // view places it after this.
-    // A window being made, or made tiny, may be smaller than the margins.
-    SetSize(0, 0, std::max(0, right - kSheetMargin), std::max(0, bottom - kSheetMargin));
+    return wxSizerFlags(1).Expand().Border(wxRIGHT | wxBOTTOM, kSheetMargin);
 }
 
 void CBrowserSheet::SetAddressSet(vendrake::AddressSet set, bool searchAgain)
@@ -287,8 +209,8 @@ void CBrowserSheet::SetAddressSet(vendrake::AddressSet set, bool searchAgain)
     if (set == m_addressSet)
         return;
     m_addressSet = set;
-    for (CBrowserBasePg* page : m_pages)
-        page->SetAddressSet(set);
+    for (const Tab& tab : m_tabList)
+        tab.page->SetAddressSet(set);
     vendrake::eventlog::Write("addresses: " + std::string(vendrake::AddressSetName(set)));
     if (m_lastSearch && searchAgain)
         Search(*m_lastSearch);
@@ -309,18 +231,18 @@ void CBrowserSheet::Search(const vendrake::SearchRequest& request)
         return;
     }
     vendrake::eventlog::Write("search begun");
-    for (CBrowserBasePg* page : m_pages)
-        page->SetFilters(m_filters);
-    // The pages whose dialogs were dismissed are left: their marks and what they asked go.
-    for (size_t i = 0; i < m_pages.size(); ++i)
-        if (!m_dismissed[i].empty()) {
-            m_dismissed[i].clear();
-            m_marks->ShowTitle(i, m_pages[i]->GetPageTitle(), false);
+    for (Tab& tab : m_tabList) {
+        tab.page->SetFilters(m_filters);
+        // The pages whose dialogs were dismissed are left: their marks and what they asked go.
+        if (!tab.dismissed.empty()) {
+            tab.dismissed.clear();
+            m_marks->ShowTitle(IndexOf(tab), tab.page->GetPageTitle(), false);
         }
+    }
     const wxBusyCursor wait;
     const int selection = GetSelection();
     const size_t front = selection == wxNOT_FOUND ? 0 : size_t(selection);
-    if (front >= m_pages.size())
+    if (front >= m_tabList.size())
         return;
     auto load = [request](CBrowserBasePg* page) {
         return [page, request] {
@@ -333,18 +255,18 @@ void CBrowserSheet::Search(const vendrake::SearchRequest& request)
     };
     m_marks->ExpectLoads();
     std::vector<std::pair<size_t, CLoadOrder::Load>> behind;
-    for (size_t i = 0; i < m_pages.size(); ++i)
-        if (i != front)
-            behind.emplace_back(i, load(m_pages[i]));
-    m_group->LoadSearch(front, load(m_pages[front]), std::move(behind));
+    for (const Tab& tab : m_tabList)
+        if (IndexOf(tab) != front)
+            behind.emplace_back(IndexOf(tab), load(tab.page));
+    m_group->LoadSearch(front, load(m_tabList[front].page), std::move(behind));
     vendrake::eventlog::Write("search returned");
 }
 
 void CBrowserSheet::Warm(const vendrake::SearchRequest& request)
 {
     std::vector<std::string> addresses;
-    for (CBrowserBasePg* page : m_pages)
-        addresses.push_back(page->GetSearchUrl(request.domain, request.keywords));
+    for (const Tab& tab : m_tabList)
+        addresses.push_back(tab.page->GetSearchUrl(request.domain, request.keywords));
     m_group->Warm(addresses);
 }
 
@@ -352,18 +274,24 @@ void CBrowserSheet::OnPageLoading(wxCommandEvent& event)
 {
     // The tab's title stays as it is; the mark beside it tells which pages are coming,
     // and which could not be loaded. The next load takes that mark away.
-    for (size_t i = 0; i < m_pages.size(); ++i) {
-        if (m_pages[i] != event.GetEventObject())
-            continue;
-        const CExplorer1& browser = m_pages[i]->m_browser;
-        const bool failed = !event.GetInt() && browser.ShowsErrorPage();
-        if (event.GetInt())
-            m_marks->Show(i, CTabMarks::Mark::Busy);
-        else if (failed)
-            m_marks->Show(i, CTabMarks::Mark::Failed, FailureTip(browser));
-        else
-            m_marks->Show(i, CTabMarks::Mark::None);
-    }
+    const Tab* tab = TabOf(event);
+    if (!tab)
+        return;
+    const size_t i = IndexOf(*tab);
+    const CExplorer1& browser = tab->page->Browser();
+    if (event.GetInt())
+        m_marks->Show(i, CTabMarks::Mark::Busy);
+    else if (browser.ShowsErrorPage())
+        m_marks->Show(i, CTabMarks::Mark::Failed, FailureTip(browser));
+    else
+        m_marks->Show(i, CTabMarks::Mark::None);
+}
+
+CBrowserSheet::Tab* CBrowserSheet::TabOf(const wxEvent& event)
+{
+    const auto it = std::find_if(m_tabList.begin(), m_tabList.end(),
+                                 [&](const Tab& tab) { return tab.page == event.GetEventObject(); });
+    return it == m_tabList.end() ? nullptr : &*it;
 }
 
 std::string CBrowserSheet::GetTabTip(size_t index) const
@@ -379,17 +307,16 @@ void CBrowserSheet::OnStopUnresponsive(wxCommandEvent&)
 
 void CBrowserSheet::OnDialogDismissed(wxCommandEvent& event)
 {
-    for (size_t i = 0; i < m_pages.size(); ++i)
-        if (m_pages[i] == event.GetEventObject()) {
-            m_dismissed[i] = event.GetString().utf8_string();
-            m_marks->ShowTitle(i, m_pages[i]->GetPageTitle(), true);
-        }
+    if (Tab* tab = TabOf(event)) {
+        tab->dismissed = event.GetString().utf8_string();
+        m_marks->ShowTitle(IndexOf(*tab), tab->page->GetPageTitle(), true);
+    }
 }
 
 bool CBrowserSheet::PrintRunOpen() const
 {
-    return std::any_of(m_pages.begin(), m_pages.end(),
-                       [](const CBrowserBasePg* page) { return page->m_browser.Printing(); });
+    return std::any_of(m_tabList.begin(), m_tabList.end(),
+                       [](const Tab& tab) { return tab.page->Browser().Printing(); });
 }
 
 void CBrowserSheet::OnPrintEnded(wxCommandEvent&)
@@ -420,17 +347,18 @@ void CBrowserSheet::OnPageChanged(wxBookCtrlEvent& event)
                 m_pFindBar->GetParent()->SendSizeEvent();
         });
     const int i = event.GetSelection();
-    if (i < 0 || size_t(i) >= m_pages.size() || m_dismissed[size_t(i)].empty())
+    if (i < 0 || size_t(i) >= m_tabList.size() || m_tabList[size_t(i)].dismissed.empty())
         return;
+    Tab& tab = m_tabList[size_t(i)];
     // Seen now: the mark goes, and the status bar says what the page wanted.
-    m_marks->ShowTitle(size_t(i), m_pages[size_t(i)]->GetPageTitle(), false);
+    m_marks->ShowTitle(size_t(i), tab.page->GetPageTitle(), false);
     wxCommandEvent status(EVT_VENDRAKE_STATUS);
-    status.SetEventObject(m_pages[size_t(i)]);
+    status.SetEventObject(tab.page);
     status.SetInt(1);
     status.SetString(
-        wxString::Format(_("The page asked, while behind other tabs: %s"), wxString::FromUTF8(m_dismissed[size_t(i)])));
-    m_dismissed[size_t(i)].clear();
-    m_pages[size_t(i)]->ProcessWindowEvent(status);
+        wxString::Format(_("The page asked, while behind other tabs: %s"), wxString::FromUTF8(tab.dismissed)));
+    tab.dismissed.clear();
+    tab.page->ProcessWindowEvent(status);
 }
 
 bool CBrowserSheet::IsPageBusy(size_t index) const
@@ -447,7 +375,7 @@ void CBrowserSheet::OnActiveBrowser(void (CExplorer1::*command)())
 {
     try {
         if (CBrowserBasePg* page = GetActivePage())
-            (page->m_browser.*command)();
+            (page->Browser().*command)();
     } catch (const std::exception&) {
         // A command the browser cannot follow has no effect and shows nothing.
     }
@@ -478,5 +406,5 @@ CBrowserBasePg* CBrowserSheet::GetActivePage() const
 
 CBrowserBasePg* CBrowserSheet::GetResultPage(size_t index) const
 {
-    return index < m_pages.size() ? m_pages[index] : nullptr;
+    return index < m_tabList.size() ? m_tabList[index].page : nullptr;
 }

@@ -5,11 +5,14 @@
 // commands on the page in front.
 
 #include "AddressSets.h"
+#include "CSheetMouse.h"
+#include "CSheetStyle.h"
 #include "CTabMarks.h"
 #include "SearchRequest.h"
 #include "SheetTabs.h"
 
 #include <wx/notebook.h>
+#include <wx/sizer.h>
 
 #include <memory>
 #include <optional>
@@ -24,6 +27,11 @@ class CWebProcessGroup;
 
 class CBrowserSheet : public wxNotebook {
 public:
+    // The sheet ends kSheetMargin pixels, and the page in front kPageMargin pixels, inside
+    // the right and bottom edges of the room it is given.
+    static constexpr int kSheetMargin = 4;
+    static constexpr int kPageMargin = 8;
+
     CBrowserSheet();
     ~CBrowserSheet() override;
 
@@ -44,9 +52,9 @@ public:
     std::string GetFrontTabKey() const;
     bool SelectTabKey(const std::string& key);
 
-    // Uses the rectangle's right and bottom edges only: the sheet ends 4 pixels and the
-    // page in front 8 pixels inside them.
-    void Resize(const wxRect& rect);
+    // The sheet's place in its parent's sizer: it takes the room left, and ends
+    // kSheetMargin pixels inside its right and bottom edges.
+    static wxSizerFlags PlaceFlags();
 
     // Sends every page to its result for the request; returns at once. The page in front
     // loads first, the others as the web process group lets them. A page that cannot load
@@ -94,8 +102,17 @@ public:
     CWebProcessGroup& ProcessGroup() const { return *m_group; }
 
 private:
-    static int OnMouseButton(struct _GtkWidget* view, struct _GdkEventButton* event, CBrowserSheet* self);
-    static int OnScroll(struct _GtkWidget* view, struct _GdkEventScroll* event, CBrowserSheet* self);
+    // One tab: its page (a window of the notebook's), its name in the settings, and the
+    // message of a dialog its page dismissed while behind other tabs, until it is seen.
+    struct Tab {
+        CBrowserBasePg* page;
+        std::string key;
+        std::string dismissed;
+    };
+
+    // The tab of the page that sent `event`, or nullptr.
+    Tab* TabOf(const wxEvent& event);
+    size_t IndexOf(const Tab& tab) const { return size_t(&tab - m_tabList.data()); }
     void MoveFindBar();
     void OnPageLoading(wxCommandEvent& event);
     void OnStopUnresponsive(wxCommandEvent& event);
@@ -106,16 +123,16 @@ private:
     void OnActiveBrowser(void (CExplorer1::*command)());
     void CreatePages();
     void DestroyPages();
-    void FitTabs();
 
     std::shared_ptr<CWebProcessGroup> m_group; // with the pages' browsers, which may outlive the sheet
     SheetTabs m_tabs;
-    std::vector<CBrowserBasePg*> m_pages; // tab order; the windows belong to the notebook
-    std::vector<std::string> m_tabKeys;   // per tab: its name in the settings
-    std::vector<std::string> m_dismissed; // per tab: the message of an unseen dismissed dialog
-    CFindBar* m_pFindBar = nullptr;       // a child of the page it is on
+    std::vector<Tab> m_tabList;     // in tab order
+    CFindBar* m_pFindBar = nullptr; // a child of the page it is on
     CBrowserBasePg* m_pFindBarPage = nullptr;
-    std::optional<CTabMarks> m_marks; // once the notebook is created
+    // Once the notebook is created.
+    std::optional<CSheetStyle> m_style;
+    std::optional<CTabMarks> m_marks;
+    CSheetMouse m_mouse;
     int m_zoom;
     vendrake::AddressSet m_addressSet = vendrake::kDefaultAddressSet;
     vendrake::SearchFilters m_filters;

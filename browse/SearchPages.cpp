@@ -11,7 +11,7 @@ CTemplatePg::CTemplatePg(vendrake::TemplateSearch search)
     : CBrowserBasePg(wxString::FromUTF8(search.title))
     , m_search(std::move(search))
 {
-    m_strDescription = wxString::Format(_("Your own search: %s"), wxString::FromUTF8(m_search.address));
+    SetDescription(wxString::Format(_("Your own search: %s"), wxString::FromUTF8(m_search.address)));
 }
 
 std::string CTemplatePg::GetSearchUrl(std::string domain, std::string keywords) const

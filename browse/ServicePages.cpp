@@ -36,11 +36,22 @@ void CServicePg::Describe()
     SetDescription(text);
 }
 
-std::string CServicePg::GetSearchUrl(std::string domain, std::string keywords) const
+CServicePg::SearchLoad CServicePg::LoadFor(const std::string& domain, const std::string& keywords) const
 {
     const vendrake::SearchTarget target =
         vendrake::GetSearchTarget(m_addressSet, m_serviceId, domain, keywords, m_filters);
-    return target.url.empty() ? vendrake::GonePageAddress(m_serviceId, domain, keywords) : target.url;
+    if (target.gone == vendrake::SearchTarget::Gone::No)
+        return {target.url, {}};
+    if (target.url.empty())
+        return {vendrake::GonePageAddress(m_serviceId, domain, keywords), {}};
+    // A classic address of a service that is gone may no longer answer: its tab then
+    // says what became of the service rather than showing an error.
+    return {target.url, vendrake::GonePageHtml(m_serviceId, domain, keywords).value_or(std::string())};
+}
+
+std::string CServicePg::GetSearchUrl(std::string domain, std::string keywords) const
+{
+    return LoadFor(domain, keywords).address;
 }
 
 void CServicePg::NavigateToSearch(std::string domain, std::string keywords)
@@ -51,15 +62,8 @@ void CServicePg::NavigateToSearch(std::string domain, std::string keywords)
     if (!m_pSoldBand && ShowsSoldListings())
         m_pSoldBand = new CSoldBand(this);
     HideSoldBand();
-    const vendrake::SearchTarget target =
-        vendrake::GetSearchTarget(m_addressSet, m_serviceId, domain, keywords, m_filters);
-    if (target.gone == vendrake::SearchTarget::Gone::No)
-        return m_browser.Navigate2(target.url);
-    if (target.url.empty())
-        return m_browser.Navigate2(vendrake::GonePageAddress(m_serviceId, domain, keywords));
-    // A classic address of a service that is gone may no longer answer: its tab then
-    // says what became of the service rather than showing an error.
-    m_browser.Navigate2(target.url, vendrake::GonePageHtml(m_serviceId, domain, keywords).value_or(std::string()));
+    const SearchLoad load = LoadFor(domain, keywords);
+    Browser().Navigate2(load.address, load.fallback);
 }
 
 bool CServicePg::ShowsSoldListings() const
@@ -80,10 +84,10 @@ void CServicePg::OnPageLoaded(const std::string& uri)
     if (!m_pSoldBand)
         return;
     m_reader.Cancel();
-    if (!ShowsSoldListings() || !m_site || !vendrake::IsWebAddress(uri) || m_browser.ShowsErrorPage())
+    if (!ShowsSoldListings() || !m_site || !vendrake::IsWebAddress(uri) || Browser().ShowsErrorPage())
         return HideSoldBand();
     const std::size_t site = *m_site;
-    m_reader.Read(m_browser.GetWebView(), [this, site](std::optional<vendrake::ScriptResult> result) {
+    m_reader.Read(Browser().GetWebView(), [this, site](std::optional<vendrake::ScriptResult> result) {
         m_pSoldBand->ShowListings(result ? vendrake::ReadListings(*result, site) : vendrake::ListingPage{});
         SetBand(m_pSoldBand);
     });

@@ -32,6 +32,13 @@ protected:
     void OnPageLoaded(const std::string& uri) override;
 
 private:
+    // What the page loads for a search: the address, and the page to show should the
+    // address not answer ("" for the error page).
+    struct SearchLoad {
+        std::string address;
+        std::string fallback;
+    };
+    SearchLoad LoadFor(const std::string& domain, const std::string& keywords) const;
     // The description of the service in the set in use, and the filters it searches with.
     void Describe();
     bool ShowsSoldListings() const;
@@ -45,69 +52,24 @@ private:
     CListingReader m_reader;
 };
 
-class CEbayPg final : public CServicePg {
-public:
-    CEbayPg()
-        : CServicePg(vendrake::Service::Regular)
+// The page of one service, which it names.
+template <vendrake::Service service> class CServicePgOf : public CServicePg {
+protected:
+    CServicePgOf()
+        : CServicePg(service)
     {
     }
 };
-class CDealPg final : public CServicePg {
-public:
-    CDealPg()
-        : CServicePg(vendrake::Service::DealFinder)
-    {
-    }
-};
-class CShippingPg final : public CServicePg {
-public:
-    CShippingPg()
-        : CServicePg(vendrake::Service::FreeShipping)
-    {
-    }
-};
-class CStorePg final : public CServicePg {
-public:
-    CStorePg()
-        : CServicePg(vendrake::Service::Stores)
-    {
-    }
-};
-class CWantPg final : public CServicePg {
-public:
-    CWantPg()
-        : CServicePg(vendrake::Service::WantItNow)
-    {
-    }
-};
-class CGivingPg final : public CServicePg {
-public:
-    CGivingPg()
-        : CServicePg(vendrake::Service::GivingWorks)
-    {
-    }
-};
-class CReviewPg final : public CServicePg {
-public:
-    CReviewPg()
-        : CServicePg(vendrake::Service::Reviews)
-    {
-    }
-};
-class CComparisonPg final : public CServicePg {
-public:
-    CComparisonPg()
-        : CServicePg(vendrake::Service::PriceComparison)
-    {
-    }
-};
-class CTrendPg final : public CServicePg {
-public:
-    CTrendPg()
-        : CServicePg(vendrake::Service::PriceTrend)
-    {
-    }
-};
+
+class CEbayPg final : public CServicePgOf<vendrake::Service::Regular> { };
+class CDealPg final : public CServicePgOf<vendrake::Service::DealFinder> { };
+class CShippingPg final : public CServicePgOf<vendrake::Service::FreeShipping> { };
+class CStorePg final : public CServicePgOf<vendrake::Service::Stores> { };
+class CWantPg final : public CServicePgOf<vendrake::Service::WantItNow> { };
+class CGivingPg final : public CServicePgOf<vendrake::Service::GivingWorks> { };
+class CReviewPg final : public CServicePgOf<vendrake::Service::Reviews> { };
+class CComparisonPg final : public CServicePgOf<vendrake::Service::PriceComparison> { };
+class CTrendPg final : public CServicePgOf<vendrake::Service::PriceTrend> { };
 
 // The page of `service`.
 std::unique_ptr<CServicePg> MakeServicePage(vendrake::Service service);

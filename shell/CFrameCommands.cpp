@@ -278,6 +278,6 @@ void CFrameCommands::NotCarriedOut(wxUpdateUIEvent& event) const
 std::string CFrameCommands::FrontPageAddress() const
 {
     const CBrowserBasePg* page = m_view.GetSheet()->GetActivePage();
-    const char* uri = page ? webkit_web_view_get_uri(page->m_browser.GetWebView()) : nullptr;
+    const char* uri = page ? webkit_web_view_get_uri(page->Browser().GetWebView()) : nullptr;
     return uri && CExplorer1::IsWebAddress(uri) ? uri : "";
 }

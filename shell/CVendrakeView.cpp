@@ -10,6 +10,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -67,6 +68,18 @@ CVendrakeView::CVendrakeView(wxWindow* parent)
 
     m_pSheet = new CBrowserSheet;
     m_pSheet->Create(this);
+
+    // The band, the filters below it, and the sheet in the rest of the view. The filters'
+    // height depends on the view's width: OnSize gives it to them.
+    auto* view = new wxBoxSizer(wxVERTICAL);
+    m_pBand = new wxBoxSizer(wxHORIZONTAL);
+    view->Add(m_pBand, wxSizerFlags().Expand());
+    m_pFilters->SetMinSize(wxSize(0, 0));
+    view->Add(m_pFilters, wxSizerFlags().Expand());
+    // A window being made, or made tiny, may be smaller than the sheet's margins.
+    m_pSheet->SetMinSize(wxSize(0, 0));
+    view->Add(m_pSheet, CBrowserSheet::PlaceFlags());
+    SetSizer(view);
 
     Bind(wxEVT_SIZE, &CVendrakeView::OnSize, this);
     // A site chosen or keywords typed: the search is near, and its connections can open
@@ -128,10 +141,11 @@ void CVendrakeView::LayOutBand()
     for (wxWindow* control : controls)
         tallest = std::max(tallest, control->GetBestSize().y);
     m_bandHeight = std::max(kMinBandHeight, tallest + 2 * kBandPadding);
+    m_pBand->Clear();
+    m_pBand->SetMinSize(wxSize(-1, m_bandHeight));
     // Each control keeps its place unless the one before it needs more room, as a label
     // or a list in another language may: then it moves right, as far from its neighbour
     // as its place was, so that a label stays with the control it names.
-    std::vector<wxRect> places;
     int free = 0;
     for (size_t i = 0; i < std::size(controls); ++i) {
         const int gap = i
@@ -139,35 +153,24 @@ void CVendrakeView::LayOutBand()
             : 0;
         const int x = std::max(ConvertDialogToPixels(wxPoint(slots[i].x, 0)).x, free + gap);
         const int width = std::max(ConvertDialogToPixels(wxSize(slots[i].width, 0)).x, controls[i]->GetBestSize().x);
-        const int height = controls[i]->GetBestSize().y;
-        places.emplace_back(x, (m_bandHeight - height) / 2, width, height);
+        controls[i]->SetMinSize(wxSize(width, -1));
+        m_pBand->AddSpacer(x - free);
+        // A window wider than the band takes the keyword box to the right, the Search
+        // button along with it.
+        m_pBand->Add(controls[i], wxSizerFlags(i == kStretchingControl ? 1 : 0).CenterVertical());
         free = x + width;
     }
-    // A window wider than the band takes the keyword box to the right, the Search button
-    // along with it, up to the margin the band has on the left.
-    const int margin = places.front().x;
-    const int room = GetClientSize().x - margin - places.back().GetRight() - 1;
-    if (room > 0) {
-        places[kStretchingControl].width += room;
-        for (size_t i = kStretchingControl + 1; i < places.size(); ++i)
-            places[i].x += room;
-    }
-    for (size_t i = 0; i < std::size(controls); ++i)
-        controls[i]->SetSize(places[i]);
+    // The band ends as far from the right as it starts from the left.
+    m_pBand->AddSpacer(ConvertDialogToPixels(wxPoint(slots[0].x, 0)).x);
 }
 
-void CVendrakeView::OnSize(wxSizeEvent& event)
+void CVendrakeView::OnSize(wxSizeEvent&)
 {
-    event.Skip();
     if (!m_pSheet || !m_pSheet->GetHandle())
         return;
     LayOutBand();
-    const wxSize client = GetClientSize();
-    const int filtersHeight = m_pFilters->HeightFor(client.x);
-    m_pFilters->SetSize(0, m_bandHeight, client.x, filtersHeight);
-    const int top = m_bandHeight + filtersHeight;
-    m_pSheet->Resize(wxRect(0, 0, client.x, client.y - top));
-    m_pSheet->Move(0, top);
+    m_pFilters->SetMinSize(wxSize(0, m_pFilters->HeightFor(GetClientSize().x)));
+    Layout();
     m_pSheet->Show();
 }
 
@@ -185,6 +188,7 @@ void CVendrakeView::OnInitialUpdate()
     // The list is as wide as its longest name needs, which depends on the language.
     m_cmbSite->InvalidateBestSize();
     LayOutBand();
+    Layout();
 }
 
 void CVendrakeView::SelectSite(std::size_t site)
@@ -272,13 +276,13 @@ void CVendrakeView::OnGoStop()
 void CVendrakeView::OnUpdateGoBack(wxUpdateUIEvent& event)
 {
     const CBrowserBasePg* page = m_pSheet->GetActivePage();
-    event.Enable(page && page->m_bCanGoBack);
+    event.Enable(page && page->CanGoBack());
 }
 
 void CVendrakeView::OnUpdateGoForward(wxUpdateUIEvent& event)
 {
     const CBrowserBasePg* page = m_pSheet->GetActivePage();
-    event.Enable(page && page->m_bCanGoForward);
+    event.Enable(page && page->CanGoForward());
 }
 
 vendrake::SearchInput CVendrakeView::GetSearchInput() const

@@ -21,6 +21,7 @@ wxDECLARE_EVENT(EVT_VENDRAKE_FORGET_KEYWORDS, wxCommandEvent);
 class CBrowserSheet;
 class CFilterBand;
 class wxArrayString;
+class wxBoxSizer;
 class wxButton;
 class wxChoice;
 class wxStaticText;
@@ -86,6 +87,7 @@ private:
     wxButton* m_pSearch = nullptr;
     wxStaticText* m_pSiteLabel = nullptr;
     wxStaticText* m_pShopLabel = nullptr;
+    wxBoxSizer* m_pBand = nullptr; // the band's row of controls
     std::optional<CKeywordOffer> m_keywordOffer;
     int m_bandHeight = kMinBandHeight;
 };

@@ -144,7 +144,7 @@ void CWatcher::Searched(std::size_t site, const std::string& keywords)
     std::vector<WebKitWebView*> views;
     CBrowserSheet* sheet = m_frame.GetView()->GetSheet();
     for (std::size_t i = 0; i < sheet->GetPageCount(); ++i)
-        views.push_back(sheet->GetResultPage(i)->m_browser.GetWebView());
+        views.push_back(sheet->GetResultPage(i)->Browser().GetWebView());
     m_outline.Outline(views, m_seen.NewNumbers(*search));
     m_seen.Opened(*search);
     Changed();

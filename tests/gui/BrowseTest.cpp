@@ -50,8 +50,8 @@ TEST_F(SheetTest, NinePagesInTabOrderEachShowingTheStartPageWithItsPicture)
         EXPECT_NE(guitest::RunScript(view, "document.body.innerText")
                       .find("To start, enter your keywords in the input box above and click the Search button"),
                   std::string::npos);
-        EXPECT_FALSE(Page(i)->m_bCanGoBack);
-        EXPECT_FALSE(Page(i)->m_bCanGoForward);
+        EXPECT_FALSE(Page(i)->CanGoBack());
+        EXPECT_FALSE(Page(i)->CanGoForward());
     }
     // The start page is no network request.
     EXPECT_TRUE(FakeWeb::Get().Requests().empty());
@@ -60,7 +60,7 @@ TEST_F(SheetTest, NinePagesInTabOrderEachShowingTheStartPageWithItsPicture)
 TEST_F(SheetTest, RemotePagesCannotLoadTheStartPageResources)
 {
     CBrowserBasePg* page = Page(0);
-    page->m_browser.Navigate2("http://www.example.test/");
+    page->Browser().Navigate2("http://www.example.test/");
     ASSERT_TRUE(WaitForNewPage(page, vendrake::StartPageAddress()));
     const std::string probe = "new Promise(done => { const i = new Image(); i.onload = () => done('loaded'); "
                               "i.onerror = () => done('refused'); i.src = '" +
@@ -179,24 +179,24 @@ TEST_F(SheetTest, BackAndForwardFollowTheHistoryOfThePageInFront)
     EXPECT_FALSE(guitest::IsLoading(ViewOf(page)));
 
     const std::string results = FakeWeb::Get().Url("shop.example.test", "/results");
-    page->m_browser.Navigate2(results);
+    page->Browser().Navigate2(results);
     ASSERT_TRUE(WaitForNewPage(page, vendrake::StartPageAddress()));
-    EXPECT_TRUE(page->m_bCanGoBack);
-    EXPECT_FALSE(page->m_bCanGoForward);
+    EXPECT_TRUE(page->CanGoBack());
+    EXPECT_FALSE(page->CanGoForward());
 
     guitest::RunScript(ViewOf(page), "document.getElementById('next').click(); 0");
     ASSERT_TRUE(WaitForNewPage(page, results));
     EXPECT_NE(guitest::CurrentUri(ViewOf(page)).find("/next"), std::string::npos);
 
     m_sheet->GoBack();
-    ASSERT_TRUE(WaitUntil([&] { return LoadedAt(page, results) && page->m_bCanGoForward; }));
-    EXPECT_TRUE(page->m_bCanGoBack);
+    ASSERT_TRUE(WaitUntil([&] { return LoadedAt(page, results) && page->CanGoForward(); }));
+    EXPECT_TRUE(page->CanGoBack());
 
     m_sheet->GoForward();
-    ASSERT_TRUE(WaitUntil([&] { return !page->m_bCanGoForward; }));
+    ASSERT_TRUE(WaitUntil([&] { return !page->CanGoForward(); }));
 
     // The other pages are untouched by commands on the page in front.
-    EXPECT_FALSE(Page(1)->m_bCanGoBack);
+    EXPECT_FALSE(Page(1)->CanGoBack());
 }
 
 TEST_F(SheetTest, LinksThatAskForANewWindowOpenInTheSameTab)
@@ -204,7 +204,7 @@ TEST_F(SheetTest, LinksThatAskForANewWindowOpenInTheSameTab)
     CBrowserBasePg* page = Page(2);
     m_sheet->SetSelection(2);
     const std::string results = FakeWeb::Get().Url("shop.example.test", "/results");
-    page->m_browser.Navigate2(results);
+    page->Browser().Navigate2(results);
     ASSERT_TRUE(WaitForNewPage(page, vendrake::StartPageAddress()));
 
     guitest::RunScript(ViewOf(page), "document.getElementById('blank').click(); 0");
@@ -228,7 +228,7 @@ TEST_F(SheetTest, APageThatFailsToLoadShowsItsErrorInItsOwnTabOnly)
     const std::string second = guitest::CurrentUri(ViewOf(Page(1)));
 
     CBrowserBasePg* page = Page(0);
-    page->m_browser.Navigate2(FakeWeb::Get().Url("broken.example.test", "/__fake/reset"));
+    page->Browser().Navigate2(FakeWeb::Get().Url("broken.example.test", "/__fake/reset"));
     ASSERT_TRUE(WaitUntil([&] {
         return !guitest::IsLoading(ViewOf(page)) &&
             guitest::RunScript(ViewOf(page), "document.body ? document.body.innerText : ''")
@@ -238,10 +238,13 @@ TEST_F(SheetTest, APageThatFailsToLoadShowsItsErrorInItsOwnTabOnly)
     EXPECT_FALSE(guitest::IsLoading(ViewOf(Page(1))));
 }
 
-TEST_F(SheetTest, ResizeLeavesFourPixelsForTheSheetAndEightForThePage)
+TEST_F(SheetTest, TheSheetEndsFourPixelsAndThePageEightInsideTheRoomItIsGiven)
 {
-    m_sheet->Resize(wxRect(0, 0, 800, 565));
-    EXPECT_EQ(m_sheet->GetSize(), wxSize(796, 561));
+    m_frame->SetClientSize(800, 565);
+    // A window manager answers late.
+    ASSERT_TRUE(WaitUntil([&] { return m_sheet->GetSize() == wxSize(796, 561); }, 5s))
+        << m_sheet->GetSize().x << "x" << m_sheet->GetSize().y;
+    EXPECT_EQ(m_sheet->GetPosition(), wxPoint(0, 0));
     CBrowserBasePg* page = m_sheet->GetActivePage();
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -251,11 +254,8 @@ TEST_F(SheetTest, ResizeLeavesFourPixelsForTheSheetAndEightForThePage)
         3s))
         << "page rect " << page->GetRect().x << "," << page->GetRect().y << " " << page->GetRect().width << "x"
         << page->GetRect().height;
-    // The rectangle's left and top make no difference.
-    m_sheet->Resize(wxRect(50, 70, 750, 495));
-    EXPECT_EQ(m_sheet->GetSize(), wxSize(796, 561));
     // The browser fills the page below its label.
-    wxWindow* browser = page->m_browser.GetWindow();
+    wxWindow* browser = page->Browser().GetWindow();
     ASSERT_TRUE(WaitUntil(
         [&] {
             return browser->GetRect().GetBottomRight() + wxPoint(1, 1) ==
@@ -277,17 +277,17 @@ public:
 TEST(ResultPage, FlagsFollowCommandStateChange)
 {
     ProbePage page;
-    EXPECT_FALSE(page.m_bCanGoBack);
-    EXPECT_FALSE(page.m_bCanGoForward);
+    EXPECT_FALSE(page.CanGoBack());
+    EXPECT_FALSE(page.CanGoForward());
     page.CommandStateChangeExplorer1(1, true);
     page.CommandStateChangeExplorer1(2, false);
-    EXPECT_TRUE(page.m_bCanGoForward);
-    EXPECT_FALSE(page.m_bCanGoBack);
+    EXPECT_TRUE(page.CanGoForward());
+    EXPECT_FALSE(page.CanGoBack());
     page.CommandStateChangeExplorer1(2, true);
     for (long other : {-1L, 0L, 3L}) {
         page.CommandStateChangeExplorer1(other, false);
-        EXPECT_TRUE(page.m_bCanGoForward) << other;
-        EXPECT_TRUE(page.m_bCanGoBack) << other;
+        EXPECT_TRUE(page.CanGoForward()) << other;
+        EXPECT_TRUE(page.CanGoBack()) << other;
     }
     // Today's address by default; the classic one when the classic set is chosen.
     EXPECT_EQ(page.GetSearchUrl("ebay.de", "x"),

@@ -286,7 +286,7 @@ TEST_F(CompareSitesTest, ACrashIsRecoveredAndAFailedSiteIsMarkedAsForTheServices
         return Sheet()->IsPageFailed(1) && !Sheet()->IsPageBusy(0) && !Sheet()->IsPageBusy(2) &&
             guitest::CurrentUri(ViewOf(0)) == uk && guitest::CurrentUri(ViewOf(2)) == fr;
     })) << "the German tab was not marked as failed";
-    EXPECT_EQ(Sheet()->GetResultPage(1)->m_browser.FailedAddress(), de);
+    EXPECT_EQ(Sheet()->GetResultPage(1)->Browser().FailedAddress(), de);
     EXPECT_FALSE(Sheet()->IsPageFailed(0));
     EXPECT_FALSE(Sheet()->IsPageFailed(2));
 
@@ -304,8 +304,8 @@ TEST_F(CompareSitesTest, ACrashIsRecoveredAndAFailedSiteIsMarkedAsForTheServices
         return ended > 0 && SearchRequests().count(uk) == 1 && SearchRequests().count(fr) == 1 &&
             guitest::CurrentUri(ViewOf(0)) == uk && guitest::CurrentUri(ViewOf(2)) == fr &&
             !guitest::IsLoading(ViewOf(0)) && !guitest::IsLoading(ViewOf(2)) &&
-            !Sheet()->GetResultPage(0)->m_browser.ShowsErrorPage() &&
-            !Sheet()->GetResultPage(2)->m_browser.ShowsErrorPage() &&
+            !Sheet()->GetResultPage(0)->Browser().ShowsErrorPage() &&
+            !Sheet()->GetResultPage(2)->Browser().ShowsErrorPage() &&
             guitest::RunScript(ViewOf(0), "document.title").rfind("Result ", 0) == 0 &&
             guitest::RunScript(ViewOf(2), "document.title").rfind("Result ", 0) == 0;
     })) << "the tabs did not come back after the crash";

@@ -80,7 +80,7 @@ TEST_P(AddressTableTest, EachTabRequestsTheAddressOfItsSetAndNothingElse)
     // eBay's own sites answer over HTTP/2 where the engine reaches them directly.
     EXPECT_EQ(guitest::RequestsOverTheWrongProtocol(), std::vector<std::string>{});
     for (size_t i = 0; i < 9; ++i)
-        EXPECT_FALSE(Page(i)->m_browser.ShowsErrorPage()) << i;
+        EXPECT_FALSE(Page(i)->Browser().ShowsErrorPage()) << i;
 }
 
 std::vector<std::string> Classic(const char* domain, const char* keywords)
@@ -166,7 +166,7 @@ TEST_F(SheetTest, ARetiredServiceSaysSoAndItsLinkLeadsToTheNearestLiveSearch)
     EXPECT_EQ(LiveLink(ViewOf(page)), live);
     EXPECT_EQ(guitest::RunScript(ViewOf(page), "document.querySelector('h1').textContent"),
               "eBay no longer offers Want It Now.");
-    EXPECT_FALSE(Page(kWantItNow)->m_browser.ShowsErrorPage());
+    EXPECT_FALSE(Page(kWantItNow)->Browser().ShowsErrorPage());
 
     // A person brings the tab to the front and clicks the link: the live search loads.
     ASSERT_NO_FATAL_FAILURE(ClickTab(kWantItNow));
@@ -186,7 +186,7 @@ TEST_F(SheetTest, ARetiredServiceSaysSoAndItsLinkLeadsToTheNearestLiveSearch)
     const wxPoint inPage(std::stoi(box.substr(0, comma)), std::stoi(box.substr(comma + 1)));
     FakeWeb::Get().Clear();
     wxUIActionSimulator sim;
-    sim.MouseMove(page->m_browser.GetWindow()->ClientToScreen(inPage));
+    sim.MouseMove(page->Browser().GetWindow()->ClientToScreen(inPage));
     guitest::Pump(100ms);
     sim.MouseClick();
     EXPECT_TRUE(WaitUntil([&] { return LoadedAt(page, live); })) << guitest::CurrentUri(ViewOf(page));
@@ -208,8 +208,8 @@ TEST_F(SheetTest, AClassicAddressOfARetiredServiceThatFailsShowsWhatBecameOfIt)
     m_sheet->Search({"ebay.com", "red bike"});
     CBrowserBasePg* page = Page(kWantItNow);
     const std::string classic = vendrake::WantItNowUrl("ebay.com", "red bike");
-    ASSERT_TRUE(WaitUntil([&] { return page->m_browser.ShowsErrorPage() && LoadedAt(page, classic); }));
-    EXPECT_EQ(page->m_browser.FailedAddress(), classic);
+    ASSERT_TRUE(WaitUntil([&] { return page->Browser().ShowsErrorPage() && LoadedAt(page, classic); }));
+    EXPECT_EQ(page->Browser().FailedAddress(), classic);
     EXPECT_EQ(guitest::RunScript(ViewOf(page), "document.querySelector('h1').textContent"),
               "eBay no longer offers Want It Now.");
     EXPECT_EQ(LiveLink(ViewOf(page)), vendrake::CurrentSearchUrl(Service::Regular, "ebay.com", "red bike"));
@@ -220,7 +220,7 @@ TEST_F(SheetTest, AClassicAddressOfARetiredServiceThatFailsShowsWhatBecameOfIt)
     ASSERT_NO_FATAL_FAILURE(ClickTab(kWantItNow));
     ASSERT_TRUE(WaitUntil([&] { return m_sheet->GetSelection() == int(kWantItNow); }, 5s));
     m_sheet->Refresh();
-    EXPECT_TRUE(WaitUntil([&] { return !page->m_browser.ShowsErrorPage() && LoadedAt(page, classic); }));
+    EXPECT_TRUE(WaitUntil([&] { return !page->Browser().ShowsErrorPage() && LoadedAt(page, classic); }));
     EXPECT_EQ(SearchRequests().count(classic), 1u);
 }
 

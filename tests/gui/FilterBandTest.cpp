@@ -86,9 +86,9 @@ TEST_F(FilterBandTest, FiltersSetOnceGoToEveryEbayTabAndAreKept)
     // Each filtered tab says so; the comparison, not eBay's, is not filtered.
     const wxString filtered = "Filtered: price 10 to 50.5, Buy It Now only, in the site's country";
     for (size_t tab : {0, 1, 2, 3, 5, 8})
-        EXPECT_TRUE(Sheet()->GetResultPage(tab)->m_strDescription.EndsWith(filtered))
-            << tab << ": " << Sheet()->GetResultPage(tab)->m_strDescription;
-    EXPECT_EQ(Sheet()->GetResultPage(7)->m_strDescription.Find("Filtered"), wxNOT_FOUND);
+        EXPECT_TRUE(Sheet()->GetResultPage(tab)->GetDescription().EndsWith(filtered))
+            << tab << ": " << Sheet()->GetResultPage(tab)->GetDescription();
+    EXPECT_EQ(Sheet()->GetResultPage(7)->GetDescription().Find("Filtered"), wxNOT_FOUND);
 
     // Kept across a restart, in the settings.
     CloseFrame();

@@ -128,7 +128,7 @@ protected:
     // The tab at `i` shows its service's result page (the fake web's default page).
     bool ShowsResults(size_t i)
     {
-        return LoadedAt(Page(i), m_urls[i]) && !Page(i)->m_browser.ShowsErrorPage() &&
+        return LoadedAt(Page(i), m_urls[i]) && !Page(i)->Browser().ShowsErrorPage() &&
             RunScript(ViewOf(Page(i)), "document.title").rfind("Result ", 0) == 0;
     }
     bool OthersShowResults(size_t except)
@@ -143,7 +143,7 @@ protected:
     {
         std::string out;
         for (size_t i = 0; i < 9; ++i)
-            out += "\n  tab " + std::to_string(i) + (Page(i)->m_browser.ShowsErrorPage() ? " error" : "") +
+            out += "\n  tab " + std::to_string(i) + (Page(i)->Browser().ShowsErrorPage() ? " error" : "") +
                 (IsLoading(ViewOf(Page(i))) ? " loading " : " ") + CurrentUri(ViewOf(Page(i))).substr(0, 60) + " \"" +
                 RunScript(ViewOf(Page(i)), "document.title") + "\"";
         return out;
@@ -205,18 +205,18 @@ void HostilePageTest::ExpectEndsTheProcess()
     CBrowserBasePg* page = Page(tab);
     // A page that swells is ended twice (once more on its trial), each time once the
     // process is over the limit: slow on a busy machine.
-    ASSERT_TRUE(WaitUntil([&] { return page->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(page)); }, 120s))
+    ASSERT_TRUE(WaitUntil([&] { return page->Browser().ShowsErrorPage() && !IsLoading(ViewOf(page)); }, 120s))
         << "the tab of the page did not settle on an error page" << Tabs();
     ASSERT_TRUE(WaitUntil([&] { return OthersShowResults(tab); }, 30s)) << "the other tabs did not come back" << Tabs();
-    EXPECT_EQ(page->m_browser.FailedAddress(), m_urls[tab]);
+    EXPECT_EQ(page->Browser().FailedAddress(), m_urls[tab]);
     EXPECT_NE(Text(tab).find(GetParam().expect), std::string::npos) << Text(tab);
     // Found, and kept from ending the process again: no load of it comes later.
     const size_t requests = RequestsFor(m_urls[tab]);
     EXPECT_GE(requests, 1u);
     // Nothing is left to load it again: an error page comes back as it is after a crash,
     // and the tab's load has failed for good (nothing to send again or give up).
-    EXPECT_EQ(page->m_browser.LoadState(), CLoadLifecycle::State::Failed);
-    EXPECT_TRUE(page->m_browser.ShowsErrorPage());
+    EXPECT_EQ(page->Browser().LoadState(), CLoadLifecycle::State::Failed);
+    EXPECT_TRUE(page->Browser().ShowsErrorPage());
     EXPECT_EQ(RequestsFor(m_urls[tab]), requests);
     EXPECT_TRUE(OthersShowResults(tab));
     EXPECT_TRUE(SearchAgainReachesEveryTab()) << Tabs();
@@ -245,7 +245,7 @@ void HostilePageTest::ExpectNoDownloadInMenu()
     const size_t tab = GetParam().tab;
     ASSERT_TRUE(WaitUntil([&] { return LoadedAt(Page(tab), m_urls[tab]); }));
     m_sheet->SetSelection(tab);
-    wxWindow* browser = Page(tab)->m_browser.GetWindow();
+    wxWindow* browser = Page(tab)->Browser().GetWindow();
     wxUIActionSimulator sim;
     sim.MouseMove(browser->ClientToScreen(wxPoint(200, 150)));
     Pump(100ms);
@@ -271,7 +271,7 @@ void HostilePageTest::ExpectFewShortNotices()
     ASSERT_TRUE(WaitUntil([&] { return NoticesWith("unknown-scheme:") > 0; }, 20s)) << "no refusal shown";
     const auto started = std::chrono::steady_clock::now();
     // A page that keeps asking is stopped; it sends addresses of up to 2 MB until then.
-    ASSERT_TRUE(WaitUntil([&] { return Page(tab)->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(Page(tab))); }, 30s))
+    ASSERT_TRUE(WaitUntil([&] { return Page(tab)->Browser().ShowsErrorPage() && !IsLoading(ViewOf(Page(tab))); }, 30s))
         << "the flooding page was not stopped" << Tabs();
     EXPECT_NE(Text(tab).find("kept asking"), std::string::npos) << Text(tab);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -329,7 +329,7 @@ void HostilePageTest::ExpectSearchLeavesIt()
     const size_t tab = GetParam().tab;
     ASSERT_TRUE(WaitUntil([&] { return ShowsResults(tab); }));
     // beforeunload asks only once the person has touched the page.
-    wxWindow* browser = Page(tab)->m_browser.GetWindow();
+    wxWindow* browser = Page(tab)->Browser().GetWindow();
     wxUIActionSimulator sim;
     sim.MouseMove(browser->ClientToScreen(wxPoint(300, 300)));
     sim.MouseClick();
@@ -345,10 +345,10 @@ void HostilePageTest::ExpectHangIsStopped()
     ASSERT_TRUE(WaitUntil([&] { return OthersShowResults(tab); })) << Tabs();
     // The person moves the pointer over the page in front, clicks and types; the engine
     // notices that its web process does not answer.
-    CBrowserBasePg* offering = NudgeUntilOfferedToStop(Page(0)->m_browser.GetWindow());
+    CBrowserBasePg* offering = NudgeUntilOfferedToStop(Page(0)->Browser().GetWindow());
     ASSERT_TRUE(offering) << "no tab offered to stop the page";
     ASSERT_TRUE(PressStopThePage());
-    ASSERT_TRUE(WaitUntil([&] { return Page(tab)->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(Page(tab))); }))
+    ASSERT_TRUE(WaitUntil([&] { return Page(tab)->Browser().ShowsErrorPage() && !IsLoading(ViewOf(Page(tab))); }))
         << Tabs();
     EXPECT_NE(Text(tab).find("not responding"), std::string::npos) << Text(tab);
     EXPECT_TRUE(WaitUntil([&] { return OthersShowResults(tab); })) << "the other tabs come back" << Tabs();
@@ -403,9 +403,9 @@ void HostilePageTest::ExpectRefusedAsTooLarge()
 {
     const size_t tab = GetParam().tab;
     CBrowserBasePg* page = Page(tab);
-    ASSERT_TRUE(WaitUntil([&] { return page->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(page)); }, 60s))
+    ASSERT_TRUE(WaitUntil([&] { return page->Browser().ShowsErrorPage() && !IsLoading(ViewOf(page)); }, 60s))
         << "the page was not refused" << Tabs();
-    EXPECT_EQ(page->m_browser.FailedAddress(), m_urls[tab]);
+    EXPECT_EQ(page->Browser().FailedAddress(), m_urls[tab]);
     EXPECT_NE(Text(tab).find("too large"), std::string::npos) << Text(tab);
     EXPECT_TRUE(WaitUntil([&] { return OthersShowResults(tab); }))
         << "the other tabs did not show their results" << Tabs();
@@ -430,8 +430,8 @@ void HostilePageTest::ExpectErrorPageOnTheWeb()
 {
     const size_t tab = GetParam().tab;
     CBrowserBasePg* page = Page(tab);
-    ASSERT_TRUE(WaitUntil([&] { return page->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(page)); }, 30s)) << Tabs();
-    EXPECT_EQ(page->m_browser.FailedAddress(), m_urls[tab]);
+    ASSERT_TRUE(WaitUntil([&] { return page->Browser().ShowsErrorPage() && !IsLoading(ViewOf(page)); }, 30s)) << Tabs();
+    EXPECT_EQ(page->Browser().FailedAddress(), m_urls[tab]);
     EXPECT_EQ(CurrentUri(ViewOf(page)), m_urls[tab]);
     EXPECT_NE(Title(tab), "ran");
     EXPECT_TRUE(WaitUntil([&] { return OthersShowResults(tab); })) << Tabs();
@@ -440,7 +440,7 @@ void HostilePageTest::ExpectErrorPageOnTheWeb()
     m_sheet->Refresh();
     ASSERT_TRUE(WaitUntil(
         [&] {
-            return RequestsFor(m_urls[tab]) > asked && page->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(page));
+            return RequestsFor(m_urls[tab]) > asked && page->Browser().ShowsErrorPage() && !IsLoading(ViewOf(page));
         },
         30s))
         << Tabs();
@@ -459,7 +459,7 @@ void HostilePageTest::ExpectTextCutShort()
     m_notices.clear();
     UiTicker ticker;
     // The person rests the pointer on the page, and moves it a little.
-    wxWindow* browser = Page(tab)->m_browser.GetWindow();
+    wxWindow* browser = Page(tab)->Browser().GetWindow();
     const wxPoint middle = browser->ClientToScreen(wxPoint(browser->GetSize().x / 2, browser->GetSize().y / 2));
     wxUIActionSimulator sim;
     sim.MouseMove(middle);
@@ -491,7 +491,7 @@ void HostilePageTest::ExpectChoicesCutShort()
         return ShowsResults(tab) && RunScript(ViewOf(Page(tab)), "String(window.optionSet)") == "true";
     })) << Tabs();
     UiTicker ticker;
-    wxWindow* browser = Page(tab)->m_browser.GetWindow();
+    wxWindow* browser = Page(tab)->Browser().GetWindow();
     wxUIActionSimulator sim;
     sim.MouseMove(browser->ClientToScreen(wxPoint(browser->GetSize().x / 2, browser->GetSize().y / 2)));
     Pump(50ms);

@@ -42,9 +42,9 @@ TEST_F(SheetTest, AnHttpsPageComesThroughTheTunnelWithACertificateTheEngineCheck
 {
     const std::string address = "https://www.ebay.de/sch/i.html?_nkw=red%20bike&LH_FS=1";
     CBrowserBasePg* page = Page(0);
-    page->m_browser.Navigate2(address);
+    page->Browser().Navigate2(address);
     ASSERT_TRUE(WaitUntil([&] { return LoadedAt(page, address); })) << guitest::CurrentUri(ViewOf(page));
-    ASSERT_FALSE(page->m_browser.ShowsErrorPage()) << page->m_browser.FailReason();
+    ASSERT_FALSE(page->Browser().ShowsErrorPage()) << page->Browser().FailReason();
     // The page is the fake web's, which names the address it was asked for.
     EXPECT_EQ(guitest::RunScript(ViewOf(page), "document.querySelector('h1').textContent"), address);
     // The very address reached the fake web, inside the tunnel.
@@ -109,13 +109,13 @@ TEST_P(RefusedCertificateTest, EndsInTheErrorPageNeverInThePage)
     const std::string address = std::string("https://") + c.host + "/sch/i.html?_nkw=lamp";
     CBrowserBasePg* page = Page(0);
     RefusalsHeard refusals(ViewOf(page));
-    page->m_browser.Navigate2(address);
-    ASSERT_TRUE(WaitUntil([&] { return page->m_browser.ShowsErrorPage() && LoadedAt(page, address); }))
+    page->Browser().Navigate2(address);
+    ASSERT_TRUE(WaitUntil([&] { return page->Browser().ShowsErrorPage() && LoadedAt(page, address); }))
         << guitest::CurrentUri(ViewOf(page));
     EXPECT_EQ(refusals.Faults(), std::vector<GTlsCertificateFlags>{c.fault});
-    EXPECT_EQ(page->m_browser.FailedAddress(), address);
+    EXPECT_EQ(page->Browser().FailedAddress(), address);
     // The engine gave a reason, and the page shows it; nothing of the site's page.
-    const std::string reason = page->m_browser.FailReason();
+    const std::string reason = page->Browser().FailReason();
     EXPECT_FALSE(reason.empty());
     const std::string text = guitest::RunScript(ViewOf(page), "document.body.innerText");
     EXPECT_NE(text.find(reason), std::string::npos) << text;

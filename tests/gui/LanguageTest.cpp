@@ -36,7 +36,7 @@ TEST_F(MainFrameTest, InGermanAnErrorPageSaysWhyInGerman)
     PressEnter();
     std::string text;
     EXPECT_TRUE(WaitUntil([&] {
-        text = Sheet()->GetResultPage(0)->m_browser.ShowsErrorPage() && !guitest::IsLoading(ViewOf(0))
+        text = Sheet()->GetResultPage(0)->Browser().ShowsErrorPage() && !guitest::IsLoading(ViewOf(0))
             ? guitest::RunScript(ViewOf(0), "document.body.innerText")
             : "";
         return !text.empty();

@@ -238,7 +238,7 @@ protected:
 
     CVendrakeView* View() const { return m_frame->GetView(); }
     CBrowserSheet* Sheet() const { return View()->GetSheet(); }
-    WebKitWebView* ViewOf(size_t i) const { return Sheet()->GetResultPage(i)->m_browser.GetWebView(); }
+    WebKitWebView* ViewOf(size_t i) const { return Sheet()->GetResultPage(i)->Browser().GetWebView(); }
 
     void Type(const char* text)
     {
@@ -324,7 +324,7 @@ protected:
         const size_t comma = box.find(',');
         if (comma == std::string::npos)
             return false;
-        wxWindow* browser = Sheet()->GetResultPage(tab)->m_browser.GetWindow();
+        wxWindow* browser = Sheet()->GetResultPage(tab)->Browser().GetWindow();
         where = browser->ClientToScreen(wxPoint(std::stoi(box.substr(0, comma)), std::stoi(box.substr(comma + 1))));
         return true;
     }
@@ -347,7 +347,7 @@ protected:
     {
         guitest::RunScript(ViewOf(tab),
                            "window.clicked = false; addEventListener('mouseup', () => window.clicked = true); 0");
-        wxWindow* browser = Sheet()->GetResultPage(tab)->m_browser.GetWindow();
+        wxWindow* browser = Sheet()->GetResultPage(tab)->Browser().GetWindow();
         wxUIActionSimulator sim;
         sim.MouseMove(browser->ClientToScreen(wxPoint(browser->GetSize().x - 40, browser->GetSize().y - 40)));
         sim.MouseClick();

@@ -56,7 +56,7 @@ TEST_F(MainFrameTest, TheMouseBackAndForwardButtonsOverAPageGoBackAndForward)
     const auto urls = SearchUrls("ebay.com", "sofa");
     std::string next;
     ASSERT_TRUE(SearchAndFollowNext("sofa", next));
-    wxWindow* browser = Sheet()->GetResultPage(0)->m_browser.GetWindow();
+    wxWindow* browser = Sheet()->GetResultPage(0)->Browser().GetWindow();
     wxUIActionSimulator sim;
     sim.MouseMove(browser->ClientToScreen(wxPoint(browser->GetSize().x - 40, browser->GetSize().y - 40)));
     guitest::Pump(50ms);
@@ -198,7 +198,7 @@ TEST_P(BrowserKeysTest, EscStopsTheTabInFront)
     const auto urls = SearchUrls("ebay.com", "clock");
     ASSERT_TRUE(WaitForPages(urls));
     const std::string hanging = FakeWeb::Get().Url("hang.example.test", "/p?fake=hang");
-    Sheet()->GetResultPage(0)->m_browser.Navigate2(hanging);
+    Sheet()->GetResultPage(0)->Browser().Navigate2(hanging);
     ASSERT_TRUE(WaitUntil([&] { return RequestsFor(hanging) == 1 && guitest::IsLoading(ViewOf(0)); }));
     FocusWhereTheParamSays();
     wxUIActionSimulator().Char(WXK_ESCAPE);

@@ -60,7 +60,7 @@ protected:
     {
         return WaitUntil([&] {
             for (size_t i = 0; i < 9; ++i)
-                if (!LoadedAt(Page(i), urls[i]) || Page(i)->m_browser.ShowsErrorPage() ||
+                if (!LoadedAt(Page(i), urls[i]) || Page(i)->Browser().ShowsErrorPage() ||
                     RunScript(ViewOf(Page(i)), "document.title").rfind("Result ", 0) != 0)
                     return false;
             return true;
@@ -73,7 +73,7 @@ protected:
     std::string OpenResults(CBrowserBasePg* page)
     {
         const std::string address = FakeWeb::Get().Url("shop.example.test", "/results");
-        page->m_browser.Navigate2(address);
+        page->Browser().Navigate2(address);
         EXPECT_TRUE(WaitUntil([&] { return LoadedAt(page, address); }));
         return address;
     }
@@ -97,12 +97,12 @@ TEST_F(FaultTest, AKilledWebProcessIsRecoveredTwiceThenEachTabShowsAnErrorWithAR
     ASSERT_TRUE(KillWebProcesses());
     ASSERT_TRUE(WaitUntil([&] {
         for (size_t i = 0; i < 9; ++i)
-            if (!Page(i)->m_browser.ShowsErrorPage() || IsLoading(ViewOf(Page(i))))
+            if (!Page(i)->Browser().ShowsErrorPage() || IsLoading(ViewOf(Page(i))))
                 return false;
         return true;
     }));
     for (size_t i = 0; i < 9; ++i) {
-        EXPECT_EQ(Page(i)->m_browser.FailedAddress(), urls[i]);
+        EXPECT_EQ(Page(i)->Browser().FailedAddress(), urls[i]);
         const std::string text = Text(i);
         EXPECT_NE(text.find("could not be loaded"), std::string::npos) << text;
         EXPECT_NE(text.find("Refresh"), std::string::npos);
@@ -128,12 +128,12 @@ TEST_F(FaultTest, AKilledWebProcessIsRecoveredTwiceThenEachTabShowsAnErrorWithAR
     for (size_t i = 0; i < 9; ++i)
         g_signal_handlers_disconnect_by_data(ViewOf(Page(i)), &finished[i]);
     for (size_t i = 0; i < 9; ++i)
-        EXPECT_EQ(Page(i)->m_browser.FailedAddress(), urls[i]);
+        EXPECT_EQ(Page(i)->Browser().FailedAddress(), urls[i]);
     EXPECT_EQ(FakeWeb::Get().Requests().size(), requests);
     // Refresh retries the page in front, and only that one.
     m_sheet->Refresh();
-    EXPECT_TRUE(WaitUntil([&] { return LoadedAt(Page(0), urls[0]) && !Page(0)->m_browser.ShowsErrorPage(); }));
-    EXPECT_TRUE(Page(1)->m_browser.ShowsErrorPage());
+    EXPECT_TRUE(WaitUntil([&] { return LoadedAt(Page(0), urls[0]) && !Page(0)->Browser().ShowsErrorPage(); }));
+    EXPECT_TRUE(Page(1)->Browser().ShowsErrorPage());
     // A new search works everywhere.
     EXPECT_TRUE(AllAt(Search("teapot")));
 }
@@ -155,7 +155,7 @@ TEST_F(FaultTest, AWebProcessKilledWhileOnePageStillLoadsBlamesNoPage)
     ASSERT_TRUE(KillWebProcesses());
     FakeWeb::Get().SetHostMode(slowHost, "");
     EXPECT_TRUE(AllAt(expected)) << "a tab did not come back after the crash";
-    EXPECT_FALSE(Page(8)->m_browser.ShowsErrorPage()) << Text(8);
+    EXPECT_FALSE(Page(8)->Browser().ShowsErrorPage()) << Text(8);
 }
 
 TEST_F(FaultTest, APageStuckInAScriptLoopIsOfferedToStopAndTheOtherTabsCarryOn)
@@ -164,13 +164,13 @@ TEST_F(FaultTest, APageStuckInAScriptLoopIsOfferedToStopAndTheOtherTabsCarryOn)
     ASSERT_TRUE(AllAt(urls));
     UiTicker ticker;
     const std::string looping = FakeWeb::Get().Url("loop.example.test", "/p?fake=loop");
-    Page(2)->m_browser.Navigate2(looping);
+    Page(2)->Browser().Navigate2(looping);
     m_sheet->SetSelection(2);
     ASSERT_TRUE(WaitUntil([&] { return FakeWeb::Get().Requests().size() > 9; }));
     Pump(500ms);
     // A person moves the pointer over the page and clicks it; the engine notices that
     // its web process does not answer.
-    wxWindow* browser = Page(2)->m_browser.GetWindow();
+    wxWindow* browser = Page(2)->Browser().GetWindow();
     wxUIActionSimulator sim;
     sim.MouseMove(browser->ClientToScreen(wxPoint(200, 200)));
     sim.MouseClick();
@@ -181,8 +181,8 @@ TEST_F(FaultTest, APageStuckInAScriptLoopIsOfferedToStopAndTheOtherTabsCarryOn)
     EXPECT_TRUE(ticker.KeptRunning()) << ticker.Report();
 
     ASSERT_TRUE(PressStopThePage());
-    EXPECT_TRUE(WaitUntil([&] { return Page(2)->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(Page(2))); }));
-    EXPECT_EQ(Page(2)->m_browser.FailedAddress(), looping);
+    EXPECT_TRUE(WaitUntil([&] { return Page(2)->Browser().ShowsErrorPage() && !IsLoading(ViewOf(Page(2))); }));
+    EXPECT_EQ(Page(2)->Browser().FailedAddress(), looping);
     EXPECT_NE(Text(2).find("not responding"), std::string::npos) << Text(2);
     for (size_t i : {0u, 1u, 3u, 8u})
         EXPECT_TRUE(WaitUntil([&] {
@@ -304,7 +304,7 @@ TEST_F(FaultTest, ADownloadIsRefusedWithAMessage)
         // A page of its own each time: the refusal is said once per page.
         const std::string start = OpenResults(page);
         m_notices.clear();
-        page->m_browser.Navigate2(FakeWeb::Get().Url("shop.example.test", path));
+        page->Browser().Navigate2(FakeWeb::Get().Url("shop.example.test", path));
         ASSERT_TRUE(WaitUntil([&] { return !m_notices.empty() && !IsLoading(ViewOf(page)); }, 10s)) << path;
         EXPECT_NE(m_notices.back().find("Refused a download"), std::string::npos) << m_notices.back();
         EXPECT_EQ(CurrentUri(ViewOf(page)), start) << "the page stays as it was";
@@ -328,14 +328,14 @@ TEST_F(FaultTest, NetworkFaultsStayInTheirTabsAndTheNextSearchWorks)
     };
     UiTicker ticker;
     for (size_t i = 0; i < 9; ++i)
-        Page(i)->m_browser.Navigate2(FakeWeb::Get().Url("fault" + std::to_string(i) + ".example.test",
+        Page(i)->Browser().Navigate2(FakeWeb::Get().Url("fault" + std::to_string(i) + ".example.test",
                                                         std::string("/p?fake=") + faults[i].mode));
 
     auto settled = [&](size_t i) {
         if (faults[i].error)
-            return Page(i)->m_browser.ShowsErrorPage() && !IsLoading(ViewOf(Page(i)));
+            return Page(i)->Browser().ShowsErrorPage() && !IsLoading(ViewOf(Page(i)));
         // A page with content; a drip is still coming, its first pieces already shown.
-        return Text(i).find("http://fault") != std::string::npos && !Page(i)->m_browser.ShowsErrorPage();
+        return Text(i).find("http://fault") != std::string::npos && !Page(i)->Browser().ShowsErrorPage();
     };
     for (size_t i = 0; i < 9; ++i) {
         EXPECT_TRUE(WaitUntil([&] { return settled(i); }, 60s)) << faults[i].mode << ": " << Text(i);
@@ -343,7 +343,7 @@ TEST_F(FaultTest, NetworkFaultsStayInTheirTabsAndTheNextSearchWorks)
         EXPECT_EQ(m_sheet->IsPageFailed(i), faults[i].error) << faults[i].mode;
         if (faults[i].error)
             EXPECT_EQ(m_sheet->GetTabTip(i),
-                      Page(i)->m_browser.FailReason() + "\n" + Page(i)->m_browser.FailedAddress())
+                      Page(i)->Browser().FailReason() + "\n" + Page(i)->Browser().FailedAddress())
                 << faults[i].mode;
         else
             EXPECT_EQ(m_sheet->GetTabTip(i), "") << faults[i].mode;

@@ -12,6 +12,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 #include <wx/frame.h>
+#include <wx/sizer.h>
 #include <wx/uiaction.h>
 
 namespace guitest {
@@ -20,7 +21,7 @@ using namespace std::chrono_literals;
 
 inline WebKitWebView* ViewOf(CBrowserBasePg* page)
 {
-    return page->m_browser.GetWebView();
+    return page->Browser().GetWebView();
 }
 
 inline bool LoadedAt(CBrowserBasePg* page, const std::string& uri)
@@ -40,8 +41,11 @@ protected:
         m_sheet->SetAddressSet(vendrake::AddressSet::Classic);
         // Realized before it is shown, as the main window is.
         vendrake::RealizeAtOwnSize(*m_frame);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_sheet, CBrowserSheet::PlaceFlags());
+        m_frame->SetSizer(sizer);
         m_frame->Show();
-        m_sheet->Resize(wxRect(0, 0, 880, 640));
+        m_frame->SetClientSize(880, 640);
         const std::string start = vendrake::StartPageAddress();
         ASSERT_TRUE(WaitUntil([&] {
             for (size_t i = 0; i < 9; ++i)

@@ -45,7 +45,7 @@ TEST_F(MainFrameTest, HoveringALinkShowsItsAddressInTheStatusBar)
     ASSERT_TRUE(WaitForPages(SearchUrls("ebay.com", "vase")));
     wxPoint link;
     ASSERT_TRUE(LinkOnScreen(0, "next", link));
-    wxWindow* browser = Sheet()->GetResultPage(0)->m_browser.GetWindow();
+    wxWindow* browser = Sheet()->GetResultPage(0)->Browser().GetWindow();
     wxUIActionSimulator sim;
     sim.MouseMove(link);
     EXPECT_TRUE(WaitUntil(

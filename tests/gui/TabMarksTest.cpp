@@ -26,7 +26,7 @@ TEST_F(MainFrameTest, ATabShowsItsBusyMarkUntilItsSlowPageHasLoaded)
 {
     CBrowserBasePg* slow = Sheet()->GetResultPage(5);
     const std::string address = FakeWeb::Get().Url("slow.example.test", "/p?fake=slow:3000");
-    slow->m_browser.Navigate2(address);
+    slow->Browser().Navigate2(address);
     ASSERT_TRUE(WaitUntil([&] { return Sheet()->IsPageBusy(5); }, 5s));
     EXPECT_FALSE(Sheet()->IsPageBusy(0));
     EXPECT_EQ(Sheet()->GetPageText(5), "Giving Works") << "the title stays as it is";
@@ -131,7 +131,7 @@ TEST_F(MainFrameTest, ATabWhosePageFailedIsMarkedAndSaysWhyUntilItsPageLoads)
         EXPECT_FALSE(Sheet()->IsPageFailed(i)) << i;
         EXPECT_EQ(Sheet()->GetTabTip(i), "") << i;
     }
-    ASSERT_TRUE(failing->m_browser.ShowsErrorPage());
+    ASSERT_TRUE(failing->Browser().ShowsErrorPage());
     // Where the tab after it stands, to see what the mark costs the strip.
     const auto nextTabAt = [&] {
         GtkWidget* next =
@@ -165,8 +165,8 @@ TEST_F(MainFrameTest, ATabWhosePageFailedIsMarkedAndSaysWhyUntilItsPageLoads)
         markWidth = markBox.width;
     }
     const std::string tip = Sheet()->GetTabTip(1);
-    EXPECT_FALSE(failing->m_browser.FailReason().empty());
-    EXPECT_EQ(tip.rfind(failing->m_browser.FailReason() + "\n", 0), 0u) << tip;
+    EXPECT_FALSE(failing->Browser().FailReason().empty());
+    EXPECT_EQ(tip.rfind(failing->Browser().FailReason() + "\n", 0), 0u) << tip;
     EXPECT_NE(tip.find("http://deals.ebay.com/"), std::string::npos) << tip;
 
     // The pointer over the tab brings the tooltip up.
@@ -190,7 +190,7 @@ TEST_F(MainFrameTest, ATabWhosePageFailedIsMarkedAndSaysWhyUntilItsPageLoads)
     sim.Char(WXK_F5);
     EXPECT_TRUE(WaitUntil([&] {
         return guitest::CurrentUri(ViewOf(1)) == urls[1] && !guitest::IsLoading(ViewOf(1)) &&
-            !failing->m_browser.ShowsErrorPage();
+            !failing->Browser().ShowsErrorPage();
     }));
     EXPECT_FALSE(Sheet()->IsPageFailed(1));
     EXPECT_EQ(Sheet()->GetTabTip(1), "");

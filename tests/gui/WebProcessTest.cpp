@@ -46,7 +46,7 @@ size_t ErrorPages(CBrowserSheet* sheet)
 {
     size_t shown = 0;
     for (size_t i = 0; i < 9; ++i)
-        shown += sheet->GetResultPage(i)->m_browser.ShowsErrorPage();
+        shown += sheet->GetResultPage(i)->Browser().ShowsErrorPage();
     return shown;
 }
 
@@ -78,8 +78,8 @@ TEST_F(MainFrameTest, ASearchTheWebProcessNeverTakesEndsInErrorPagesThatRefreshR
     stopped.Resume();
     ASSERT_TRUE(gaveUp) << "a tab was left waiting";
     for (size_t i = 0; i < 9; ++i) {
-        EXPECT_EQ(Sheet()->GetResultPage(i)->m_browser.FailedAddress(), urls[i]);
-        EXPECT_EQ(Sheet()->GetResultPage(i)->m_browser.FailReason(), "The site did not answer.");
+        EXPECT_EQ(Sheet()->GetResultPage(i)->Browser().FailedAddress(), urls[i]);
+        EXPECT_EQ(Sheet()->GetResultPage(i)->Browser().FailReason(), "The site did not answer.");
         EXPECT_TRUE(WaitUntil([&] { return Sheet()->IsPageFailed(i); })) << i;
     }
 
@@ -88,7 +88,7 @@ TEST_F(MainFrameTest, ASearchTheWebProcessNeverTakesEndsInErrorPagesThatRefreshR
     sim.Char(WXK_F5);
     EXPECT_TRUE(WaitUntil([&] {
         return guitest::CurrentUri(ViewOf(0)) == urls[0] && !guitest::IsLoading(ViewOf(0)) &&
-            !Sheet()->GetResultPage(0)->m_browser.ShowsErrorPage();
+            !Sheet()->GetResultPage(0)->Browser().ShowsErrorPage();
     }));
     EXPECT_FALSE(Sheet()->IsPageFailed(0));
     EXPECT_TRUE(Sheet()->IsPageFailed(1)) << "only the page in front is tried again";

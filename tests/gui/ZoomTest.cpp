@@ -48,7 +48,7 @@ TEST_F(MainFrameTest, ZoomKeysAndTheWheelZoomAllNinePagesWithinLimitsAndAreKept)
     ASSERT_TRUE(WaitUntil([&] { return allAt(100); }, 3s));
 
     // Ctrl and the wheel over the page, pressed through the X server.
-    wxWindow* browser = Sheet()->GetResultPage(0)->m_browser.GetWindow();
+    wxWindow* browser = Sheet()->GetResultPage(0)->Browser().GetWindow();
     sim.MouseMove(browser->ClientToScreen(wxPoint(200, 200)));
     guitest::Pump(50ms);
     ASSERT_TRUE(
