@@ -31,9 +31,10 @@ public:
     const wxString& GetDescription() const { return m_strDescription; }
     CExplorer1& Browser() { return m_browser; }
     const CExplorer1& Browser() const { return m_browser; }
-    // Whether the browser has a page to go back, or forward, to.
-    bool CanGoBack() const { return m_bCanGoBack; }
-    bool CanGoForward() const { return m_bCanGoForward; }
+    // Whether the browser has a page to go back, or forward, to: kept from the engine's
+    // history, read by the view's Back and Forward rules. Written only by the page.
+    bool m_bCanGoForward = false;
+    bool m_bCanGoBack = false;
     // Whether the page shows its "not responding" bar.
     bool OffersToStop() const;
     // The question the page asks in the tab, as shown ("" when it asks none).
@@ -77,8 +78,6 @@ private:
     CExplorer1 m_browser;
     wxString m_strTitle;
     wxString m_strDescription;
-    bool m_bCanGoForward = false;
-    bool m_bCanGoBack = false;
     wxStaticText* m_pDescription = nullptr;
     wxInfoBar* m_pNotResponding = nullptr;
     CPageDialog* m_pQuestion = nullptr;

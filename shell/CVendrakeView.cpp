@@ -276,13 +276,13 @@ void CVendrakeView::OnGoStop()
 void CVendrakeView::OnUpdateGoBack(wxUpdateUIEvent& event)
 {
     const CBrowserBasePg* page = m_pSheet->GetActivePage();
-    event.Enable(page && page->CanGoBack());
+    event.Enable(page && page->m_bCanGoBack);
 }
 
 void CVendrakeView::OnUpdateGoForward(wxUpdateUIEvent& event)
 {
     const CBrowserBasePg* page = m_pSheet->GetActivePage();
-    event.Enable(page && page->CanGoForward());
+    event.Enable(page && page->m_bCanGoForward);
 }
 
 vendrake::SearchInput CVendrakeView::GetSearchInput() const

@@ -50,8 +50,8 @@ TEST_F(SheetTest, NinePagesInTabOrderEachShowingTheStartPageWithItsPicture)
         EXPECT_NE(guitest::RunScript(view, "document.body.innerText")
                       .find("To start, enter your keywords in the input box above and click the Search button"),
                   std::string::npos);
-        EXPECT_FALSE(Page(i)->CanGoBack());
-        EXPECT_FALSE(Page(i)->CanGoForward());
+        EXPECT_FALSE(Page(i)->m_bCanGoBack);
+        EXPECT_FALSE(Page(i)->m_bCanGoForward);
     }
     // The start page is no network request.
     EXPECT_TRUE(FakeWeb::Get().Requests().empty());
@@ -181,22 +181,22 @@ TEST_F(SheetTest, BackAndForwardFollowTheHistoryOfThePageInFront)
     const std::string results = FakeWeb::Get().Url("shop.example.test", "/results");
     page->Browser().Navigate2(results);
     ASSERT_TRUE(WaitForNewPage(page, vendrake::StartPageAddress()));
-    EXPECT_TRUE(page->CanGoBack());
-    EXPECT_FALSE(page->CanGoForward());
+    EXPECT_TRUE(page->m_bCanGoBack);
+    EXPECT_FALSE(page->m_bCanGoForward);
 
     guitest::RunScript(ViewOf(page), "document.getElementById('next').click(); 0");
     ASSERT_TRUE(WaitForNewPage(page, results));
     EXPECT_NE(guitest::CurrentUri(ViewOf(page)).find("/next"), std::string::npos);
 
     m_sheet->GoBack();
-    ASSERT_TRUE(WaitUntil([&] { return LoadedAt(page, results) && page->CanGoForward(); }));
-    EXPECT_TRUE(page->CanGoBack());
+    ASSERT_TRUE(WaitUntil([&] { return LoadedAt(page, results) && page->m_bCanGoForward; }));
+    EXPECT_TRUE(page->m_bCanGoBack);
 
     m_sheet->GoForward();
-    ASSERT_TRUE(WaitUntil([&] { return !page->CanGoForward(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !page->m_bCanGoForward; }));
 
     // The other pages are untouched by commands on the page in front.
-    EXPECT_FALSE(Page(1)->CanGoBack());
+    EXPECT_FALSE(Page(1)->m_bCanGoBack);
 }
 
 TEST_F(SheetTest, LinksThatAskForANewWindowOpenInTheSameTab)
@@ -277,17 +277,17 @@ public:
 TEST(ResultPage, FlagsFollowCommandStateChange)
 {
     ProbePage page;
-    EXPECT_FALSE(page.CanGoBack());
-    EXPECT_FALSE(page.CanGoForward());
+    EXPECT_FALSE(page.m_bCanGoBack);
+    EXPECT_FALSE(page.m_bCanGoForward);
     page.CommandStateChangeExplorer1(1, true);
     page.CommandStateChangeExplorer1(2, false);
-    EXPECT_TRUE(page.CanGoForward());
-    EXPECT_FALSE(page.CanGoBack());
+    EXPECT_TRUE(page.m_bCanGoForward);
+    EXPECT_FALSE(page.m_bCanGoBack);
     page.CommandStateChangeExplorer1(2, true);
     for (long other : {-1L, 0L, 3L}) {
         page.CommandStateChangeExplorer1(other, false);
-        EXPECT_TRUE(page.CanGoForward()) << other;
-        EXPECT_TRUE(page.CanGoBack()) << other;
+        EXPECT_TRUE(page.m_bCanGoForward) << other;
+        EXPECT_TRUE(page.m_bCanGoBack) << other;
     }
     // Today's address by default; the classic one when the classic set is chosen.
     EXPECT_EQ(page.GetSearchUrl("ebay.de", "x"),
