@@ -26,6 +26,8 @@
 #include <utility>
 
 wxDEFINE_EVENT(EVT_VENDRAKE_ZOOM, wxCommandEvent);
+wxDEFINE_EVENT(EVT_VENDRAKE_LISTINGS_READ, wxCommandEvent);
+wxDEFINE_EVENT(EVT_VENDRAKE_TABS_CHANGED, wxCommandEvent);
 
 namespace {
 constexpr int kSheetMargin = 4;
@@ -173,6 +175,9 @@ void CBrowserSheet::SetTabs(const SheetTabs& tabs, bool searchAgain)
     if (!SelectTabKey(front) && !m_pages.empty())
         SetSelection(0);
     vendrake::eventlog::Write("tabs: " + std::to_string(m_pages.size()));
+    wxCommandEvent changed(EVT_VENDRAKE_TABS_CHANGED, GetId());
+    changed.SetEventObject(this);
+    ProcessWindowEvent(changed);
     if (m_lastSearch && searchAgain)
         Search(*m_lastSearch);
 }
@@ -479,4 +484,17 @@ CBrowserBasePg* CBrowserSheet::GetActivePage() const
 CBrowserBasePg* CBrowserSheet::GetResultPage(size_t index) const
 {
     return index < m_pages.size() ? m_pages[index] : nullptr;
+}
+
+bool CBrowserSheet::OpenInSiteTab(std::size_t site, const std::string& address)
+{
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        const auto* page = dynamic_cast<const CComparePg*>(m_pages[i]);
+        if (!page || page->GetSite() != site)
+            continue;
+        SetSelection(i);
+        m_pages[i]->m_browser.Navigate2(address);
+        return true;
+    }
+    return false;
 }

@@ -2,7 +2,10 @@
 
 #include "CBrowserBasePg.h"
 #include "CBrowserSheet.h"
+#include "BrowseEvents.h"
 #include "CFilterBand.h"
+#include "CTogetherView.h"
+#include "SearchPages.h"
 #include "Ids.h"
 #include "SiteTable.h"
 
@@ -13,6 +16,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <variant>
@@ -34,6 +38,11 @@ constexpr Slot kSearch{296, 50};
 constexpr int kBandPadding = 3;          // pixels above and below the tallest control
 constexpr int kMinGap = 2;               // dialog units between two controls, at the least
 constexpr size_t kStretchingControl = 3; // the keyword box, which takes a wider window's room
+// The Together view's share of the room below the filters, and its bounds in pixels at
+// scale 1: a few rows of the table, and the pages keep the most.
+constexpr double kTogetherShare = 0.35;
+constexpr int kMinTogetherHeight = 140;
+constexpr int kMaxTogetherHeight = 300;
 } // namespace
 
 CVendrakeView::CVendrakeView(wxWindow* parent)
@@ -65,8 +74,21 @@ CVendrakeView::CVendrakeView(wxWindow* parent)
         m_pFilters->SetApplies(m_pSheet->GetAddressSet() == vendrake::AddressSet::Current);
     });
 
+    // After the filters in tab order, before the pages whose listings it shows.
+    m_pTogether = new CTogetherView(this, [this](std::size_t site, const std::string& address) {
+        m_pSheet->OpenInSiteTab(site, address);
+    });
+    m_pTogether->Hide();
+
     m_pSheet = new CBrowserSheet;
     m_pSheet->Create(this);
+    m_pSheet->Bind(EVT_VENDRAKE_TABS_CHANGED, [this](wxCommandEvent& event) {
+        event.Skip();
+        m_pTogether->Show(m_pSheet->GetTabs().Comparing());
+        ShowTogether();
+        SendSizeEvent();
+    });
+    m_pSheet->Bind(EVT_VENDRAKE_LISTINGS_READ, [this](wxCommandEvent&) { ShowTogether(); });
 
     Bind(wxEVT_SIZE, &CVendrakeView::OnSize, this);
     // A site chosen or keywords typed: the search is near, and its connections can open
@@ -165,10 +187,25 @@ void CVendrakeView::OnSize(wxSizeEvent& event)
     const wxSize client = GetClientSize();
     const int filtersHeight = m_pFilters->HeightFor(client.x);
     m_pFilters->SetSize(0, m_bandHeight, client.x, filtersHeight);
-    const int top = m_bandHeight + filtersHeight;
+    int top = m_bandHeight + filtersHeight;
+    if (m_pTogether->IsShown()) {
+        const int height = std::clamp(int((client.y - top) * kTogetherShare), FromDIP(kMinTogetherHeight),
+                                      FromDIP(kMaxTogetherHeight));
+        m_pTogether->SetSize(0, top, client.x, height);
+        top += height;
+    }
     m_pSheet->Resize(wxRect(0, 0, client.x, client.y - top));
     m_pSheet->Move(0, top);
     m_pSheet->Show();
+}
+
+void CVendrakeView::ShowTogether()
+{
+    CTogetherView::Pages pages;
+    for (size_t i = 0; i < m_pSheet->GetPageCount(); ++i)
+        if (const auto* page = dynamic_cast<const CComparePg*>(m_pSheet->GetResultPage(i)))
+            pages.emplace_back(page->GetSite(), page->GetListings());
+    m_pTogether->SetPages(std::move(pages));
 }
 
 void CVendrakeView::OnInitialUpdate()
