@@ -53,9 +53,9 @@ std::optional<std::string> ItemNumberFromLink(std::string_view link)
 
 std::string ItemAddress(std::size_t site, std::string_view itemNumber)
 {
-    return site < g_sites.size() ? "https://www." + std::string(g_sites[site].pszDomain) + "/itm/" +
-            std::string(itemNumber)
-                                 : std::string();
+    return site < g_sites.size()
+        ? "https://www." + std::string(g_sites[site].pszDomain) + "/itm/" + std::string(itemNumber)
+        : std::string();
 }
 
 ListingPage ReadListings(const ScriptResult& result, std::size_t site)

@@ -16,6 +16,7 @@
 namespace {
 
 enum Column { kSite, kTitle, kPrice, kConverted, kColumns };
+constexpr int kMinTitleWidth = 200;
 
 wxString Shown(const vendrake::Date& date)
 {
@@ -62,8 +63,17 @@ CTogetherView::CTogetherView(wxWindow* parent, Open open, std::string ratesPath)
     column->Add(m_pList, wxSizerFlags(1).Expand().Border(wxALL, gap));
     SetSizer(column);
 
-    m_pCurrency->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
-        SetCurrency(event.GetString().utf8_string(), true);
+    m_pCurrency->Bind(wxEVT_CHOICE,
+                      [this](wxCommandEvent& event) { SetCurrency(event.GetString().utf8_string(), true); });
+    // The title takes the room the other columns leave: the last column would take it all.
+    m_pList->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        int others = 0;
+        for (unsigned column = 0; column < kColumns; ++column)
+            if (column != kTitle)
+                others += m_pList->GetColumn(column)->GetWidth();
+        const int room = m_pList->GetClientSize().x - others - FromDIP(4);
+        m_pList->GetColumn(kTitle)->SetWidth(std::max(FromDIP(kMinTitleWidth), room));
     });
     m_pList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent& event) {
         const int row = m_pList->ItemToRow(event.GetItem());
@@ -138,8 +148,7 @@ void CTogetherView::SayState(std::size_t read, std::size_t total)
         rates = wxString::Format(_("The exchange rates of %s have no rate for %s: each site's prices are in its "
                                    "own currency and are not sorted across sites."),
                                  Shown(kept->day), Code(own ? m_currency : std::string_view(m_list.unconverted)));
-    }
-    else
+    } else
         rates = wxString::Format(_("Cheapest first in %s, at the European Central Bank's rates of %s."),
                                  Code(m_currency), Shown(kept->day));
 

@@ -75,9 +75,8 @@ CVendrakeView::CVendrakeView(wxWindow* parent)
     });
 
     // After the filters in tab order, before the pages whose listings it shows.
-    m_pTogether = new CTogetherView(this, [this](std::size_t site, const std::string& address) {
-        m_pSheet->OpenInSiteTab(site, address);
-    });
+    m_pTogether = new CTogetherView(
+        this, [this](std::size_t site, const std::string& address) { m_pSheet->OpenInSiteTab(site, address); });
     m_pTogether->Hide();
 
     m_pSheet = new CBrowserSheet;

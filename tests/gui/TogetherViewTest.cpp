@@ -112,20 +112,23 @@ TEST_F(TogetherViewTest, ListsTheSitesCheapestFirstInThePersonsCurrencyAndOpensA
 {
     ASSERT_NO_FATAL_FAILURE(CompareAndSearch());
     // The locale names no country: dollars, as the site list starts on the United States.
-    const std::string dated = "Cheapest first in USD, at the European Central Bank's rates of " +
-        std::string(kRatesDay) + ".";
-    ASSERT_TRUE(WaitUntil([&] { return Together()->GetNote().utf8_string() == dated; }, 30s))
-        << Together()->GetNote();
+    const std::string dated =
+        "Cheapest first in USD, at the European Central Bank's rates of " + std::string(kRatesDay) + ".";
+    ASSERT_TRUE(WaitUntil([&] { return Together()->GetNote().utf8_string() == dated; }, 30s)) << Together()->GetNote();
     EXPECT_EQ(Shown().front(), (std::vector<std::string>{"Germany", "Red bike one", "EUR 12.34", "USD 13.39"}));
 
-    // The person's currency, chosen with the keys: the label's mnemonic, then Home for the
-    // first of the list, the euro.
+    // The person's currency, chosen as a person does: a click opens the list beside the
+    // table, Home goes to its first entry, the euro, and Enter takes it.
     wxUIActionSimulator sim;
-    sim.Char('y', wxMOD_ALT);
     wxWindow* currency = wxWindow::FindWindowByName(CTogetherView::kCurrencyName, Together());
     ASSERT_NE(currency, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == currency; }, 5s)) << "Alt+Y did not reach the list";
+    sim.MouseMove(currency->GetScreenRect().GetPosition() + currency->GetSize() / 2);
+    guitest::Pump(50ms);
+    sim.MouseClick();
+    ASSERT_TRUE(WaitUntil([] { return MenuShown(); }, 5s)) << "the list of currencies did not open";
     sim.Char(WXK_HOME);
+    guitest::Pump(50ms);
+    sim.Char(WXK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return Together()->GetCurrency() == "EUR"; }, 5s)) << "the euro was not chosen";
 
     // Price + shipping 12.34, 20.00 and 1234.56 on each site, in its own currency: at 0.84
