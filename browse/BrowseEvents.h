@@ -29,3 +29,12 @@ wxDECLARE_EVENT(EVT_VENDRAKE_PRINT_ENDED, wxCommandEvent);
 // The sheet's pages are shown at another zoom: GetInt() is the new one, in percent.
 // Handled by the main frame, whose status bar shows it.
 wxDECLARE_EVENT(EVT_VENDRAKE_ZOOM, wxCommandEvent);
+
+// A compared site's page has been read for its listings, or a new search has cleared
+// them; the event object is the page. Handled by the search form, whose "Together" view
+// lists them.
+wxDECLARE_EVENT(EVT_VENDRAKE_LISTINGS_READ, wxCommandEvent);
+
+// The sheet shows other tabs (the services, or compared sites). Handled by the search
+// form, which shows the "Together" view while sites are compared.
+wxDECLARE_EVENT(EVT_VENDRAKE_TABS_CHANGED, wxCommandEvent);

@@ -26,6 +26,8 @@
 #include <utility>
 
 wxDEFINE_EVENT(EVT_VENDRAKE_ZOOM, wxCommandEvent);
+wxDEFINE_EVENT(EVT_VENDRAKE_LISTINGS_READ, wxCommandEvent);
+wxDEFINE_EVENT(EVT_VENDRAKE_TABS_CHANGED, wxCommandEvent);
 
 namespace {
 // What the tooltip of a failed tab says: the reason the error page gives, and where.
@@ -131,6 +133,9 @@ void CBrowserSheet::SetTabs(const SheetTabs& tabs, bool searchAgain)
     if (!SelectTabKey(front) && !m_tabList.empty())
         SetSelection(0);
     vendrake::eventlog::Write("tabs: " + std::to_string(m_tabList.size()));
+    wxCommandEvent changed(EVT_VENDRAKE_TABS_CHANGED, GetId());
+    changed.SetEventObject(this);
+    ProcessWindowEvent(changed);
     if (m_lastSearch && searchAgain)
         Search(*m_lastSearch);
 }
@@ -407,4 +412,17 @@ CBrowserBasePg* CBrowserSheet::GetActivePage() const
 CBrowserBasePg* CBrowserSheet::GetResultPage(size_t index) const
 {
     return index < m_tabList.size() ? m_tabList[index].page : nullptr;
+}
+
+bool CBrowserSheet::OpenInSiteTab(std::size_t site, const std::string& address)
+{
+    for (size_t i = 0; i < m_tabList.size(); ++i) {
+        const auto* page = dynamic_cast<const CComparePg*>(m_tabList[i].page);
+        if (!page || page->GetSite() != site)
+            continue;
+        SetSelection(i);
+        m_tabList[i].page->Browser().Navigate2(address);
+        return true;
+    }
+    return false;
 }

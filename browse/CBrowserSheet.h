@@ -98,6 +98,9 @@ public:
     bool IsPageFailed(size_t index) const;
     std::string GetTabTip(size_t index) const;
     CBrowserBasePg* GetResultPage(size_t index) const;
+    // While sites are compared: brings the tab of `site` (index into g_sites) to the
+    // front and loads `address` there. False when no tab shows that site.
+    bool OpenInSiteTab(std::size_t site, const std::string& address);
     // The owner of the web process the pages share.
     CWebProcessGroup& ProcessGroup() const { return *m_group; }
 

@@ -1,20 +1,18 @@
 #include "CSoldBand.h"
 
+#include "MoneyText.h"
 #include "SoldSummary.h"
 
 #include <gtk/gtk.h>
-#include <wx/numformatter.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
 namespace {
 
-// In the people's own decimal mark, after the currency's code: "EUR 12,34".
 wxString Shown(const vendrake::Money& money)
 {
-    return wxString::FromUTF8(
-        vendrake::FormatMoney(money, static_cast<char>(wxNumberFormatter::GetDecimalSeparator())));
+    return ShownMoney(money);
 }
 
 wxString Shown(const vendrake::Date& date)

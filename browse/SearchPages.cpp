@@ -1,11 +1,16 @@
 #include "SearchPages.h"
 
+#include "BrowseEvents.h"
 #include "CompareSites.h"
+#include "EventLog.h"
 #include "FilterSummary.h"
 #include "SiteTable.h"
 #include "Translate.h"
+#include "WebAddress.h"
 
 #include <wx/translation.h>
+
+#include <utility>
 
 CTemplatePg::CTemplatePg(vendrake::TemplateSearch search)
     : CBrowserBasePg(wxString::FromUTF8(search.title))
@@ -29,6 +34,38 @@ CComparePg::CComparePg(std::size_t site)
 std::string CComparePg::GetSearchUrl(std::string, std::string keywords) const
 {
     return vendrake::CompareSearchUrl(m_site, keywords, m_filters);
+}
+
+void CComparePg::NavigateToSearch(std::string domain, std::string keywords)
+{
+    m_reader.Cancel();
+    SetListings(std::nullopt);
+    m_bSearchLoading = true;
+    CBrowserBasePg::NavigateToSearch(std::move(domain), std::move(keywords));
+}
+
+void CComparePg::OnPageLoaded(const std::string& uri)
+{
+    // The start page, shown before the search, may finish after the search was sent.
+    if (!m_bSearchLoading || (!vendrake::IsWebAddress(uri) && !m_browser.ShowsErrorPage()))
+        return;
+    m_bSearchLoading = false;
+    if (m_browser.ShowsErrorPage())
+        return SetListings(vendrake::ListingPage{});
+    m_reader.Read(m_browser.GetWebView(), [this](std::optional<vendrake::ScriptResult> result) {
+        vendrake::ListingPage page = result ? vendrake::ReadListings(*result, m_site) : vendrake::ListingPage{};
+        vendrake::eventlog::Write("listings read: " + GetPageTitle().utf8_string() + " " +
+                                  std::to_string(page.listings.size()) + " of " + std::to_string(page.containers));
+        SetListings(std::move(page));
+    });
+}
+
+void CComparePg::SetListings(std::optional<vendrake::ListingPage> listings)
+{
+    m_listings = std::move(listings);
+    wxCommandEvent read(EVT_VENDRAKE_LISTINGS_READ);
+    read.SetEventObject(this);
+    ProcessWindowEvent(read);
 }
 
 void CComparePg::SetFilters(const vendrake::SearchFilters& filters)

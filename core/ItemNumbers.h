@@ -1,7 +1,10 @@
 #pragma once
-// The item numbers of a search page's listings, read from its links to /itm/<number>:
-// that form has lasted through eBay's redesigns. The links come from the page, so they
-// are bounded and checked here, whatever the script that gathered them did.
+// The item numbers of a search page's listings, read from its links to /itm/<number> by
+// the listing reader's rule (ItemNumberFromLink): that form has lasted through eBay's
+// redesigns. The links come from the page, so they are bounded and checked here, whatever
+// the script that gathered them did.
+
+#include "Listings.h"
 
 #include <cstddef>
 #include <string>
@@ -11,13 +14,6 @@ namespace vendrake {
 
 // A page of results lists far fewer; links beyond these are not read.
 inline constexpr std::size_t kMaxLinksRead = 2000;
-inline constexpr std::size_t kMaxLinkLength = 2048;
-// eBay's numbers have 12 digits; a number this long is no item's.
-inline constexpr std::size_t kMaxItemNumberLength = 19;
-
-// The item number a link names: the digits after "/itm/" in its path (or after
-// "/itm/<title>/"), "" when it names none.
-std::string ItemNumberOfLink(const std::string& href);
 
 // The distinct numbers of `hrefs`, in the page's order.
 std::vector<std::string> ItemNumbersFromLinks(const std::vector<std::string>& hrefs);

@@ -1,13 +1,12 @@
 #include "Listings.h"
 
+#include "SiteTable.h"
 #include "TextUtil.h"
 
 namespace vendrake {
 namespace {
 
 constexpr std::string_view kItemPath = "/itm/";
-constexpr std::size_t kMinItemDigits = 9;
-constexpr std::size_t kMaxItemDigits = 19;
 // The card form gives every attribute row as a line that may state shipping.
 constexpr std::size_t kMaxShippingLines = 8;
 
@@ -29,26 +28,34 @@ std::optional<std::string> ItemNumberFromLink(std::string_view link)
 {
     if (link.size() > kMaxLinkLength)
         return std::nullopt;
-    const std::size_t at = link.find(kItemPath);
-    if (at == std::string_view::npos)
-        return std::nullopt;
-    std::string_view path = link.substr(at + kItemPath.size());
-    path = path.substr(0, path.find_first_of("?#"));
-    // "/itm/<number>", or the older "/itm/<title words>/<number>".
-    std::string_view segment = path.substr(0, path.find('/'));
-    if (segment.empty() || !IsDigit(segment.front())) {
-        const std::size_t slash = path.find('/');
-        if (slash == std::string_view::npos)
-            return std::nullopt;
-        segment = path.substr(slash + 1);
-        segment = segment.substr(0, segment.find('/'));
+    std::string_view path = link.substr(0, link.find_first_of("?#"));
+    // Past the scheme and host, so a host named "itm" proves nothing.
+    if (const std::size_t scheme = path.find("://"); scheme != std::string_view::npos) {
+        const std::size_t slash = path.find('/', scheme + 3);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash);
     }
+    if (!path.starts_with(kItemPath))
+        return std::nullopt;
+    path.remove_prefix(kItemPath.size());
+    if (!path.empty() && path.back() == '/')
+        path.remove_suffix(1);
+    // "/itm/<number>", or the older "/itm/<title words>/<number>", which still redirects.
+    std::string_view segment = path;
+    if (const std::size_t slash = path.find('/'); slash != std::string_view::npos)
+        segment = path.substr(slash + 1);
     std::size_t digits = 0;
     while (digits < segment.size() && IsDigit(segment[digits]))
         ++digits;
     if (digits != segment.size() || digits < kMinItemDigits || digits > kMaxItemDigits)
         return std::nullopt;
     return std::string(segment);
+}
+
+std::string ItemAddress(std::size_t site, std::string_view itemNumber)
+{
+    return site < g_sites.size()
+        ? "https://www." + std::string(g_sites[site].pszDomain) + "/itm/" + std::string(itemNumber)
+        : std::string();
 }
 
 ListingPage ReadListings(const ScriptResult& result, std::size_t site)

@@ -34,9 +34,17 @@ inline constexpr std::size_t kMaxListings = 500;
 // A link longer than this is not read (the script sends such a link empty).
 inline constexpr std::size_t kMaxLinkLength = 2000;
 
-// The item number of an eBay item link: the digits after "/itm/" (or after "/itm/<title>/"),
-// ending the path. eBay's item numbers have 9 to 19 digits; none for any other link.
+// eBay's item numbers have 12 digits today; older ones had fewer, none has more than 19.
+inline constexpr std::size_t kMinItemDigits = 9;
+inline constexpr std::size_t kMaxItemDigits = 19;
+
+// The item number of an eBay item link, the one rule of the program: the digits after
+// "/itm/" (or after "/itm/<title>/") at the start of its path, ending the path, with
+// kMinItemDigits to kMaxItemDigits digits; none for any other link.
 std::optional<std::string> ItemNumberFromLink(std::string_view link);
+
+// The address of the item `itemNumber` on the site `site` (index into g_sites).
+std::string ItemAddress(std::size_t site, std::string_view itemNumber);
 
 struct Listing {
     std::string itemNumber;

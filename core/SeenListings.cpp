@@ -26,7 +26,7 @@ std::vector<std::string_view> Lines(std::string_view text)
 
 bool IsNumber(std::string_view text)
 {
-    return !text.empty() && text.size() <= kMaxItemNumberLength &&
+    return !text.empty() && text.size() <= kMaxItemDigits &&
         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 

@@ -35,16 +35,21 @@ std::optional<std::size_t> FindSite(std::string_view name)
     return std::nullopt;
 }
 
-std::optional<std::size_t> SiteForLocale(std::string_view locale)
+std::string_view LocaleTerritory(std::string_view locale)
 {
     // language[_territory][.codeset][@modifier]
     locale = locale.substr(0, locale.find_first_of(".@"));
     const std::size_t underscore = locale.find('_');
-    if (underscore == std::string_view::npos) {
+    return underscore == std::string_view::npos ? std::string_view() : locale.substr(underscore + 1);
+}
+
+std::optional<std::size_t> SiteForLocale(std::string_view locale)
+{
+    const std::string_view territory = LocaleTerritory(locale);
+    if (territory.empty()) {
         return std::nullopt;
     }
-    const std::string_view language = locale.substr(0, underscore);
-    const std::string_view territory = locale.substr(underscore + 1);
+    const std::string_view language = locale.substr(0, locale.find('_'));
     for (const TerritorySite& row : kTerritorySites) {
         if (EqualsIgnoringAsciiCase(territory, row.territory) &&
             (row.language.empty() || EqualsIgnoringAsciiCase(language, row.language))) {

@@ -18,6 +18,9 @@ std::optional<std::size_t> FindSite(std::string_view name);
 // "POSIX", a language alone ("de") or a territory without a site of its own.
 std::optional<std::size_t> SiteForLocale(std::string_view locale);
 
+// The territory of a POSIX locale name: "DE" of "de_DE.UTF-8", "" of "C" or "de".
+std::string_view LocaleTerritory(std::string_view locale);
+
 // The locale of the user's money and prices, as the C library would choose it: LC_ALL,
 // else LC_MONETARY, else LANG; "" when none is set. Read from the environment, since
 // the locale need not be installed on the machine to say where the user shops.

@@ -14,6 +14,7 @@
 #include "CStandardBar.h"
 #include "CStatusBar.h"
 #include "CTabCommands.h"
+#include "CTogetherView.h"
 #include "CToolBarPlacement.h"
 #include "CVendrakeView.h"
 #include "CWatcher.h"
@@ -21,7 +22,9 @@
 #include "Ids.h"
 #include "Images.h"
 #include "MessageIcons.h"
+#include "PersonCurrency.h"
 #include "Settings.h"
+#include "SiteChoice.h"
 #include "WatchedSearch.h"
 #include "TextUtil.h"
 #include "Zoom.h"
@@ -44,6 +47,8 @@ namespace {
 constexpr const char* kZoomKey = "/Workspace/Zoom";
 // The addresses a search requests: "current" or "classic".
 constexpr const char* kAddressesKey = "/Search/Addresses";
+// The person's currency in Compare Sites' Together view, when they chose one.
+constexpr const char* kCurrencyKey = "/Compare/Currency";
 
 // The toolkit's kind of menu item for each commands::ItemKind.
 constexpr wxItemKind kItemKinds[] = {wxITEM_NORMAL, wxITEM_CHECK, wxITEM_RADIO};
@@ -395,12 +400,28 @@ void CMainFrame::LoadWorkspace(wxConfigBase& config)
                      vendrake::Abbreviate(addresses.utf8_string(), 80).c_str(),
                      std::string(vendrake::AddressSetName(vendrake::kDefaultAddressSet)).c_str());
     m_pView->GetFilterBand()->SetFilters(vendrake::settings::ReadFilters(config));
+    LoadCurrency(config);
     m_tabs->Load(config);
     m_searches.Load(config);
     m_watcher->Load(config);
     m_pView->OfferKeywords(m_searches.Completions());
     m_mgr.Update();
     SendSizeEvent();
+}
+
+void CMainFrame::LoadCurrency(const wxConfigBase& config)
+{
+    CTogetherView& together = *m_pView->GetTogether();
+    together.SetCurrency(vendrake::CurrencyForLocale(vendrake::UserLocale()), false);
+    const wxString stored = config.Read(kCurrencyKey, wxString());
+    if (stored.empty())
+        return;
+    if (vendrake::FindPersonCurrency(stored.utf8_string()).empty())
+        std::fprintf(stderr, "vendrake: the stored currency \"%s\" is not known; using \"%s\"\n",
+                     vendrake::Abbreviate(stored.utf8_string(), 80).c_str(),
+                     std::string(together.GetCurrency()).c_str());
+    else
+        together.SetCurrency(stored.utf8_string(), true);
 }
 
 void CMainFrame::SaveWorkspace(wxConfigBase& config) const
@@ -410,6 +431,12 @@ void CMainFrame::SaveWorkspace(wxConfigBase& config) const
     config.Write(kAddressesKey,
                  wxString::FromUTF8(std::string(vendrake::AddressSetName(m_pView->GetSheet()->GetAddressSet()))));
     vendrake::settings::WriteFilters(config, m_pView->GetFilterBand()->GetFilters());
+    // A currency the person did not choose follows their locale, also after a move.
+    const CTogetherView& together = *m_pView->GetTogether();
+    if (together.CurrencyChosen())
+        config.Write(kCurrencyKey, wxString::FromUTF8(std::string(together.GetCurrency())));
+    else
+        config.DeleteEntry(kCurrencyKey);
     m_tabs->Save(config);
     m_searches.Save(config);
     m_watcher->Save(config);

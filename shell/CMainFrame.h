@@ -88,6 +88,8 @@ protected:
     wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
 
 private:
+    // The person's currency: chosen in the settings, else their locale's.
+    void LoadCurrency(const wxConfigBase& config);
     void CreateMenuBar();
     void CreateToolBar();
     void CreateStatusBarPanes();

@@ -2,7 +2,10 @@
 
 #include "CBrowserBasePg.h"
 #include "CBrowserSheet.h"
+#include "BrowseEvents.h"
 #include "CFilterBand.h"
+#include "CTogetherView.h"
+#include "SearchPages.h"
 #include "Ids.h"
 #include "SiteTable.h"
 
@@ -14,6 +17,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <variant>
@@ -35,6 +39,11 @@ constexpr Slot kSearch{296, 50};
 constexpr int kBandPadding = 3;          // pixels above and below the tallest control
 constexpr int kMinGap = 2;               // dialog units between two controls, at the least
 constexpr size_t kStretchingControl = 3; // the keyword box, which takes a wider window's room
+// The Together view's share of the room below the filters, and its bounds in pixels at
+// scale 1: a few rows of the table, and the pages keep the most.
+constexpr double kTogetherShare = 0.35;
+constexpr int kMinTogetherHeight = 140;
+constexpr int kMaxTogetherHeight = 300;
 } // namespace
 
 CVendrakeView::CVendrakeView(wxWindow* parent)
@@ -66,8 +75,20 @@ CVendrakeView::CVendrakeView(wxWindow* parent)
         m_pFilters->SetApplies(m_pSheet->GetAddressSet() == vendrake::AddressSet::Current);
     });
 
+    // After the filters in tab order, before the pages whose listings it shows.
+    m_pTogether = new CTogetherView(
+        this, [this](std::size_t site, const std::string& address) { m_pSheet->OpenInSiteTab(site, address); });
+    m_pTogether->Hide();
+
     m_pSheet = new CBrowserSheet;
     m_pSheet->Create(this);
+    m_pSheet->Bind(EVT_VENDRAKE_TABS_CHANGED, [this](wxCommandEvent& event) {
+        event.Skip();
+        m_pTogether->Show(m_pSheet->GetTabs().Comparing());
+        ShowTogether();
+        SendSizeEvent();
+    });
+    m_pSheet->Bind(EVT_VENDRAKE_LISTINGS_READ, [this](wxCommandEvent&) { ShowTogether(); });
 
     // The band, the filters below it, and the sheet in the rest of the view. The filters'
     // height depends on the view's width: OnSize gives it to them.
@@ -76,6 +97,8 @@ CVendrakeView::CVendrakeView(wxWindow* parent)
     view->Add(m_pBand, wxSizerFlags().Expand());
     m_pFilters->SetMinSize(wxSize(0, 0));
     view->Add(m_pFilters, wxSizerFlags().Expand());
+    // Shown only while sites are compared; OnSize gives it its height.
+    view->Add(m_pTogether, wxSizerFlags().Expand());
     // A window being made, or made tiny, may be smaller than the sheet's margins.
     m_pSheet->SetMinSize(wxSize(0, 0));
     view->Add(m_pSheet, CBrowserSheet::PlaceFlags());
@@ -169,9 +192,25 @@ void CVendrakeView::OnSize(wxSizeEvent&)
     if (!m_pSheet || !m_pSheet->GetHandle())
         return;
     LayOutBand();
-    m_pFilters->SetMinSize(wxSize(0, m_pFilters->HeightFor(GetClientSize().x)));
+    const wxSize client = GetClientSize();
+    const int filtersHeight = m_pFilters->HeightFor(client.x);
+    m_pFilters->SetMinSize(wxSize(0, filtersHeight));
+    if (m_pTogether->IsShown()) {
+        const int rest = client.y - m_bandHeight - filtersHeight;
+        m_pTogether->SetMinSize(wxSize(
+            0, std::clamp(int(rest * kTogetherShare), FromDIP(kMinTogetherHeight), FromDIP(kMaxTogetherHeight))));
+    }
     Layout();
     m_pSheet->Show();
+}
+
+void CVendrakeView::ShowTogether()
+{
+    CTogetherView::Pages pages;
+    for (size_t i = 0; i < m_pSheet->GetPageCount(); ++i)
+        if (const auto* page = dynamic_cast<const CComparePg*>(m_pSheet->GetResultPage(i)))
+            pages.emplace_back(page->GetSite(), page->GetListings());
+    m_pTogether->SetPages(std::move(pages));
 }
 
 void CVendrakeView::OnInitialUpdate()

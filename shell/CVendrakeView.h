@@ -20,6 +20,7 @@ wxDECLARE_EVENT(EVT_VENDRAKE_FORGET_KEYWORDS, wxCommandEvent);
 
 class CBrowserSheet;
 class CFilterBand;
+class CTogetherView;
 class wxArrayString;
 class wxBoxSizer;
 class wxButton;
@@ -58,6 +59,8 @@ public:
 
     CBrowserSheet* GetSheet() const { return m_pSheet; }
     CFilterBand* GetFilterBand() const { return m_pFilters; }
+    // Shown between the filters and the sheet while sites are compared.
+    CTogetherView* GetTogether() const { return m_pTogether; }
     wxChoice* GetSiteList() const { return m_cmbSite; }
     wxTextCtrl* GetKeywordBox() const { return m_pKeywords; }
     wxButton* GetSearchButton() const { return m_pSearch; }
@@ -79,9 +82,12 @@ private:
     static void NameForScreenReaders(wxStaticText* label, wxWindow* control);
     void LayOutBand();
     void OnSize(wxSizeEvent& event);
+    // The compared sites' listings, as their tabs have read them, to the Together view.
+    void ShowTogether();
 
     CBrowserSheet* m_pSheet = nullptr;
     CFilterBand* m_pFilters = nullptr;
+    CTogetherView* m_pTogether = nullptr;
     wxChoice* m_cmbSite = nullptr;
     wxTextCtrl* m_pKeywords = nullptr;
     wxButton* m_pSearch = nullptr;

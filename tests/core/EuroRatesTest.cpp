@@ -90,15 +90,44 @@ TEST(EuroRatesFileTest, KeepsTheRatesWithTheirDays)
     EXPECT_EQ(ParseRatesFile(file), rates);
 }
 
-TEST(EuroRatesFileTest, ADamagedFileReadsAsNone)
+struct DamagedFileRow {
+    const char* name;
+    std::string text;
+};
+
+class DamagedRatesFileTest : public testing::TestWithParam<DamagedFileRow> { };
+
+TEST_P(DamagedRatesFileTest, ReadsAsNone)
 {
-    const std::string file = FormatRatesFile(ParseEcbRates(kEcbFile, kToday).value());
-    EXPECT_FALSE(ParseRatesFile(""));
-    EXPECT_FALSE(ParseRatesFile(file.substr(0, file.size() - 3))); // cut short
-    EXPECT_FALSE(ParseRatesFile("fetched 2026-12-18\nday 2026-12-17\nUSD 1.05\n"));
-    EXPECT_FALSE(ParseRatesFile("day 2026-12-17\nfetched 2026-12-18\n"));
-    EXPECT_FALSE(ParseRatesFile("day 2026-12-17\nfetched 2026-12-18\nUSD nan\n"));
-    EXPECT_FALSE(ParseRatesFile("day 2026-13-17\nfetched 2026-12-18\nUSD 1.05\n"));
+    EXPECT_FALSE(ParseRatesFile(GetParam().text));
+}
+
+const std::string kKept = "day 2026-12-17\nfetched 2026-12-18\nUSD 1.05\nGBP 0.84\n";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedRatesFileTest, testing::Values(
+    DamagedFileRow{"Empty",          ""},
+    DamagedFileRow{"CutShort",       kKept.substr(0, kKept.size() - 3)},
+    DamagedFileRow{"NoLastLineEnd",  kKept.substr(0, kKept.size() - 1)},
+    DamagedFileRow{"DaysSwapped",    "fetched 2026-12-18\nday 2026-12-17\nUSD 1.05\n"},
+    DamagedFileRow{"NoRates",        "day 2026-12-17\nfetched 2026-12-18\n"},
+    DamagedFileRow{"NotANumber",     "day 2026-12-17\nfetched 2026-12-18\nUSD nan\n"},
+    DamagedFileRow{"ZeroRate",       "day 2026-12-17\nfetched 2026-12-18\nUSD 0\n"},
+    DamagedFileRow{"NoDayOfMonth",   "day 2026-13-17\nfetched 2026-12-18\nUSD 1.05\n"},
+    DamagedFileRow{"RateTwice",      kKept + "USD 1.06\n"},
+    DamagedFileRow{"TheEuroItself",  kKept + "EUR 1\n"},
+    DamagedFileRow{"LowerCaseCode",  kKept + "chf 0.94\n"},
+    DamagedFileRow{"NoSpace",        kKept + "CHF\n"},
+    DamagedFileRow{"BlankLine",      kKept + "\n"},
+    DamagedFileRow{"Binary",         std::string("day 2026-12-17\0\xff\n", 17)},
+    DamagedFileRow{"TooLong",        kKept + std::string(kMaxEuroRatesBytes, '#')}),
+    [](const testing::TestParamInfo<DamagedFileRow>& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(EuroRatesFileTest, TheRowsAboveAreDamageOfASoundFile)
+{
+    // Each damaged row is this file changed: its damage, not the file, is refused.
+    EXPECT_TRUE(ParseRatesFile(kKept));
 }
 
 TEST(EuroRatesFileTest, FetchesAtMostOnceADay)
@@ -108,6 +137,9 @@ TEST(EuroRatesFileTest, FetchesAtMostOnceADay)
     EXPECT_FALSE(NeedsFetch(rates, kToday));
     // Old rates: kept from yesterday, so fetched again today.
     rates.fetched = {2026, 12, 17};
+    EXPECT_TRUE(NeedsFetch(rates, kToday));
+    // Kept "tomorrow", under a clock that was set back since: fetched again as well.
+    rates.fetched = {2026, 12, 19};
     EXPECT_TRUE(NeedsFetch(rates, kToday));
 }
 

@@ -1,4 +1,5 @@
 #include "Listings.h"
+#include "SiteTable.h"
 #include "SiteChoice.h"
 #include "TextUtil.h"
 
@@ -42,11 +43,28 @@ const LinkRow kLinkRows[] = {
     {"DigitsThenText","https://www.ebay.com/itm/123456789012abc",                  std::nullopt},
     {"TitleOnly",    "https://www.ebay.com/itm/Red-Bike",                           std::nullopt},
     {"Empty",        "",                                                            std::nullopt},
+    // The watch reads its pages' links by this rule too: a link's path must begin with
+    // /itm/, whatever its host or query says.
+    {"ItmInTheQuery", "https://www.ebay.com/sch/i.html?_nkw=itm/123456789012",      std::nullopt},
+    {"HostNamedItm", "https://itm/123456789012",                                    std::nullopt},
+    {"ItmDeeper",    "https://www.ebay.com/x/itm/123456789012",                     std::nullopt},
+    {"ThreeLevels",  "/itm/a/b/123456789012",                                       std::nullopt},
+    {"NoNumber",     "/itm/",                                                       std::nullopt},
+    {"LettersInside","/itm/1234a6789012",                                           std::nullopt},
+    {"ShortNumber",  "/itm/100001",                                                 std::nullopt},
 };
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Links, ItemNumberTest, testing::ValuesIn(kLinkRows),
                          [](const testing::TestParamInfo<LinkRow>& info) { return std::string(info.param.name); });
+
+TEST(ItemAddressTest, IsTheItemsPageOnItsSiteAndReadsBackToItsNumber)
+{
+    EXPECT_EQ(ItemAddress(7, "123456789012"), "https://www.ebay.de/itm/123456789012");
+    EXPECT_EQ(ItemAddress(15, "123456789012"), "https://www.ebay.co.uk/itm/123456789012");
+    EXPECT_EQ(ItemNumberFromLink(ItemAddress(13, "123456789012")), "123456789012");
+    EXPECT_EQ(ItemAddress(g_sites.size(), "123456789012"), "");
+}
 
 TEST(ItemNumberTest, ALinkLongerThanTheLimitIsNotRead)
 {

@@ -119,6 +119,7 @@ import time
 
 import heavypage
 import listingpages
+import ratespages
 from hostile import HOSTILE_PAGES
 from modes import MODE_HELP, ModeError, parse_mode
 from server import HEAVY_DELAY, FakeWebServer  # noqa: F401  (HEAVY_DELAY: the benchmark's)
@@ -174,7 +175,8 @@ def parse_args(argv):
                     "CONNECT) for Vendrake's GUI tests and benchmark. Listens on "
                     "127.0.0.1 only, never connects anywhere, prints 'PORT <n>' "
                     "once listening.",
-        epilog=MODE_HELP % (", ".join(sorted(HOSTILE_PAGES)), ", ".join(sorted(listingpages.LISTING_PAGES))),
+        epilog=MODE_HELP % (", ".join(sorted(HOSTILE_PAGES)), ", ".join(sorted(listingpages.LISTING_PAGES)),
+                            ", ".join(sorted(ratespages.RATES_FILES)), ratespages.RATES_HOST),
         formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--port", type=int, default=0,
                         help="TCP port on 127.0.0.1 (default 0: ephemeral)")

@@ -6,13 +6,14 @@ import urllib.parse
 
 import certificates
 import listingpages
+import ratespages
 from hostile import HOSTILE_PAGES
 
 FAKE_PREFIX = "/__fake/"
 SIMPLE_MODES = ("result", "heavy", "ebay", "hang", "reset", "redirect-loop", "short",
                 "download", "loop", "setcookie")
 VALUE_MODES = ("slow", "status", "huge", "drip", "redirect", "page",
-               "gzipbomb", "nolength", "attachment", "listings", "items")
+               "gzipbomb", "nolength", "attachment", "listings", "items", "rates")
 MAX_ITEMS = 500
 MB_MODES = ("huge", "gzipbomb", "nolength", "attachment")
 # Modes of a host only: they choose the certificate of its tunnels, before any request.
@@ -42,8 +43,11 @@ by --mode-for-url URL=MODE or by --mode-for HOST=MODE; in that order):
   page:<name>       a hostile page: %s
   gzipbomb:<mb>     gzip-encoded page that inflates to <mb> MiB
   listings:<name>   an eBay-like result page of known listings: %s
-  items:<a>-<b>     search page of items <a>..<b>, newest first, as /itm/<n>;
-                    set with host-mode, a test changes a search's listings
+  items:<a>-<b>     search page of items <a>..<b>, newest first, as /itm/<n>
+                    with twelve-digit numbers; set with host-mode, a test
+                    changes a search's listings
+  rates:<name>      the European Central Bank's daily euro rates: %s;
+                    the default mode of %s
   nolength:<mb>     page of <mb> MiB without Content-Length
   attachment:<mb>   attachment "big.bin" of <mb> MiB, streamed
 certificate modes of a host (--mode-for HOST=MODE, or host-mode below), for
@@ -109,6 +113,10 @@ def parse_mode(text, of_host=False):
                 and int(last) - int(first) < MAX_ITEMS):
             raise ModeError("items needs FIRST-LAST, at most %d items, got %r" % (MAX_ITEMS, arg))
         return name, (int(first), int(last))
+    if name == "rates":
+        if arg not in ratespages.RATES_FILES:
+            raise ModeError("unknown rates file %r" % arg)
+        return name, arg
     if name == "listings":
         if arg not in listingpages.LISTING_PAGES:
             raise ModeError("unknown listings page %r" % arg)

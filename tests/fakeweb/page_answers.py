@@ -3,6 +3,7 @@ status codes, redirects and cookies. A mixin of the fake web's request handler: 
 _mode_<name>(arg, url, path) answers one mode."""
 
 import listingpages
+import ratespages
 import urllib.parse
 
 import ebaypage
@@ -84,6 +85,9 @@ class PageAnswers:
 
     def _mode_items(self, bounds, url, path):
         self._respond(200, items_page(url, path, *bounds))
+
+    def _mode_rates(self, name, url, path):
+        self._respond(200, ratespages.RATES_FILES[name](), "text/xml")
 
     def _mode_listings(self, name, url, path):
         self._respond(200, listingpages.LISTING_PAGES[name]())

@@ -31,12 +31,23 @@ def png_for(n):
         return _png_cache[n]
 
 
+# Item n of a page of numbered items has the number FIRST_ITEM_NUMBER + n: twelve digits,
+# as eBay's item numbers have, which the program's one rule for item links asks for.
+FIRST_ITEM_NUMBER = 110000000000
+
+
+def item_number(n):
+    return FIRST_ITEM_NUMBER + n
+
+
 def items_page(url, path, first, last):
-    """A search page whose listings are items `last` down to `first`, as eBay lists the
-    newest first; other links (to a search, to the site) are no listings."""
+    """A search page whose listings are items `last` down to `first` (numbered by
+    item_number), as eBay lists the newest first; other links (to a search, to the site)
+    are no listings."""
     items = "".join(
         '<li class="s-item" id="item-%d"><a href="/itm/%d?hash=item%x">Listing %d</a>'
-        '<span class="price">EUR %d,00</span></li>\n' % (n, n, n, n, n % 500 + 1)
+        '<span class="price">EUR %d,00</span></li>\n'
+        % (item_number(n), item_number(n), n, n, n % 500 + 1)
         for n in range(last, first - 1, -1))
     return ('<!DOCTYPE html>\n<html><head><meta charset="utf-8">\n<title>Result %s</title>'
             '</head>\n<body>\n%s<p><a href="/sch/i.html?_nkw=more">More</a></p>\n'

@@ -16,6 +16,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 import certificates
 import heavypage
+import ratespages
 from bulk_answers import BulkAnswers
 from fault_answers import FaultAnswers
 from modes import CERT_MODES, FAKE_PREFIX, ModeError, parse_mode
@@ -329,7 +330,12 @@ class Handler(PageAnswers, FaultAnswers, BulkAnswers, BaseHTTPRequestHandler):
                 hostname = host
             mode = modes.get(hostname.lower())
         # A certificate mode is the tunnel's business, not the request's.
-        return None if mode and urllib.parse.unquote(mode) in CERT_MODES else mode
+        if mode and urllib.parse.unquote(mode) in CERT_MODES:
+            mode = None
+        # The bank's host answers its rates file unless a test says otherwise.
+        if mode is None and host.lower().split(":")[0] == ratespages.RATES_HOST and path == ratespages.RATES_PATH:
+            return "rates:daily"
+        return mode
 
     # -------------------------------------------------- responses
 

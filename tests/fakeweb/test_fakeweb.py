@@ -302,10 +302,32 @@ class ProxyBehaviourTest(unittest.TestCase):
             resp, body = self.get("http://www.ebay.de/sch/i.html?_nkw=lego&_sop=10")
             self.assertEqual(resp.status, 200)
             numbers = re.findall(rb'href="/itm/(\d+)\?', body)
-            self.assertEqual([int(n) for n in numbers], list(range(listed[1], listed[0] - 1, -1)))
+            sys.path.insert(0, os.path.dirname(FAKEWEB))
+            import pages
+            self.assertEqual([int(n) for n in numbers],
+                             [pages.item_number(n) for n in range(listed[1], listed[0] - 1, -1)])
+            self.assertTrue(all(len(n) == 12 for n in numbers), numbers)
         for bad in ("items:5", "items:9-3", "items:1-100000", "items:a-b"):
             resp, _ = self.get("http://any.test/x?fake=" + bad)
             self.assertEqual(resp.status, 400, bad)
+
+    def test_the_banks_host_answers_its_rates_file_unless_told_to_fail(self):
+        sys.path.insert(0, os.path.dirname(FAKEWEB))
+        import ratespages
+        address = "http://%s%s" % (ratespages.RATES_HOST, ratespages.RATES_PATH)
+        resp, body = self.get(address)
+        self.assertEqual(resp.status, 200)
+        self.assertIn(b"<Cube time='%s'>" % ratespages.RATES_DAY.encode(), body)
+        self.assertTrue(body.rstrip().endswith(b"</gesmes:Envelope>"))
+        resp, body = self.get("http://%s/other" % ratespages.RATES_HOST)
+        self.assertNotIn(b"Cube", body, "only the rates' address answers rates")
+        for mode, status in (("status:503", 503), ("rates:damaged", 200)):
+            resp, _ = self.get("http://control.test/__fake/host-mode?host=%s&mode=%s"
+                               % (ratespages.RATES_HOST, mode))
+            self.assertEqual(resp.status, 200)
+            resp, body = self.get(address)
+            self.assertEqual(resp.status, status, mode)
+            self.assertNotIn(b"</gesmes:Envelope>", body, mode)
 
     def test_hostile_pages(self):
         # (page, a piece of its markup or script that makes it hostile)

@@ -10,6 +10,7 @@
 #include "CStatusBar.h"
 #include "CVendrakeDoc.h"
 #include "CVendrakeView.h"
+#include "EuroRates.h"
 #include "GuiTestSupport.h"
 #include "ProgramInfo.h"
 #include "SearchServices.h"
@@ -137,12 +138,14 @@ inline std::string SettingsText()
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-// The requests of the searches so far: the pictures of the result pages left out.
+// The requests of the searches so far.
 inline std::multiset<std::string> SearchRequests()
 {
     std::multiset<std::string> urls;
     for (const auto& r : FakeWeb::Get().Requests())
-        if (r.path.rfind("/__fake/img", 0) != 0)
+        // Pictures, and the euro rates Compare Sites fetches for its Together view, are
+        // no searches.
+        if (r.path.rfind("/__fake/img", 0) != 0 && r.url != vendrake::kEuroRatesAddress)
             urls.insert(r.url);
     return urls;
 }

@@ -24,8 +24,9 @@ SITE_LABELS = ("www", "rover", "cgi", "deals", "search", "stores", "wantitnow", 
 STATIC_HOST = "ir.ebaystatic.com"
 IMAGE_HOST = "i.ebayimg.com"
 # The outside services' hosts, the same whichever site is chosen.
+# The European Central Bank's host serves the euro rates of Compare Sites' "Together" view.
 SHARED_HOSTS = (STATIC_HOST, IMAGE_HOST, "rover.ebay.com", "www.shopping.com",
-                "www.pricetrends.com")
+                "www.pricetrends.com", "www.ecb.europa.eu")
 # domain -> hosts that only that site's services use (none yet).
 PER_SITE = {}
 
