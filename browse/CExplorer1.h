@@ -95,7 +95,6 @@ public:
     // for a prompt, or Cancel. A question not answered before its tab goes behind, or
     // before the program sends the view elsewhere, is answered as dismissed.
     void AnswerDialog(bool accepted, const std::string& text = {}) { m_dialogs.Answer(accepted, text); }
-    bool HasOpenDialog() const { return m_dialogs.HasOpen(); }
 
     // The print dialog for the page, and the printing it starts (see CPagePrint): while
     // Printing(), the view must not be destroyed.
@@ -109,8 +108,6 @@ public:
     const std::string& LastAddress() const override { return m_load.LastAddress(); }
     // Why the error page was shown, as it says ("" when the engine gave no reason).
     const std::string& FailReason() const { return m_load.FailReason(); }
-    // Where the view's load stands.
-    CLoadLifecycle::State LoadState() const { return m_load.GetState(); }
 
     // See WebAddress.h.
     static bool IsWebAddress(const std::string& uri) { return vendrake::IsWebAddress(uri); }
