@@ -285,32 +285,44 @@ void CExplorer1::Apply(const CLoadLifecycle::Actions& actions)
 {
     using Action = CLoadLifecycle::Action;
     for (const Action& action : actions) {
-        if (m_timers.CarryOut(action, m_group->StallTimeout()) || m_group->CarryOut(*this, action))
-            continue;
-        switch (action.kind) {
-        case Action::Navigate:
-            Navigate2(action.address, action.text);
+        switch (Action::For(action.kind)) {
+        case Action::Receiver::Timers:
+            m_timers.CarryOut(action, m_group->StallTimeout());
             break;
-        case Action::StopLoading:
-            webkit_web_view_stop_loading(m_pView);
+        case Action::Receiver::Group:
+            m_group->CarryOut(*this, action);
             break;
-        case Action::ShowError:
-            ShowErrorPage(action.address, vendrake::ErrorReason(action), action.by);
-            break;
-        case Action::EndProcess:
-            vendrake::eventlog::Write("page stopped for asking too often: " +
-                                      vendrake::Abbreviate(action.address, kLoggedAddress));
-            webkit_web_view_terminate_web_process(m_pView);
-            break;
-        case Action::LoadFinished:
-            if (m_events.loadFinished)
-                m_events.loadFinished(m_strCommitted);
-            break;
-        case Action::Log:
-            vendrake::eventlog::Write(action.text);
-            break;
-        default:
+        case Action::Receiver::View:
+            CarryOut(action);
             break;
         }
+    }
+}
+
+void CExplorer1::CarryOut(const CLoadLifecycle::Action& action)
+{
+    using Action = CLoadLifecycle::Action;
+    switch (action.kind) {
+    case Action::Navigate:
+        Navigate2(action.address, action.text);
+        break;
+    case Action::StopLoading:
+        webkit_web_view_stop_loading(m_pView);
+        break;
+    case Action::ShowError:
+        // The view shows why there is no page: the loads that wait for it may go.
+        m_group->PageReady(*this);
+        ShowErrorPage(action.address, vendrake::ErrorReason(action), action.by);
+        break;
+    case Action::LoadFinished:
+        m_group->PageReady(*this);
+        if (m_events.loadFinished)
+            m_events.loadFinished(m_strCommitted);
+        break;
+    case Action::Log:
+        vendrake::eventlog::Write(action.text);
+        break;
+    default:
+        break;
     }
 }

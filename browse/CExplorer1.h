@@ -116,8 +116,10 @@ public:
 private:
     WebKitWebView& View() const;
     using FailedBy = CLoadLifecycle::FailedBy;
-    // Carries out what the load's lifecycle asks, in order.
+    // Carries out what the load's lifecycle asks, in order, each action by its receiver.
     void Apply(const CLoadLifecycle::Actions& actions);
+    // What it asks of the view itself (Action::Receiver::View).
+    void CarryOut(const CLoadLifecycle::Action& action);
     // Shows the error page for `uri`, or, for a site that failed, the fallback page the
     // program gave the load.
     void ShowErrorPage(const std::string& uri, const std::string& reason, FailedBy by = FailedBy::Page);

@@ -4,6 +4,7 @@
 #include "HangChoice.h"
 #include "IWebProcessMember.h"
 #include "TextUtil.h"
+#include "WebAddress.h"
 #include "WebContext.h"
 
 #include <webkit2/webkit2.h>
@@ -104,38 +105,39 @@ void CWebProcessGroup::LoadSearch(std::size_t front, CLoadOrder::Load frontLoad,
     m_order.Begin(front, std::move(frontLoad), std::move(behind));
 }
 
-bool CWebProcessGroup::CarryOut(IWebProcessMember& member, const CLoadLifecycle::Action& action)
+void CWebProcessGroup::CarryOut(IWebProcessMember& member, const CLoadLifecycle::Action& action)
 {
     using Action = CLoadLifecycle::Action;
     switch (action.kind) {
-    case Action::Send: {
-        const auto it = Find(member);
-        if (it != m_members.end())
+    case Action::Send:
+        if (const auto it = Find(member); it != m_members.end())
             m_gate.Navigate(&member, action.address, [view = it->view, address = action.address] {
                 webkit_web_view_load_uri(view, address.c_str());
             });
-        return true;
-    }
+        break;
     case Action::Abandon:
         m_gate.Abandon(&member);
-        return true;
+        break;
     case Action::ReleaseSite:
         m_gate.Release(&member, action.started);
-        return true;
+        break;
     case Action::Settled:
         m_triage.Settled(member, action.stage);
-        return true;
-    case Action::LoadFinished:
-    case Action::ShowError:
-        // The view shows its page, or why there is none, itself; the loads that wait for
-        // it may go. A load cancelled, by Stop or by the load the others wait for, lets
-        // nothing go.
-        if (const auto it = Find(member); it != m_members.end())
-            m_order.Ready(std::size_t(it - m_members.begin()));
-        return false;
+        break;
+    case Action::EndProcess:
+        vendrake::eventlog::Write("page stopped for asking too often: " +
+                                  vendrake::Abbreviate(action.address, vendrake::kLoggedAddress));
+        EndProcess();
+        break;
     default:
-        return false;
+        break;
     }
+}
+
+void CWebProcessGroup::PageReady(const IWebProcessMember& member)
+{
+    if (const auto it = Find(member); it != m_members.end())
+        m_order.Ready(std::size_t(it - m_members.begin()));
 }
 
 void CWebProcessGroup::Warm(const std::vector<std::string>& addresses)

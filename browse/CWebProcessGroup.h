@@ -62,10 +62,14 @@ public:
     // `frames` whether a frame of its page was loading or `cancelled` one just before.
     void Lost(IWebProcessMember& member, const CLoadLifecycle::Loss& loss, bool frames, bool cancelled);
 
-    // Carries out, for `member`, what its load's lifecycle asks of the group: sending
-    // the load through the site gate, leaving the gate, opening the site, telling the
-    // triage how far the load has come. Whether `action` was one of those.
-    bool CarryOut(IWebProcessMember& member, const CLoadLifecycle::Action& action);
+    // Carries out, for `member`, what its load's lifecycle asks of the group
+    // (Action::Receiver::Group): sending the load through the site gate, leaving the
+    // gate, opening the site, telling the triage how far the load has come, ending the
+    // process for its page.
+    void CarryOut(IWebProcessMember& member, const CLoadLifecycle::Action& action);
+    // The page of `member` has loaded, or it shows why not: the loads that wait for it
+    // may go. A load cancelled, by Stop or by the load the others wait for, lets nothing go.
+    void PageReady(const IWebProcessMember& member);
     // Whether the load of `member` waits for its site to open.
     bool WaitsForSite(const IWebProcessMember& member) const { return m_gate.IsWaiting(&member); }
 

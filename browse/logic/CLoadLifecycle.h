@@ -3,8 +3,9 @@
 // taken it, and what is done when it does not come: sent once more, given up with an
 // error page, reloaded after the web process ended (a bounded number of times), shown as
 // the page that ended the process, or stopped when it floods the window with refused
-// navigations. Events come in from the view's signals and timers; what the view is to
-// do comes back as actions, in order. Time comes from an injected clock, so that the
+// navigations. Events come in from the view's signals and timers; what is to be done
+// comes back as actions, in order, each for its one receiver (the view's timers, the web
+// process group, or the view). Time comes from an injected clock, so that the
 // whole lifecycle is tested without a display (tests/logic/LoadLifecycleTest.cpp).
 
 #include "CCrashTriage.h"
@@ -52,22 +53,51 @@ public:
     };
 
     struct Action {
+        // Each kind has one receiver (see For): the view's load timers, the web process
+        // group, or the view itself.
         enum Kind {
+            // For the timers.
             ArmStallTimer, // (again) from now, for StallTimeout
             DisarmStallTimer,
             ArmCommitTimer, // (again) from now, for kCommitTimeout
             DisarmCommitTimer,
+            // For the group.
             Send,        // hand `address` to the engine through the site gate
-            Navigate,    // send the view to `address` as the program does, with `text` as its fallback
             Abandon,     // leave the site gate (no load waits or opens a site)
             ReleaseSite, // the load started (`started`) or failed: its site is open, or handed on
+            Settled,     // for the crash triage: `stage` of the load
+            EndProcess,  // end the web process for this page (`why`; the reason is kept)
+            // For the view.
+            Navigate, // send the view to `address` as the program does, with `text` as its fallback
             StopLoading,
             ShowError,    // the error page for `address`, `why` (`text` when Given), `by`
-            EndProcess,   // end the web process for this page (`why`; the reason is kept)
             LoadFinished, // the page last committed has loaded
-            Settled,      // for the crash triage: `stage` of the load
             Log,          // `text`
         };
+        enum class Receiver { Timers, Group, View };
+        static constexpr Receiver For(Kind kind)
+        {
+            switch (kind) {
+            case ArmStallTimer:
+            case DisarmStallTimer:
+            case ArmCommitTimer:
+            case DisarmCommitTimer:
+                return Receiver::Timers;
+            case Send:
+            case Abandon:
+            case ReleaseSite:
+            case Settled:
+            case EndProcess:
+                return Receiver::Group;
+            case Navigate:
+            case StopLoading:
+            case ShowError:
+            case LoadFinished:
+            case Log:
+                return Receiver::View;
+            }
+            return Receiver::View;
+        }
         using Stage = CCrashTriage::Stage;
         Kind kind;
         std::string address{};
