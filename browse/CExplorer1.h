@@ -129,6 +129,7 @@ private:
     // What the group asks of the view (IWebProcessMember).
     void RecoverAfterCrash() override { Apply(m_load.RecoverAfterCrash()); }
     void ShowAsCulprit(Culprit what) override { Apply(m_load.ShowAsCulprit(what == Culprit::Memory)); }
+    Loss ProcessEnded() override;
     bool LoadUnfinished() const override { return m_load.Unfinished(); }
     std::chrono::steady_clock::time_point LastLoadEvent() const override { return m_load.LastLoadEvent(); }
     void MarkUnresponsive() override { m_load.MarkUnresponsive(); }

@@ -243,7 +243,9 @@ Actions CLoadLifecycle::Refused()
 
 CLoadLifecycle::Loss CLoadLifecycle::ProcessEnded(Actions& actions)
 {
-    Loss loss{m_engine.progress == Progress::Uncommitted, Unfinished(), false};
+    Loss loss;
+    loss.uncommitted = m_engine.progress == Progress::Uncommitted;
+    loss.unfinished = Unfinished();
     // The engine's load is gone with the process; one that failed still finishes.
     if (m_engine.progress != Progress::Failing)
         m_engine.progress = Progress::None;

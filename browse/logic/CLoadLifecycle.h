@@ -162,13 +162,10 @@ public:
     // The page asked for an address that does not open here.
     Actions Refused();
 
-    // The web process ended. What the engine's load was doing then is in `uncommitted` and
-    // `unfinished`; `knownCause` when the program itself ended it for this page.
-    struct Loss {
-        bool uncommitted = false;
-        bool unfinished = false;
-        bool knownCause = false;
-    };
+    // The web process ended. Where the engine's load stood then is in the loss's
+    // `uncommitted` and `unfinished`, `knownCause` when the program itself ended it for this
+    // page; the view adds what its frames were doing.
+    using Loss = IWebProcessMember::Loss;
     Loss ProcessEnded(Actions& actions);
     // The triage's word: reload, or bring back the error page the view showed.
     Actions RecoverAfterCrash();
