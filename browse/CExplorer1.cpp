@@ -109,22 +109,6 @@ struct CExplorer1::Signals {
         if (self->m_events.linkHovered)
             self->m_events.linkHovered(vendrake::ShownText(link ? link : ""));
     }
-
-    // A page may end the web process the views share without a signal before (see
-    // CCrashTriage): where each view's load stood is what tells the pages apart afterwards.
-    static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, CExplorer1* self)
-    {
-        self->m_group->ProcessEnded(reason);
-        // Its page is gone with the process: a question it asked has nobody to answer.
-        self->m_dialogs.Dismiss("the web process ended while a page asked: ", false);
-        const bool cancelled = self->m_frames.CancelledWithin(kRecentFailure);
-        const bool frames = self->m_frames.Loading() || cancelled;
-        self->m_frames.Clear();
-        CLoadLifecycle::Actions actions;
-        const CLoadLifecycle::Loss lost = self->m_load.ProcessEnded(actions);
-        self->Apply(actions);
-        self->m_group->Lost(*self, lost, frames, cancelled);
-    }
 };
 
 CExplorer1::CExplorer1()
@@ -186,7 +170,6 @@ void CExplorer1::Create(wxWindow* parent, std::shared_ptr<CWebProcessGroup> grou
     g_signal_connect(m_pView, "notify::estimated-load-progress", G_CALLBACK(Signals::ProgressChanged), this);
     g_signal_connect(m_pView, "notify::is-web-process-responsive", G_CALLBACK(Signals::ResponsivenessChanged), this);
     g_signal_connect(m_pView, "mouse-target-changed", G_CALLBACK(Signals::MouseTargetChanged), this);
-    g_signal_connect(m_pView, "web-process-terminated", G_CALLBACK(Signals::WebProcessTerminated), this);
     m_policy.Attach(m_pView);
     m_dialogs.Attach(m_pView);
     m_frames.Attach(m_pView);
@@ -275,6 +258,23 @@ void CExplorer1::ShowErrorPage(const std::string& uri, const std::string& reason
     webkit_web_view_load_alternate_html(m_pView, html.c_str(), at.c_str(), nullptr);
 }
 
+// A page may end the web process the views share without a signal before (see
+// CCrashTriage): where each view's load stood is what tells the pages apart afterwards.
+IWebProcessMember::Loss CExplorer1::ProcessEnded()
+{
+    // Its page is gone with the process: a question it asked has nobody to answer.
+    m_dialogs.Dismiss("the web process ended while a page asked: ", false);
+    const bool cancelled = m_frames.CancelledWithin(kRecentFailure);
+    const bool frames = m_frames.Loading() || cancelled;
+    m_frames.Clear();
+    CLoadLifecycle::Actions actions;
+    Loss loss = m_load.ProcessEnded(actions);
+    loss.frames = frames;
+    loss.cancelled = cancelled;
+    Apply(actions);
+    return loss;
+}
+
 void CExplorer1::OnRefusedNavigation(const std::string& uri)
 {
     m_notices.RefusedNavigation(uri);
@@ -285,32 +285,44 @@ void CExplorer1::Apply(const CLoadLifecycle::Actions& actions)
 {
     using Action = CLoadLifecycle::Action;
     for (const Action& action : actions) {
-        if (m_timers.CarryOut(action, m_group->StallTimeout()) || m_group->CarryOut(*this, action))
-            continue;
-        switch (action.kind) {
-        case Action::Navigate:
-            Navigate2(action.address, action.text);
+        switch (Action::For(action.kind)) {
+        case Action::Receiver::Timers:
+            m_timers.CarryOut(action, m_group->StallTimeout());
             break;
-        case Action::StopLoading:
-            webkit_web_view_stop_loading(m_pView);
+        case Action::Receiver::Group:
+            m_group->CarryOut(*this, action);
             break;
-        case Action::ShowError:
-            ShowErrorPage(action.address, vendrake::ErrorReason(action), action.by);
-            break;
-        case Action::EndProcess:
-            vendrake::eventlog::Write("page stopped for asking too often: " +
-                                      vendrake::Abbreviate(action.address, kLoggedAddress));
-            webkit_web_view_terminate_web_process(m_pView);
-            break;
-        case Action::LoadFinished:
-            if (m_events.loadFinished)
-                m_events.loadFinished(m_strCommitted);
-            break;
-        case Action::Log:
-            vendrake::eventlog::Write(action.text);
-            break;
-        default:
+        case Action::Receiver::View:
+            CarryOut(action);
             break;
         }
+    }
+}
+
+void CExplorer1::CarryOut(const CLoadLifecycle::Action& action)
+{
+    using Action = CLoadLifecycle::Action;
+    switch (action.kind) {
+    case Action::Navigate:
+        Navigate2(action.address, action.text);
+        break;
+    case Action::StopLoading:
+        webkit_web_view_stop_loading(m_pView);
+        break;
+    case Action::ShowError:
+        // The view shows why there is no page: the loads that wait for it may go.
+        m_group->PageReady(*this);
+        ShowErrorPage(action.address, vendrake::ErrorReason(action), action.by);
+        break;
+    case Action::LoadFinished:
+        m_group->PageReady(*this);
+        if (m_events.loadFinished)
+            m_events.loadFinished(m_strCommitted);
+        break;
+    case Action::Log:
+        vendrake::eventlog::Write(action.text);
+        break;
+    default:
+        break;
     }
 }

@@ -95,7 +95,6 @@ public:
     // for a prompt, or Cancel. A question not answered before its tab goes behind, or
     // before the program sends the view elsewhere, is answered as dismissed.
     void AnswerDialog(bool accepted, const std::string& text = {}) { m_dialogs.Answer(accepted, text); }
-    bool HasOpenDialog() const { return m_dialogs.HasOpen(); }
 
     // The print dialog for the page, and the printing it starts (see CPagePrint): while
     // Printing(), the view must not be destroyed.
@@ -109,8 +108,6 @@ public:
     const std::string& LastAddress() const override { return m_load.LastAddress(); }
     // Why the error page was shown, as it says ("" when the engine gave no reason).
     const std::string& FailReason() const { return m_load.FailReason(); }
-    // Where the view's load stands.
-    CLoadLifecycle::State LoadState() const { return m_load.GetState(); }
 
     // See WebAddress.h.
     static bool IsWebAddress(const std::string& uri) { return vendrake::IsWebAddress(uri); }
@@ -119,8 +116,10 @@ public:
 private:
     WebKitWebView& View() const;
     using FailedBy = CLoadLifecycle::FailedBy;
-    // Carries out what the load's lifecycle asks, in order.
+    // Carries out what the load's lifecycle asks, in order, each action by its receiver.
     void Apply(const CLoadLifecycle::Actions& actions);
+    // What it asks of the view itself (Action::Receiver::View).
+    void CarryOut(const CLoadLifecycle::Action& action);
     // Shows the error page for `uri`, or, for a site that failed, the fallback page the
     // program gave the load.
     void ShowErrorPage(const std::string& uri, const std::string& reason, FailedBy by = FailedBy::Page);
@@ -130,6 +129,7 @@ private:
     // What the group asks of the view (IWebProcessMember).
     void RecoverAfterCrash() override { Apply(m_load.RecoverAfterCrash()); }
     void ShowAsCulprit(Culprit what) override { Apply(m_load.ShowAsCulprit(what == Culprit::Memory)); }
+    Loss ProcessEnded() override;
     bool LoadUnfinished() const override { return m_load.Unfinished(); }
     std::chrono::steady_clock::time_point LastLoadEvent() const override { return m_load.LastLoadEvent(); }
     void MarkUnresponsive() override { m_load.MarkUnresponsive(); }

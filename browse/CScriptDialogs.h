@@ -46,7 +46,6 @@ public:
     // Answers the open question as dismissed (logged with `logLine`); with `mark`, the tab
     // says so until the person looks at it.
     void Dismiss(const std::string& logLine, bool mark);
-    bool HasOpen() const { return m_pDialog != nullptr; }
 
 private:
     static int OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, CScriptDialogs* self);

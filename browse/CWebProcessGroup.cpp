@@ -4,6 +4,7 @@
 #include "HangChoice.h"
 #include "IWebProcessMember.h"
 #include "TextUtil.h"
+#include "WebAddress.h"
 #include "WebContext.h"
 
 #include <webkit2/webkit2.h>
@@ -61,6 +62,9 @@ CWebProcessGroup::CWebProcessGroup()
 
 CWebProcessGroup::~CWebProcessGroup()
 {
+    g_clear_handle_id(&m_ending, g_source_remove);
+    for (const Member& m : m_members)
+        g_signal_handlers_disconnect_by_data(m.view, this);
     g_signal_handlers_disconnect_by_data(m_context, this);
 }
 
@@ -78,6 +82,7 @@ WebKitWebView* CWebProcessGroup::NewView()
 void CWebProcessGroup::Join(IWebProcessMember& member, WebKitWebView* view)
 {
     m_members.push_back({&member, view});
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
 }
 
 void CWebProcessGroup::Leave(IWebProcessMember& member)
@@ -87,7 +92,10 @@ void CWebProcessGroup::Leave(IWebProcessMember& member)
     m_order.Clear();
     m_triage.Forget(member);
     m_gate.Abandon(&member);
-    std::erase_if(m_members, [&](const Member& m) { return m.member == &member; });
+    if (const auto it = Find(member); it != m_members.end()) {
+        g_signal_handlers_disconnect_by_data(it->view, this);
+        m_members.erase(it);
+    }
 }
 
 bool CWebProcessGroup::Busy() const
@@ -104,38 +112,39 @@ void CWebProcessGroup::LoadSearch(std::size_t front, CLoadOrder::Load frontLoad,
     m_order.Begin(front, std::move(frontLoad), std::move(behind));
 }
 
-bool CWebProcessGroup::CarryOut(IWebProcessMember& member, const CLoadLifecycle::Action& action)
+void CWebProcessGroup::CarryOut(IWebProcessMember& member, const CLoadLifecycle::Action& action)
 {
     using Action = CLoadLifecycle::Action;
     switch (action.kind) {
-    case Action::Send: {
-        const auto it = Find(member);
-        if (it != m_members.end())
+    case Action::Send:
+        if (const auto it = Find(member); it != m_members.end())
             m_gate.Navigate(&member, action.address, [view = it->view, address = action.address] {
                 webkit_web_view_load_uri(view, address.c_str());
             });
-        return true;
-    }
+        break;
     case Action::Abandon:
         m_gate.Abandon(&member);
-        return true;
+        break;
     case Action::ReleaseSite:
         m_gate.Release(&member, action.started);
-        return true;
+        break;
     case Action::Settled:
         m_triage.Settled(member, action.stage);
-        return true;
-    case Action::LoadFinished:
-    case Action::ShowError:
-        // The view shows its page, or why there is none, itself; the loads that wait for
-        // it may go. A load cancelled, by Stop or by the load the others wait for, lets
-        // nothing go.
-        if (const auto it = Find(member); it != m_members.end())
-            m_order.Ready(std::size_t(it - m_members.begin()));
-        return false;
+        break;
+    case Action::EndProcess:
+        vendrake::eventlog::Write("page stopped for asking too often: " +
+                                  vendrake::Abbreviate(action.address, vendrake::kLoggedAddress));
+        EndProcess();
+        break;
     default:
-        return false;
+        break;
     }
+}
+
+void CWebProcessGroup::PageReady(const IWebProcessMember& member)
+{
+    if (const auto it = Find(member); it != m_members.end())
+        m_order.Ready(std::size_t(it - m_members.begin()));
 }
 
 void CWebProcessGroup::Warm(const std::vector<std::string>& addresses)
@@ -173,22 +182,34 @@ std::vector<CWebProcessGroup::Member>::iterator CWebProcessGroup::Find(const IWe
     return std::find_if(m_members.begin(), m_members.end(), [&](const Member& m) { return m.member == &member; });
 }
 
-void CWebProcessGroup::Lost(IWebProcessMember& member, const CLoadLifecycle::Loss& loss, bool frames, bool cancelled)
+void CWebProcessGroup::OnProcessTerminated(WebKitWebView* view, int reason, CWebProcessGroup* self)
 {
-    m_triage.Report({&member, loss.uncommitted, loss.unfinished, frames, cancelled, loss.knownCause});
+    if (!self->m_ending) {
+        vendrake::eventlog::Write(std::string("web process ended: ") +
+                                  (reason == WEBKIT_WEB_PROCESS_CRASHED                     ? "crashed"
+                                       : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit"
+                                                                                            : "terminated"));
+        if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT)
+            self->m_triage.MemoryExceeded();
+        // The new process has opened no site yet.
+        self->m_gate.Reset();
+        self->m_ending = g_idle_add(&CWebProcessGroup::OnEndingOver, self);
+    }
+    // Each member hears it as the engine tells its view, before any of them reloads (the
+    // triage decides once all have reported).
+    const auto it =
+        std::find_if(self->m_members.begin(), self->m_members.end(), [&](const Member& m) { return m.view == view; });
+    if (it == self->m_members.end())
+        return;
+    IWebProcessMember& member = *it->member;
+    const IWebProcessMember::Loss loss = member.ProcessEnded();
+    self->m_triage.Report({&member, loss.uncommitted, loss.unfinished, loss.frames, loss.cancelled, loss.knownCause});
 }
 
-void CWebProcessGroup::ProcessEnded(int reason)
+int CWebProcessGroup::OnEndingOver(void* self)
 {
-    vendrake::eventlog::Write(std::string("web process ended: ") +
-                              (reason == WEBKIT_WEB_PROCESS_CRASHED                     ? "crashed"
-                                   : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit"
-                                                                                        : "terminated"));
-    if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT)
-        m_triage.MemoryExceeded();
-    // Every view of the process hears this at once, before any of them reloads (the
-    // triage decides once all have reported).
-    m_gate.Reset();
+    static_cast<CWebProcessGroup*>(self)->m_ending = 0;
+    return G_SOURCE_REMOVE;
 }
 
 void CWebProcessGroup::StopUnresponsive()

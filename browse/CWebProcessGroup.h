@@ -58,24 +58,20 @@ public:
     // first request does not wait for DNS, TCP and TLS (bench/RESULTS.md, "Warming").
     void Warm(const std::vector<std::string>& addresses);
 
-    // The engine told `member` that the process ended: `loss` says where its load stood,
-    // `frames` whether a frame of its page was loading or `cancelled` one just before.
-    void Lost(IWebProcessMember& member, const CLoadLifecycle::Loss& loss, bool frames, bool cancelled);
-
-    // Carries out, for `member`, what its load's lifecycle asks of the group: sending
-    // the load through the site gate, leaving the gate, opening the site, telling the
-    // triage how far the load has come. Whether `action` was one of those.
-    bool CarryOut(IWebProcessMember& member, const CLoadLifecycle::Action& action);
+    // Carries out, for `member`, what its load's lifecycle asks of the group
+    // (Action::Receiver::Group): sending the load through the site gate, leaving the
+    // gate, opening the site, telling the triage how far the load has come, ending the
+    // process for its page.
+    void CarryOut(IWebProcessMember& member, const CLoadLifecycle::Action& action);
+    // The page of `member` has loaded, or it shows why not: the loads that wait for it
+    // may go. A load cancelled, by Stop or by the load the others wait for, lets nothing go.
+    void PageReady(const IWebProcessMember& member);
     // Whether the load of `member` waits for its site to open.
     bool WaitsForSite(const IWebProcessMember& member) const { return m_gate.IsWaiting(&member); }
 
     // A load that makes no progress for this long is given up with an error page.
     std::chrono::milliseconds StallTimeout() const { return m_stallTimeout; }
     void SetStallTimeout(std::chrono::milliseconds timeout) { m_stallTimeout = timeout; }
-
-    // The engine said the process ended (each view hears it once), for `reason` (a
-    // WebKitWebProcessTerminationReason). The new process has opened no site yet.
-    void ProcessEnded(int reason);
 
     // The person asked to stop the page that hangs the process: the pages that hang are
     // marked (each shows why once the process has ended), and the process is ended.
@@ -89,6 +85,10 @@ private:
     std::vector<Member>::iterator Find(const IWebProcessMember& member);
     // Ends the process through any view of it.
     void EndProcess();
+    // The engine tells each view of the process that it ended, for `reason` (a
+    // WebKitWebProcessTerminationReason).
+    static void OnProcessTerminated(WebKitWebView* view, int reason, CWebProcessGroup* self);
+    static int OnEndingOver(void* self);
     static void OnDownloadStarted(WebKitWebContext* context, WebKitDownload* download, void* self);
     void OnDownloadRefused(WebKitWebView* view, const char* fileName);
 
@@ -98,6 +98,9 @@ private:
     CSiteGate m_gate;
     CCrashTriage m_triage;
     CWebProcessWatch m_watch;
+    // Set from the first view's word of an ending until the event loop has run: the
+    // others' words are of the same ending.
+    unsigned m_ending = 0;
     std::chrono::milliseconds m_stallTimeout{std::chrono::seconds(45)};
     // When each origin was last warmed: typing warms it again only once that connection
     // may have been closed as idle.

@@ -19,17 +19,26 @@ Action CLoadLifecycle::ShowError(const std::string& address, Why why, FailedBy b
     return show;
 }
 
+const std::string& CLoadLifecycle::FailedAddress() const
+{
+    static const std::string none;
+    const In::Failed* failed = std::get_if<In::Failed>(&m_state);
+    return failed ? failed->address : none;
+}
+
+const std::string& CLoadLifecycle::FailReason() const
+{
+    static const std::string none;
+    const In::Failed* failed = std::get_if<In::Failed>(&m_state);
+    return failed ? failed->reason : none;
+}
+
 Actions CLoadLifecycle::Navigate(const std::string& address, const std::string& fallback, bool web)
 {
-    m_bShowsError = false;
-    m_strFallback = fallback;
-    m_strFallbackFor = fallback.empty() ? std::string() : address;
-    m_bFallbackArmed = !fallback.empty();
+    m_request = {m_clock(), false, fallback, fallback.empty() ? std::string() : address, !fallback.empty()};
     m_strLastAddress = address;
-    m_bSentAgain = false;
-    m_navigatedAt = m_clock();
-    m_bProgramNavigation = true;
-    m_state = State::Sent;
+    m_engine.byProgram = true;
+    m_state = In::Sent{};
     Actions actions{{Action::DisarmCommitTimer}, {Action::Send, address}};
     // From the moment it is asked for: a load may wait for its site as long as it may
     // wait for the site itself.
@@ -40,13 +49,15 @@ Actions CLoadLifecycle::Navigate(const std::string& address, const std::string& 
 
 void CLoadLifecycle::HeldForSite()
 {
-    m_state = State::Held;
+    m_state = In::Held{};
 }
 
 Actions CLoadLifecycle::MoveInHistory()
 {
-    m_bShowsError = false;
-    m_bProgramNavigation = true;
+    // The engine is sent to a page of its history, as to one the program asked for; an
+    // error page shown gives way to it.
+    m_engine.byProgram = true;
+    m_state = In::Sent{};
     return {{Action::DisarmCommitTimer}, {Action::Abandon}};
 }
 
@@ -58,25 +69,30 @@ Actions CLoadLifecycle::Stop()
 Actions CLoadLifecycle::RetryFailed()
 {
     m_crashReloads.clear();
-    if (m_strFailed.empty())
+    const In::Failed* failed = std::get_if<In::Failed>(&m_state);
+    if (!failed || failed->address.empty())
         return {};
-    return {{Action::Navigate, m_strFailed, FallbackFor(m_strFailed)}};
+    return {{Action::Navigate, failed->address, FallbackFor(failed->address)}};
 }
 
 std::string CLoadLifecycle::FallbackFor(const std::string& address) const
 {
-    return address == m_strFallbackFor ? m_strFallback : std::string();
+    return address == m_request.fallbackFor ? m_request.fallback : std::string();
 }
 
 Actions CLoadLifecycle::Started()
 {
-    // Our own error page cannot end the process; only a page's load is suspect.
-    m_bUncommitted = !m_bShowsError;
-    m_bUnfinished = !m_bShowsError;
-    m_bLoadFailed = false;
     m_lastLoadEvent = m_clock();
-    if (!m_bShowsError)
-        m_state = State::Started;
+    switch (GetState()) {
+    case State::Failed:
+        // Our own error page cannot end the process; only a page's load is suspect.
+        m_engine.progress = Progress::None;
+        break;
+    default:
+        m_engine.progress = Progress::Uncommitted;
+        m_state = In::Started{};
+        break;
+    }
     Action release{Action::ReleaseSite};
     release.started = true;
     return {{Action::ArmStallTimer}, release};
@@ -84,15 +100,24 @@ Actions CLoadLifecycle::Started()
 
 Actions CLoadLifecycle::Committed(const std::string& address, bool mayStand)
 {
-    if (mayStand && !(m_bShowsError && m_strFailed == address))
-        m_strLastAddress = address;
-    m_bFallbackArmed = false;
+    m_request.shownNothing = false;
     m_refusals.clear();
-    m_bProgramNavigation = false;
-    m_bUncommitted = false;
+    m_engine.byProgram = false;
+    if (m_engine.progress == Progress::Uncommitted)
+        m_engine.progress = Progress::Unfinished;
     m_lastLoadEvent = m_clock();
-    if (!m_bShowsError)
-        m_state = State::Committed;
+    switch (GetState()) {
+    case State::Failed:
+        // The error page committed: the address it stands in for stays the last one.
+        if (mayStand && !ShowsErrorAt(address))
+            m_strLastAddress = address;
+        break;
+    default:
+        if (mayStand)
+            m_strLastAddress = address;
+        m_state = In::Committed{};
+        break;
+    }
     Action settled{Action::Settled};
     settled.stage = Action::Stage::Committed;
     return {{Action::DisarmCommitTimer}, settled};
@@ -100,14 +125,15 @@ Actions CLoadLifecycle::Committed(const std::string& address, bool mayStand)
 
 Actions CLoadLifecycle::Finished()
 {
-    m_bUnfinished = false;
+    // What finished is the page last committed; a load that failed loaded nothing.
+    const bool loaded = m_engine.progress != Progress::Failing;
+    m_engine.progress = Progress::None;
     m_lastLoadEvent = m_clock();
     Actions actions{{Action::DisarmStallTimer}};
-    // What finished is the page last committed; a load that failed loaded nothing.
-    if (!std::exchange(m_bLoadFailed, false)) {
+    if (loaded) {
         actions.push_back({Action::LoadFinished});
-        if (!m_bShowsError)
-            m_state = State::Finished;
+        if (GetState() != State::Failed)
+            m_state = In::Finished{};
     }
     Action settled{Action::Settled};
     settled.stage = Action::Stage::Finished;
@@ -117,20 +143,18 @@ Actions CLoadLifecycle::Finished()
 
 Actions CLoadLifecycle::Failed(const std::string& uri, const std::string& message, bool cancelled, FailedBy by)
 {
-    m_bUncommitted = false;
-    m_bUnfinished = false;
-    m_bProgramNavigation = false;
-    m_bLoadFailed = true;
+    m_engine = {Progress::Failing, false};
     Action settled{Action::Settled};
     settled.stage = Action::Stage::Failed;
     Actions actions{{Action::DisarmStallTimer}, {Action::ReleaseSite}, settled};
+    const bool showsError = GetState() == State::Failed;
     if (cancelled) {
-        if (!m_bShowsError)
-            m_state = State::Finished;
+        if (!showsError)
+            m_state = In::Finished{};
         return actions;
     }
     // Sent once more, as a load lost with the web process is.
-    if (by == FailedBy::NetworkProcess && !m_bSentAgain && !m_bShowsError) {
+    if (by == FailedBy::NetworkProcess && !m_request.resent && !showsError) {
         SendAgain(actions, "load lost with the network process");
         return actions;
     }
@@ -140,10 +164,11 @@ Actions CLoadLifecycle::Failed(const std::string& uri, const std::string& messag
 
 void CLoadLifecycle::SendAgain(Actions& actions, const std::string& why)
 {
-    m_bSentAgain = true;
+    m_request.resent = true;
     // Whether the new load starts is what the commit timer looks at next.
-    m_bUncommitted = false;
-    m_state = State::Resent;
+    if (m_engine.progress == Progress::Uncommitted)
+        m_engine.progress = Progress::Unfinished;
+    m_state = In::Resent{};
     // Through the gate like the first time: the site may be opening for another view.
     actions.insert(actions.end(),
                    {{Action::Log, {}, why + "; sending it again: " + m_strLastAddress},
@@ -154,19 +179,19 @@ void CLoadLifecycle::SendAgain(Actions& actions, const std::string& why)
 
 Actions CLoadLifecycle::CommitTimerFired(bool held)
 {
-    if (m_bShowsError)
+    if (GetState() == State::Failed)
         return {};
     const bool sent = !held;
-    const bool started = m_bUncommitted;
-    const bool late = m_clock() - m_navigatedAt >= m_stallTimeout();
+    const bool started = m_engine.progress == Progress::Uncommitted;
+    const bool late = m_clock() - m_request.at >= m_stallTimeout();
     Actions actions;
-    if (!started && late && (m_bSentAgain || !sent)) {
+    if (!started && late && (m_request.resent || !sent)) {
         // Neither sending it again nor waiting has got the load under way: the tab must
         // not stay blank for good.
         actions = {{Action::Log, {}, "load did not start again; giving up: " + m_strLastAddress},
                    {Action::StopLoading},
                    ShowError(m_strLastAddress, Why::SiteDidNotAnswer, FailedBy::Site)};
-    } else if (sent && !m_bSentAgain) {
+    } else if (sent && !m_request.resent) {
         SendAgain(actions, "load did not start");
     } else if (!started || !sent) {
         // A load the engine has taken is left to the stall timer; one still waiting, for
@@ -183,7 +208,7 @@ Actions CLoadLifecycle::StallTimerFired(const std::string& current, bool web)
     // is sent once more, like a load the engine dropped.
     const bool lost = current.empty();
     Actions actions;
-    if (lost && !m_bSentAgain && web) {
+    if (lost && !m_request.resent && web) {
         SendAgain(actions, "load lost with its web process");
         return actions;
     }
@@ -205,13 +230,12 @@ Actions CLoadLifecycle::Refused()
 {
     Prune(m_refusals, kRefusalWindow);
     m_refusals.push_back(m_clock());
-    if (int(m_refusals.size()) <= kMaxRefusals || m_bShowsError)
+    if (int(m_refusals.size()) <= kMaxRefusals || GetState() == State::Failed)
         return {};
     // Its scripts keep the web process that all tabs share busy, and each new attempt
     // would cancel an error page's load: the page is ended with its process, as a page
     // that hangs is.
-    m_bStopped = true;
-    m_stopWhy = Why::Refusals;
+    m_ending = Why::Refusals;
     Action end{Action::EndProcess, m_strLastAddress};
     end.why = Why::Refusals;
     return {end};
@@ -219,13 +243,18 @@ Actions CLoadLifecycle::Refused()
 
 CLoadLifecycle::Loss CLoadLifecycle::ProcessEnded(Actions& actions)
 {
-    Loss loss{std::exchange(m_bUncommitted, false), std::exchange(m_bUnfinished, false), false};
+    Loss loss;
+    loss.uncommitted = m_engine.progress == Progress::Uncommitted;
+    loss.unfinished = Unfinished();
+    // The engine's load is gone with the process; one that failed still finishes.
+    if (m_engine.progress != Progress::Failing)
+        m_engine.progress = Progress::None;
     actions.push_back({Action::DisarmStallTimer});
-    if (!m_bShowsError)
-        m_state = State::Crashed;
-    if (std::exchange(m_bStopped, false)) {
+    if (GetState() != State::Failed)
+        m_state = In::Crashed{};
+    if (const std::optional<Why> why = std::exchange(m_ending, std::nullopt)) {
         // Reloading the page that was stopped would bring the trouble back.
-        actions.push_back(ShowError(m_strLastAddress, m_stopWhy));
+        actions.push_back(ShowError(m_strLastAddress, *why));
         loss.knownCause = true;
     }
     return loss;
@@ -233,17 +262,22 @@ CLoadLifecycle::Loss CLoadLifecycle::ProcessEnded(Actions& actions)
 
 void CLoadLifecycle::MarkUnresponsive()
 {
-    m_bStopped = true;
-    m_stopWhy = Why::Unresponsive;
+    m_ending = Why::Unresponsive;
 }
 
 Actions CLoadLifecycle::RecoverAfterCrash()
 {
-    // A page that had failed stays failed: its error page comes back, and Refresh tries it
-    // again. Loading it by itself could bring back what ended the process (a page given
-    // up as stalled may be the one that held the process busy).
-    if (m_bShowsError)
-        return {ShowError(m_strFailed, Why::Given, m_failedBy, m_strFailReason)};
+    switch (GetState()) {
+    case State::Failed: {
+        // A page that had failed stays failed: its error page comes back, and Refresh tries
+        // it again. Loading it by itself could bring back what ended the process (a page
+        // given up as stalled may be the one that held the process busy).
+        const auto& failed = std::get<In::Failed>(m_state);
+        return {ShowError(failed.address, Why::Given, failed.by, failed.reason)};
+    }
+    default:
+        break;
+    }
     const std::string address = m_strLastAddress;
     if (address.empty())
         return {};
@@ -268,10 +302,7 @@ Actions CLoadLifecycle::ShowAsCulprit(bool memory)
 
 bool CLoadLifecycle::ErrorShown(const std::string& at, const std::string& reason, FailedBy by)
 {
-    m_strFailed = at;
-    m_strFailReason = reason;
-    m_bShowsError = true;
-    m_failedBy = by;
-    m_state = State::Failed;
-    return by == FailedBy::Site && !m_strFallback.empty() && (m_bFallbackArmed || at == m_strFallbackFor);
+    m_state = In::Failed{at, reason, by};
+    return by == FailedBy::Site && !m_request.fallback.empty() &&
+        (m_request.shownNothing || at == m_request.fallbackFor);
 }

@@ -3,8 +3,9 @@
 // taken it, and what is done when it does not come: sent once more, given up with an
 // error page, reloaded after the web process ended (a bounded number of times), shown as
 // the page that ended the process, or stopped when it floods the window with refused
-// navigations. Events come in from the view's signals and timers; what the view is to
-// do comes back as actions, in order. Time comes from an injected clock, so that the
+// navigations. Events come in from the view's signals and timers; what is to be done
+// comes back as actions, in order, each for its one receiver (the view's timers, the web
+// process group, or the view). Time comes from an injected clock, so that the
 // whole lifecycle is tested without a display (tests/logic/LoadLifecycleTest.cpp).
 
 #include "CCrashTriage.h"
@@ -12,13 +13,16 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 class CLoadLifecycle {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
+    // In the order of the per-state data (StateData).
     enum class State {
         Idle,      // nothing asked for yet
         Held,      // asked for, waiting for its site to open (CSiteGate)
@@ -49,22 +53,51 @@ public:
     };
 
     struct Action {
+        // Each kind has one receiver (see For): the view's load timers, the web process
+        // group, or the view itself.
         enum Kind {
+            // For the timers.
             ArmStallTimer, // (again) from now, for StallTimeout
             DisarmStallTimer,
             ArmCommitTimer, // (again) from now, for kCommitTimeout
             DisarmCommitTimer,
+            // For the group.
             Send,        // hand `address` to the engine through the site gate
-            Navigate,    // send the view to `address` as the program does, with `text` as its fallback
             Abandon,     // leave the site gate (no load waits or opens a site)
             ReleaseSite, // the load started (`started`) or failed: its site is open, or handed on
+            Settled,     // for the crash triage: `stage` of the load
+            EndProcess,  // end the web process for this page (`why`; the reason is kept)
+            // For the view.
+            Navigate, // send the view to `address` as the program does, with `text` as its fallback
             StopLoading,
             ShowError,    // the error page for `address`, `why` (`text` when Given), `by`
-            EndProcess,   // end the web process for this page (`why`; the reason is kept)
             LoadFinished, // the page last committed has loaded
-            Settled,      // for the crash triage: `stage` of the load
             Log,          // `text`
         };
+        enum class Receiver { Timers, Group, View };
+        static constexpr Receiver For(Kind kind)
+        {
+            switch (kind) {
+            case ArmStallTimer:
+            case DisarmStallTimer:
+            case ArmCommitTimer:
+            case DisarmCommitTimer:
+                return Receiver::Timers;
+            case Send:
+            case Abandon:
+            case ReleaseSite:
+            case Settled:
+            case EndProcess:
+                return Receiver::Group;
+            case Navigate:
+            case StopLoading:
+            case ShowError:
+            case LoadFinished:
+            case Log:
+                return Receiver::View;
+            }
+            return Receiver::View;
+        }
         using Stage = CCrashTriage::Stage;
         Kind kind;
         std::string address{};
@@ -129,13 +162,10 @@ public:
     // The page asked for an address that does not open here.
     Actions Refused();
 
-    // The web process ended. What the load was doing then is in `uncommitted` and
-    // `unfinished`; `knownCause` when the program itself ended it for this page.
-    struct Loss {
-        bool uncommitted = false;
-        bool unfinished = false;
-        bool knownCause = false;
-    };
+    // The web process ended. Where the engine's load stood then is in the loss's
+    // `uncommitted` and `unfinished`, `knownCause` when the program itself ended it for this
+    // page; the view adds what its frames were doing.
+    using Loss = IWebProcessMember::Loss;
     Loss ProcessEnded(Actions& actions);
     // The triage's word: reload, or bring back the error page the view showed.
     Actions RecoverAfterCrash();
@@ -148,20 +178,69 @@ public:
     // Returns whether the fallback page the program gave stands in for it.
     bool ErrorShown(const std::string& at, const std::string& reason, FailedBy by);
 
-    State GetState() const { return m_state; }
-    bool ShowsError() const { return m_bShowsError; }
+    State GetState() const { return State(m_state.index()); }
+    bool ShowsError() const { return GetState() == State::Failed; }
     // Whether the view shows its error page in place of `address`.
-    bool ShowsErrorAt(const std::string& address) const { return m_bShowsError && m_strFailed == address; }
-    const std::string& FailedAddress() const { return m_strFailed; }
-    const std::string& FailReason() const { return m_strFailReason; }
+    bool ShowsErrorAt(const std::string& address) const { return ShowsError() && FailedAddress() == address; }
+    // Where the error page shown stands, and why ("" when none is shown).
+    const std::string& FailedAddress() const;
+    const std::string& FailReason() const;
     const std::string& LastAddress() const { return m_strLastAddress; }
-    const std::string& Fallback() const { return m_strFallback; }
+    const std::string& Fallback() const { return m_request.fallback; }
     // The page asked for beforeunload by the program's own navigation: it does not wait.
-    bool ProgramNavigation() const { return m_bProgramNavigation; }
-    bool Unfinished() const { return m_bUnfinished; }
+    bool ProgramNavigation() const { return m_engine.byProgram; }
+    bool Unfinished() const
+    {
+        return m_engine.progress == Progress::Uncommitted || m_engine.progress == Progress::Unfinished;
+    }
     std::chrono::steady_clock::time_point LastLoadEvent() const { return m_lastLoadEvent; }
 
 private:
+    // What a state knows besides its name; only an error page shown has more to say.
+    struct In {
+        struct Idle { };
+        struct Held { };
+        struct Sent { };
+        struct Resent { };
+        struct Started { };
+        struct Committed { };
+        struct Finished { };
+        struct Failed {
+            std::string address; // where the error page (or the fallback) stands
+            std::string reason;  // what it says
+            FailedBy by = FailedBy::Page;
+        };
+        struct Crashed { };
+    };
+    using StateData = std::variant<In::Idle, In::Held, In::Sent, In::Resent, In::Started, In::Committed, In::Finished,
+                                   In::Failed, In::Crashed>;
+
+    // What the program last asked for. It holds across the states its load goes through
+    // (a redirect, a resend, a crash and the reload after it) until the program asks for
+    // something else: the one resend and the fallback are the request's.
+    struct Request {
+        std::chrono::steady_clock::time_point at{};
+        bool resent = false;  // it has had its one resend
+        std::string fallback; // HTML shown instead of an error page for `fallbackFor`
+        std::string fallbackFor;
+        bool shownNothing = false; // with a fallback: nothing has committed since it was asked for
+    };
+
+    // How far the engine has taken its own load.
+    enum class Progress {
+        None,        // no load, or it has finished
+        Uncommitted, // started, not yet committed
+        Unfinished,  // not yet finished (committed, or sent again)
+        Failing,     // failed: it finishes next, having loaded nothing
+    };
+    // The engine's load goes on beneath the program's states: a load sent while another is
+    // under way, or an error page put over it, leaves that load as it was until the
+    // engine reports on it.
+    struct EngineLoad {
+        Progress progress = Progress::None;
+        bool byProgram = false; // the load the engine takes next, or has under way, is the program's
+    };
+
     static Action ShowError(const std::string& address, Why why, FailedBy by = FailedBy::Page,
                             const std::string& text = {});
     void SendAgain(Actions& actions, const std::string& why);
@@ -169,23 +248,13 @@ private:
 
     Clock m_clock;
     std::function<std::chrono::milliseconds()> m_stallTimeout;
-    State m_state = State::Idle;
+    StateData m_state;
+    Request m_request;
+    EngineLoad m_engine;
     std::string m_strLastAddress; // the last address the view was sent to or reached
-    std::string m_strFallback;    // HTML shown instead of an error page for m_strFallbackFor
-    std::string m_strFallbackFor;
-    bool m_bFallbackArmed = false; // the load of m_strFallbackFor has shown nothing yet
-    std::string m_strFailed;
-    std::string m_strFailReason;
-    FailedBy m_failedBy = FailedBy::Page;
-    bool m_bShowsError = false;
-    bool m_bSentAgain = false; // the load asked for has had its one resend
-    std::chrono::steady_clock::time_point m_navigatedAt{};
-    bool m_bUncommitted = false;
-    bool m_bUnfinished = false;
-    bool m_bLoadFailed = false;        // the load under way has failed (it finishes next)
-    bool m_bProgramNavigation = false; // the program itself sent the view somewhere
-    bool m_bStopped = false;           // the program ends the web process for this page
-    Why m_stopWhy = Why::Unresponsive;
+    // Why the program ends the web process for this page: it stands, whatever the load
+    // does meanwhile, until the process has ended.
+    std::optional<Why> m_ending;
     std::deque<std::chrono::steady_clock::time_point> m_crashReloads; // within kReloadWindow
     std::deque<std::chrono::steady_clock::time_point> m_refusals;     // within kRefusalWindow
     std::chrono::steady_clock::time_point m_lastLoadEvent{};

@@ -26,24 +26,24 @@ void CLoadTimers::Disarm(Timer timer)
     g_clear_handle_id(&m_sources[timer], g_source_remove);
 }
 
-bool CLoadTimers::CarryOut(const CLoadLifecycle::Action& action, std::chrono::milliseconds stallTimeout)
+void CLoadTimers::CarryOut(const CLoadLifecycle::Action& action, std::chrono::milliseconds stallTimeout)
 {
     using Action = CLoadLifecycle::Action;
     switch (action.kind) {
     case Action::ArmStallTimer:
         Arm(Stall, stallTimeout);
-        return true;
+        break;
     case Action::ArmCommitTimer:
         Arm(Commit, CLoadLifecycle::kCommitTimeout);
-        return true;
+        break;
     case Action::DisarmStallTimer:
         Disarm(Stall);
-        return true;
+        break;
     case Action::DisarmCommitTimer:
         Disarm(Commit);
-        return true;
+        break;
     default:
-        return false;
+        break;
     }
 }
 

@@ -19,9 +19,9 @@ public:
 
     void Arm(Timer timer, std::chrono::milliseconds delay);
     void Disarm(Timer timer);
-    // Carries out what a load's lifecycle asks of its timers, the stall timer running for
-    // `stallTimeout`; whether `action` was one of those.
-    bool CarryOut(const CLoadLifecycle::Action& action, std::chrono::milliseconds stallTimeout);
+    // Carries out what a load's lifecycle asks of its timers (Action::Receiver::Timers),
+    // the stall timer running for `stallTimeout`.
+    void CarryOut(const CLoadLifecycle::Action& action, std::chrono::milliseconds stallTimeout);
 
 private:
     static int OnStall(void* self);

@@ -18,6 +18,17 @@ public:
     // Show that this page ended the process, instead of loading it again.
     virtual void ShowAsCulprit(Culprit what) = 0;
 
+    // Where the view's page stood when the process ended, for the crash triage.
+    struct Loss {
+        bool uncommitted = false; // a load not yet committed
+        bool unfinished = false;  // a load not yet finished (committed or not)
+        bool frames = false;      // a frame loading, or one whose load was cancelled just before
+        bool cancelled = false;   // a frame's load was cancelled just before
+        bool knownCause = false;  // the program ended the process for this page itself
+    };
+    // The process ended and took the view's page with it.
+    virtual Loss ProcessEnded() = 0;
+
     // Whether a page load has started and not finished: a page that loops in its own load
     // handler never finishes.
     virtual bool LoadUnfinished() const = 0;

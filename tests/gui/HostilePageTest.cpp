@@ -215,7 +215,6 @@ void HostilePageTest::ExpectEndsTheProcess()
     EXPECT_GE(requests, 1u);
     // Nothing is left to load it again: an error page comes back as it is after a crash,
     // and the tab's load has failed for good (nothing to send again or give up).
-    EXPECT_EQ(page->Browser().LoadState(), CLoadLifecycle::State::Failed);
     EXPECT_TRUE(page->Browser().ShowsErrorPage());
     EXPECT_EQ(RequestsFor(m_urls[tab]), requests);
     EXPECT_TRUE(OthersShowResults(tab));

@@ -44,6 +44,8 @@ class UpdateWhileRunningTest(unittest.TestCase):
         wait_for(lambda: run.stderr().count(START_PAGE_LOADED) >= 2 * TABS, 60,
                  "the nine start pages once more")
         self.assertNotIn("refused navigation: res:", run.stderr())
+        # Every view hears of the ending; it is the group's to log, once.
+        self.assertEqual(run.stderr().count("web process ended"), 1, run.stderr())
         self.assertEqual(run.end(), 0)
         self.assertEqual(crash_marks(run.stderr()), [], run.stderr())
 

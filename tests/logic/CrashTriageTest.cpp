@@ -28,6 +28,7 @@ public:
     {
         m_log.push_back("culprit " + m_name + (what == Culprit::Memory ? " (memory)" : ""));
     }
+    Loss ProcessEnded() override { return {}; } // the triage is told of losses directly
     bool LoadUnfinished() const override { return false; }
     std::chrono::steady_clock::time_point LastLoadEvent() const override { return {}; }
     void MarkUnresponsive() override { }
