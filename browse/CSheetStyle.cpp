@@ -32,7 +32,8 @@ CSheetStyle::CSheetStyle(wxNotebook& sheet, int pageInset)
     const int right = std::max(0, pageInset - border.right);
     const int bottom = std::max(0, pageInset - border.bottom);
     AddCss(style,
-           "stack { padding-right: " + std::to_string(right) + "px; padding-bottom: " + std::to_string(bottom) + "px; }");
+           "stack { padding-right: " + std::to_string(right) + "px; padding-bottom: " + std::to_string(bottom) +
+               "px; }");
     // In a narrow window some tabs hide behind the strip's arrows; a right click on the
     // strip lists every page to go to.
     gtk_notebook_popup_enable(GTK_NOTEBOOK(notebook));

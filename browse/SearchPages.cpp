@@ -47,12 +47,12 @@ void CComparePg::NavigateToSearch(std::string domain, std::string keywords)
 void CComparePg::OnPageLoaded(const std::string& uri)
 {
     // The start page, shown before the search, may finish after the search was sent.
-    if (!m_bSearchLoading || (!vendrake::IsWebAddress(uri) && !m_browser.ShowsErrorPage()))
+    if (!m_bSearchLoading || (!vendrake::IsWebAddress(uri) && !Browser().ShowsErrorPage()))
         return;
     m_bSearchLoading = false;
-    if (m_browser.ShowsErrorPage())
+    if (Browser().ShowsErrorPage())
         return SetListings(vendrake::ListingPage{});
-    m_reader.Read(m_browser.GetWebView(), [this](std::optional<vendrake::ScriptResult> result) {
+    m_reader.Read(Browser().GetWebView(), [this](std::optional<vendrake::ScriptResult> result) {
         vendrake::ListingPage page = result ? vendrake::ReadListings(*result, m_site) : vendrake::ListingPage{};
         vendrake::eventlog::Write("listings read: " + GetPageTitle().utf8_string() + " " +
                                   std::to_string(page.listings.size()) + " of " + std::to_string(page.containers));

@@ -1,6 +1,8 @@
 #include "PersonCurrency.h"
 #include "SiteTable.h"
 
+#include "TableRow.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +10,8 @@
 
 namespace vendrake {
 namespace {
+
+using vendrake::test::PrintTo;
 
 struct LocaleRow {
     const char* name;

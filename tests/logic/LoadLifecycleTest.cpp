@@ -4,6 +4,8 @@
 
 #include "CLoadLifecycle.h"
 
+#include "TableRow.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using vendrake::test::PrintTo;
 
 using namespace std::chrono_literals;
 using Action = CLoadLifecycle::Action;

@@ -9,7 +9,10 @@
 namespace vendrake::test {
 
 template <class Row>
-    requires requires(const Row& row) { std::string_view(row.name); }
+requires requires(const Row& row)
+{
+    std::string_view(row.name);
+}
 void PrintTo(const Row& row, std::ostream* out)
 {
     *out << std::string_view(row.name);
