@@ -27,7 +27,10 @@ using guitest::LoadedAt;
 using guitest::SheetTest;
 using guitest::ViewOf;
 
-TEST_F(SheetTest, NinePagesInTabOrderEachShowingTheStartPageWithItsPicture)
+// This file's tests, in a suite of their own.
+using BrowseTest = SheetTest;
+
+TEST_F(BrowseTest, NinePagesInTabOrderEachShowingTheStartPageWithItsPicture)
 {
     const char* titles[] = {"Regular Search", "Deal Finder", "Free Shipping",    "eBay Stores", "Want It Now",
                             "Giving Works",   "Reviews",     "Price Comparison", "Price Trend"};
@@ -57,7 +60,7 @@ TEST_F(SheetTest, NinePagesInTabOrderEachShowingTheStartPageWithItsPicture)
     EXPECT_TRUE(FakeWeb::Get().Requests().empty());
 }
 
-TEST_F(SheetTest, RemotePagesCannotLoadTheStartPageResources)
+TEST_F(BrowseTest, RemotePagesCannotLoadTheStartPageResources)
 {
     CBrowserBasePg* page = Page(0);
     page->Browser().Navigate2("http://www.example.test/");
@@ -115,7 +118,7 @@ TEST_P(SheetSearchTest, ReachesTheNineServiceAddressesOncePageByPage)
 }
 
 // Each site is new to the web process, and seven of the nine pages open it at once.
-TEST_F(SheetTest, SearchesOnEverySiteInTurnLoadEachPageOnce)
+TEST_F(BrowseTest, SearchesOnEverySiteInTurnLoadEachPageOnce)
 {
     for (const auto& site : vendrake::g_sites) {
         FakeWeb::Get().Clear();
@@ -146,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Sites, SheetSearchTest,
                                          SearchCase{"BelgiumFrenchNonAscii", 4, "v\xC3\xA9lo \xF0\x9F\x9A\xB2"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SheetTest, SwitchingTabsLoadsNothing)
+TEST_F(BrowseTest, SwitchingTabsLoadsNothing)
 {
     m_sheet->Search({"ebay.com", "lamp"});
     ASSERT_TRUE(WaitUntil([&] {
@@ -169,7 +172,7 @@ TEST_F(SheetTest, SwitchingTabsLoadsNothing)
     EXPECT_EQ(FakeWeb::Get().Requests().size(), before);
 }
 
-TEST_F(SheetTest, BackAndForwardFollowTheHistoryOfThePageInFront)
+TEST_F(BrowseTest, BackAndForwardFollowTheHistoryOfThePageInFront)
 {
     CBrowserBasePg* page = Page(0);
     // No history yet: Go Back does nothing and reports nothing.
@@ -199,7 +202,7 @@ TEST_F(SheetTest, BackAndForwardFollowTheHistoryOfThePageInFront)
     EXPECT_FALSE(Page(1)->m_bCanGoBack);
 }
 
-TEST_F(SheetTest, LinksThatAskForANewWindowOpenInTheSameTab)
+TEST_F(BrowseTest, LinksThatAskForANewWindowOpenInTheSameTab)
 {
     CBrowserBasePg* page = Page(2);
     m_sheet->SetSelection(2);
@@ -220,7 +223,7 @@ TEST_F(SheetTest, LinksThatAskForANewWindowOpenInTheSameTab)
     EXPECT_TRUE(WaitUntil([&] { return LoadedAt(page, blank); }));
 }
 
-TEST_F(SheetTest, APageThatFailsToLoadShowsItsErrorInItsOwnTabOnly)
+TEST_F(BrowseTest, APageThatFailsToLoadShowsItsErrorInItsOwnTabOnly)
 {
     m_sheet->Search({"ebay.com", "lamp"});
     ASSERT_TRUE(
@@ -238,7 +241,7 @@ TEST_F(SheetTest, APageThatFailsToLoadShowsItsErrorInItsOwnTabOnly)
     EXPECT_FALSE(guitest::IsLoading(ViewOf(Page(1))));
 }
 
-TEST_F(SheetTest, TheSheetEndsFourPixelsAndThePageEightInsideTheRoomItIsGiven)
+TEST_F(BrowseTest, TheSheetEndsFourPixelsAndThePageEightInsideTheRoomItIsGiven)
 {
     m_frame->SetClientSize(800, 565);
     // A window manager answers late.

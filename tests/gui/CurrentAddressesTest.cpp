@@ -149,7 +149,10 @@ std::string LiveLink(WebKitWebView* view)
     return guitest::RunScript(view, "document.getElementById('live').href");
 }
 
-TEST_F(SheetTest, ARetiredServiceSaysSoAndItsLinkLeadsToTheNearestLiveSearch)
+// This file's tests, in a suite of their own.
+using CurrentAddressesTest = SheetTest;
+
+TEST_F(CurrentAddressesTest, ARetiredServiceSaysSoAndItsLinkLeadsToTheNearestLiveSearch)
 {
     m_sheet->SetAddressSet(AddressSet::Current);
     m_sheet->Search({"ebay.de", "rotes Fahrrad"});
@@ -200,7 +203,7 @@ TEST_F(SheetTest, ARetiredServiceSaysSoAndItsLinkLeadsToTheNearestLiveSearch)
     EXPECT_TRUE(SearchRequests().empty());
 }
 
-TEST_F(SheetTest, AClassicAddressOfARetiredServiceThatFailsShowsWhatBecameOfIt)
+TEST_F(CurrentAddressesTest, AClassicAddressOfARetiredServiceThatFailsShowsWhatBecameOfIt)
 {
     // The classic set requests the retired service's address as it always did; where it
     // no longer answers, the tab says the service is gone instead of showing an error.

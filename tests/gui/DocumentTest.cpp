@@ -22,7 +22,10 @@ using guitest::MainFrameTest;
 using guitest::MessageBoxAnswerer;
 using guitest::WaitUntil;
 
-TEST_F(MainFrameTest, FileNewKeepsKeywordsAndPagesAndRefillsTheSites)
+// This file's tests, in a suite of their own.
+using DocumentTest = MainFrameTest;
+
+TEST_F(DocumentTest, FileNewKeepsKeywordsAndPagesAndRefillsTheSites)
 {
     Type("desk");
     PressEnter();
@@ -40,7 +43,7 @@ TEST_F(MainFrameTest, FileNewKeepsKeywordsAndPagesAndRefillsTheSites)
         EXPECT_EQ(guitest::CurrentUri(ViewOf(i)), urls[i]);
 }
 
-TEST_F(MainFrameTest, OpeningAFileNamesTheCaptionAndNeverWritesIt)
+TEST_F(DocumentTest, OpeningAFileNamesTheCaptionAndNeverWritesIt)
 {
     const std::string path = std::filesystem::temp_directory_path() / "vendrake-open-test.txt";
     {

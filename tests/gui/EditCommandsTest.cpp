@@ -14,7 +14,10 @@ using namespace std::chrono_literals;
 using guitest::MainFrameTest;
 using guitest::WaitUntil;
 
-TEST_F(MainFrameTest, TheEditCommandsActOnTheKeywordBoxAndThePage)
+// This file's tests, in a suite of their own.
+using EditCommandsTest = MainFrameTest;
+
+TEST_F(EditCommandsTest, TheEditCommandsActOnTheKeywordBoxAndThePage)
 {
     wxTextCtrl* box = View()->GetKeywordBox();
     wxUIActionSimulator sim;

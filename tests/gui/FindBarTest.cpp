@@ -65,7 +65,10 @@ Share ColoursIn(cairo_surface_t* surface, int x, int y, int width, int height)
     return share;
 }
 
-TEST_F(MainFrameTest, TheMatchFoundStandsOutFromTheOtherMatchesWhileTheFocusIsInTheFindBox)
+// This file's tests, in a suite of their own.
+using FindBarTest = MainFrameTest;
+
+TEST_F(FindBarTest, TheMatchFoundStandsOutFromTheOtherMatchesWhileTheFocusIsInTheFindBox)
 {
     Type("kettle");
     PressEnter();
@@ -121,7 +124,7 @@ TEST_F(MainFrameTest, TheMatchFoundStandsOutFromTheOtherMatchesWhileTheFocusIsIn
     EXPECT_TRUE(plain) << "the orange stays after the bar is closed";
 }
 
-TEST_F(MainFrameTest, FindSearchesThePageInFrontAsThePersonTypesAndSteps)
+TEST_F(FindBarTest, FindSearchesThePageInFrontAsThePersonTypesAndSteps)
 {
     Type("kettle");
     PressEnter();

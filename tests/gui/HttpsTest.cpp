@@ -38,7 +38,10 @@ bool Contains(const std::vector<std::string>& items, const std::string& item)
     return std::find(items.begin(), items.end(), item) != items.end();
 }
 
-TEST_F(SheetTest, AnHttpsPageComesThroughTheTunnelWithACertificateTheEngineChecked)
+// This file's tests, in a suite of their own.
+using HttpsTest = SheetTest;
+
+TEST_F(HttpsTest, AnHttpsPageComesThroughTheTunnelWithACertificateTheEngineChecked)
 {
     const std::string address = "https://www.ebay.de/sch/i.html?_nkw=red%20bike&LH_FS=1";
     CBrowserBasePg* page = Page(0);

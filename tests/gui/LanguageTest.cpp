@@ -25,9 +25,12 @@ using guitest::MainFrameTest;
 using guitest::MessageBoxAnswerer;
 using guitest::WaitUntil;
 
+// This file's tests, in a suite of their own.
+using LanguageTest = MainFrameTest;
+
 // A site that breaks the connection, in German: the error page says why in German. The
 // network's own message comes untranslated from the engine's network process.
-TEST_F(MainFrameTest, InGermanAnErrorPageSaysWhyInGerman)
+TEST_F(LanguageTest, InGermanAnErrorPageSaysWhyInGerman)
 {
     auto german = RestartInGerman();
     const auto urls = SearchUrls("ebay.com", "lampe");
@@ -50,7 +53,7 @@ TEST_F(MainFrameTest, InGermanAnErrorPageSaysWhyInGerman)
 
 // The window in German, from the catalogue the build compiled: its texts change, the
 // addresses a search sends do not.
-TEST_F(MainFrameTest, InGermanTheWindowSpeaksGermanAndSearchesTheSameAddresses)
+TEST_F(LanguageTest, InGermanTheWindowSpeaksGermanAndSearchesTheSameAddresses)
 {
     auto german = RestartInGerman();
 

@@ -25,7 +25,10 @@ using guitest::FakeWeb;
 using guitest::MainFrameTest;
 using guitest::WaitUntil;
 
-TEST_F(MainFrameTest, BackAndForwardFollowTheTabInFront)
+// This file's tests, in a suite of their own.
+using NavigationTest = MainFrameTest;
+
+TEST_F(NavigationTest, BackAndForwardFollowTheTabInFront)
 {
     Type("chair");
     PressEnter();
@@ -51,7 +54,7 @@ TEST_F(MainFrameTest, BackAndForwardFollowTheTabInFront)
     EXPECT_TRUE(ToolEnabled(ID_GO_FORWARD));
 }
 
-TEST_F(MainFrameTest, TheMouseBackAndForwardButtonsOverAPageGoBackAndForward)
+TEST_F(NavigationTest, TheMouseBackAndForwardButtonsOverAPageGoBackAndForward)
 {
     const auto urls = SearchUrls("ebay.com", "sofa");
     std::string next;
@@ -72,7 +75,7 @@ TEST_F(MainFrameTest, TheMouseBackAndForwardButtonsOverAPageGoBackAndForward)
 
 // At 800 x 600 some tabs hide behind the strip's arrows; a right click on the strip lists
 // all nine pages, and choosing one there, with the pointer, brings it to the front.
-TEST_F(MainFrameTest, InANarrowWindowTheTabStripsMenuReachesEveryPage)
+TEST_F(NavigationTest, InANarrowWindowTheTabStripsMenuReachesEveryPage)
 {
     m_frame->SetSize(800, 600);
     GtkNotebook* notebook = GTK_NOTEBOOK(Sheet()->GetHandle());

@@ -34,7 +34,10 @@ std::vector<std::string> OpenedSince(size_t from)
                                : std::vector<std::string>{};
 }
 
-TEST_F(MainFrameTest, OpenPageInBrowserAndCopyPageAddressTakeThePageInFrontButNoStartPage)
+// This file's tests, in a suite of their own.
+using PageAddressTest = MainFrameTest;
+
+TEST_F(PageAddressTest, OpenPageInBrowserAndCopyPageAddressTakeThePageInFrontButNoStartPage)
 {
     for (int id : {ID_VIEW_OPEN_IN_BROWSER, ID_EDIT_COPY_ADDRESS})
         EXPECT_FALSE(CommandEnabled(id)) << "the start page's address is the program's own";
@@ -70,7 +73,7 @@ TEST_F(MainFrameTest, OpenPageInBrowserAndCopyPageAddressTakeThePageInFrontButNo
         EXPECT_FALSE(CommandEnabled(id));
 }
 
-TEST_F(MainFrameTest, ABrowserThatEndsWithAFailureAtOnceIsReportedInTheStatusBar)
+TEST_F(PageAddressTest, ABrowserThatEndsWithAFailureAtOnceIsReportedInTheStatusBar)
 {
     // A browser that cannot open a window ends at once with a failure; its launcher
     // started it without a word.
@@ -116,7 +119,7 @@ GtkWidget* FindMenuItem(const char* label)
     return found;
 }
 
-TEST_F(MainFrameTest, OpenLinkInBrowserHandsTheLinkToTheDefaultBrowser)
+TEST_F(PageAddressTest, OpenLinkInBrowserHandsTheLinkToTheDefaultBrowser)
 {
     Type("rug");
     PressEnter();

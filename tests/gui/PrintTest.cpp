@@ -18,7 +18,10 @@ using namespace std::chrono_literals;
 using guitest::MainFrameTest;
 using guitest::WaitUntil;
 
-TEST_F(MainFrameTest, PrintPrintsThePageInFrontToAFileThroughThePrintDialog)
+// This file's tests, in a suite of their own.
+using PrintTest = MainFrameTest;
+
+TEST_F(PrintTest, PrintPrintsThePageInFrontToAFileThroughThePrintDialog)
 {
     Type("lamp");
     PressEnter();

@@ -34,7 +34,10 @@ using guitest::MainFrameTest;
 using guitest::MessageBoxAnswerer;
 using guitest::WaitUntil;
 
-TEST_F(MainFrameTest, StartsWithTheCaptionTheSitesAndTheFocusInTheKeywordBox)
+// This file's tests, in a suite of their own.
+using SearchFormTest = MainFrameTest;
+
+TEST_F(SearchFormTest, StartsWithTheCaptionTheSitesAndTheFocusInTheKeywordBox)
 {
     EXPECT_EQ(m_frame->GetTitle(), "Searching eBay Made Easier! - Vendrake");
     wxChoice* sites = View()->GetSiteList();
@@ -58,7 +61,7 @@ TEST_F(MainFrameTest, StartsWithTheCaptionTheSitesAndTheFocusInTheKeywordBox)
     EXPECT_TRUE(ToolEnabled(ID_GO_STOP));
 }
 
-TEST_F(MainFrameTest, TypedKeywordsAreTrimmedAndSearchedInAllNineTabs)
+TEST_F(SearchFormTest, TypedKeywordsAreTrimmedAndSearchedInAllNineTabs)
 {
     Type("  red bike  ");
     PressEnter();
@@ -69,7 +72,7 @@ TEST_F(MainFrameTest, TypedKeywordsAreTrimmedAndSearchedInAllNineTabs)
     EXPECT_EQ(Sheet()->GetSelection(), 0);
 }
 
-TEST_F(MainFrameTest, BlankKeywordsAreRefusedWithAMessageAndTheFocusBack)
+TEST_F(SearchFormTest, BlankKeywordsAreRefusedWithAMessageAndTheFocusBack)
 {
     MessageBoxAnswerer answerer;
     Type("   ");
@@ -96,7 +99,7 @@ TEST_F(MainFrameTest, BlankKeywordsAreRefusedWithAMessageAndTheFocusBack)
     EXPECT_TRUE(FakeWeb::Get().Requests().empty());
 }
 
-TEST_F(MainFrameTest, EnterInTheSiteListSearchesTheChosenSiteReachedByTabOrByAClick)
+TEST_F(SearchFormTest, EnterInTheSiteListSearchesTheChosenSiteReachedByTabOrByAClick)
 {
     wxChoice* sites = View()->GetSiteList();
     wxUIActionSimulator sim;
@@ -136,7 +139,7 @@ TEST_F(MainFrameTest, EnterInTheSiteListSearchesTheChosenSiteReachedByTabOrByACl
     ASSERT_TRUE(WaitForPages(SearchUrls(vendrake::g_sites[2].pszDomain, "lamp")));
 }
 
-TEST_F(MainFrameTest, APasteLongerThanTheKeywordBoxTakesIsSaidAndNotCutSilently)
+TEST_F(SearchFormTest, APasteLongerThanTheKeywordBoxTakesIsSaidAndNotCutSilently)
 {
     wxTextCtrl* box = View()->GetKeywordBox();
     const wxString refused = wxString::Format(CMainFrame::kKeywordsTooLong, CVendrakeView::kMaxKeywordLength);
@@ -168,7 +171,7 @@ TEST_F(MainFrameTest, APasteLongerThanTheKeywordBoxTakesIsSaidAndNotCutSilently)
     box->Clear();
 }
 
-TEST_F(MainFrameTest, ScreenReadersFindTheFormControlsByTheirLabels)
+TEST_F(SearchFormTest, ScreenReadersFindTheFormControlsByTheirLabels)
 {
     struct Control {
         wxWindow* window;
@@ -196,7 +199,7 @@ TEST_F(MainFrameTest, ScreenReadersFindTheFormControlsByTheirLabels)
     g_object_unref(relations);
 }
 
-TEST_F(MainFrameTest, TheKeywordBoxAndTheDescriptionsTakeTheWindowsWidth)
+TEST_F(SearchFormTest, TheKeywordBoxAndTheDescriptionsTakeTheWindowsWidth)
 {
     wxWindow* siteLabel = View()->GetBandControls().front();
     wxWindow* keywords = View()->GetKeywordBox();
@@ -255,7 +258,7 @@ std::vector<int> Gaps(const std::vector<wxWindow*>& band)
     return gaps;
 }
 
-TEST_F(MainFrameTest, TheBandKeepsItsSpacingWhenLongerTextsPushItsControlsRight)
+TEST_F(SearchFormTest, TheBandKeepsItsSpacingWhenLongerTextsPushItsControlsRight)
 {
     const std::vector<int> english = Gaps(View()->GetBandControls());
     const wxPoint englishShopLabel = View()->GetBandControls()[2]->GetPosition();

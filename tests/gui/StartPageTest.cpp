@@ -79,7 +79,10 @@ TEST(StartPage, PageIsAsciiXhtmlWithCrLfAndNoFinalLineEnd)
 namespace guitest {
 namespace {
 
-TEST_F(MainFrameTest, TheStartPictureIsTheOneDrawnForTheScreensScale)
+// This file's tests, in a suite of their own.
+using StartPageTest = MainFrameTest;
+
+TEST_F(StartPageTest, TheStartPictureIsTheOneDrawnForTheScreensScale)
 {
     const std::string scale = RunScript(ViewOf(0), "String(window.devicePixelRatio)");
     ASSERT_TRUE(scale == "1" || scale == "2") << scale;

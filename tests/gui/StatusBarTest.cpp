@@ -19,7 +19,10 @@ using namespace std::chrono_literals;
 using guitest::MainFrameTest;
 using guitest::WaitUntil;
 
-TEST_F(MainFrameTest, HoveringAToolShowsItsPromptInTheStatusBar)
+// This file's tests, in a suite of their own.
+using StatusBarTest = MainFrameTest;
+
+TEST_F(StatusBarTest, HoveringAToolShowsItsPromptInTheStatusBar)
 {
     CStandardBar* bar = m_frame->GetStandardToolBar();
     const wxRect about = guitest::ToolScreenRect(bar, ID_APP_ABOUT);
@@ -38,7 +41,7 @@ TEST_F(MainFrameTest, HoveringAToolShowsItsPromptInTheStatusBar)
     EXPECT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == "Ready"; }, 5s));
 }
 
-TEST_F(MainFrameTest, HoveringALinkShowsItsAddressInTheStatusBar)
+TEST_F(StatusBarTest, HoveringALinkShowsItsAddressInTheStatusBar)
 {
     Type("vase");
     PressEnter();
@@ -69,7 +72,7 @@ TEST_F(MainFrameTest, HoveringALinkShowsItsAddressInTheStatusBar)
         << "tab " << Sheet()->GetSelection() + 1 << ", " << m_frame->GetStatusBar()->GetStatusText(0);
 }
 
-TEST_F(MainFrameTest, ANoticeGivesTheStatusBarBackToReady)
+TEST_F(StatusBarTest, ANoticeGivesTheStatusBarBackToReady)
 {
     wxUIActionSimulator().Char('s', wxMOD_CONTROL);
     ASSERT_TRUE(WaitUntil([&] { return m_frame->GetStatusBar()->GetStatusText(0) == "Nothing to save."; }, 3s));

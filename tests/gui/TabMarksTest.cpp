@@ -22,7 +22,10 @@ using guitest::HostMode;
 using guitest::MainFrameTest;
 using guitest::WaitUntil;
 
-TEST_F(MainFrameTest, ATabShowsItsBusyMarkUntilItsSlowPageHasLoaded)
+// This file's tests, in a suite of their own.
+using TabMarksTest = MainFrameTest;
+
+TEST_F(TabMarksTest, ATabShowsItsBusyMarkUntilItsSlowPageHasLoaded)
 {
     CBrowserBasePg* slow = Sheet()->GetResultPage(5);
     const std::string address = FakeWeb::Get().Url("slow.example.test", "/p?fake=slow:3000");
@@ -115,7 +118,7 @@ TEST_F(TabRoomTest, APageThatDoesNotComeHoldsTheOtherTabsRoomOnlyForAWhile)
     EXPECT_TRUE(Sheet()->IsPageBusy(m_last)) << "the last page is still on its way";
 }
 
-TEST_F(MainFrameTest, ATabWhosePageFailedIsMarkedAndSaysWhyUntilItsPageLoads)
+TEST_F(TabMarksTest, ATabWhosePageFailedIsMarkedAndSaysWhyUntilItsPageLoads)
 {
     HostMode deals("deals.ebay.com", "reset");
     Type("lamp");

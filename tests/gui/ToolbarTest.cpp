@@ -60,7 +60,10 @@ bool StandsUpright(wxToolBar* bar)
         5s);
 }
 
-TEST_F(MainFrameTest, AToolbarDockedLeftIsFoundThereAfterARestart)
+// This file's tests, in a suite of their own.
+using ToolbarTest = MainFrameTest;
+
+TEST_F(ToolbarTest, AToolbarDockedLeftIsFoundThereAfterARestart)
 {
     wxAuiPaneInfo& pane = m_frame->GetAuiManager().GetPane("Standard");
     pane.Left().Layer(0).Row(0).Position(0);
@@ -84,7 +87,7 @@ TEST_F(MainFrameTest, AToolbarDockedLeftIsFoundThereAfterARestart)
 // outside the window's left edge. It stands upright in a column as narrow as itself,
 // its tools from the top, and the form keeps its Search button in the window; also after
 // a restart.
-TEST_F(MainFrameTest, ABarDraggedToTheLeftEdgeStandsUprightInANarrowColumn)
+TEST_F(ToolbarTest, ABarDraggedToTheLeftEdgeStandsUprightInANarrowColumn)
 {
     // Away from the screen's edge, for the pointer to go past the window's.
     m_frame->SetSize(100, 50, 800, 600);
@@ -159,7 +162,7 @@ void DragBarTo(wxToolBar* bar, const wxPoint& to)
 // Dropped low in the left dock of a small window, the bar moves up as far as its last
 // tool needs, also after a restart; floated from there, its window is as large as its
 // tools, and a double-click on the window's caption docks it again.
-TEST_F(MainFrameTest, ABarDroppedLowAtTheSideKeepsEveryToolAndFloatsAsLargeAsItsTools)
+TEST_F(ToolbarTest, ABarDroppedLowAtTheSideKeepsEveryToolAndFloatsAsLargeAsItsTools)
 {
     m_frame->SetSize(100, 50, 800, 600);
     ASSERT_TRUE(
@@ -241,7 +244,7 @@ TEST_F(MainFrameTest, ABarDroppedLowAtTheSideKeepsEveryToolAndFloatsAsLargeAsIts
     m_frame->GetAuiManager().Update();
 }
 
-TEST_F(MainFrameTest, ADisabledToolLooksDimmerThanAnEnabledOne)
+TEST_F(ToolbarTest, ADisabledToolLooksDimmerThanAnEnabledOne)
 {
     // How much light a picture gives: each pixel's brightness times its opacity.
     auto light = [](const wxBitmap& bitmap) {
@@ -268,7 +271,7 @@ TEST_F(MainFrameTest, ADisabledToolLooksDimmerThanAnEnabledOne)
 // picture of the 32 px strip, not the 16 px one blown up. The tool's picture widget is
 // drawn as GTK draws it on the screen, at the screen's scale, and its pixels compared with
 // the strip's picture for that scale.
-TEST_F(MainFrameTest, ToolsDrawThePictureMadeForTheScreensScale)
+TEST_F(ToolbarTest, ToolsDrawThePictureMadeForTheScreensScale)
 {
     CStandardBar* bar = m_frame->GetStandardToolBar();
     const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(bar->GTKGetToolbar()));
@@ -327,7 +330,7 @@ TEST_F(MainFrameTest, ToolsDrawThePictureMadeForTheScreensScale)
 
 // Run with GDK_SCALE=2 too (gui_tests_scale2), where wx draws menu pictures itself: the
 // picture of a disabled command is drawn dimmed there as at scale 1.
-TEST_F(MainFrameTest, MenuPicturesOfDisabledCommandsAreDimmedAtTheScreensScale)
+TEST_F(ToolbarTest, MenuPicturesOfDisabledCommandsAreDimmedAtTheScreensScale)
 {
     wxMenuItem* back = m_frame->GetMenuBar()->FindItem(ID_GO_BACK);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS

@@ -50,7 +50,10 @@ size_t ErrorPages(CBrowserSheet* sheet)
     return shown;
 }
 
-TEST_F(MainFrameTest, ASearchTheWebProcessTakesLateStillLoadsEveryTab)
+// This file's tests, in a suite of their own.
+using WebProcessTest = MainFrameTest;
+
+TEST_F(WebProcessTest, ASearchTheWebProcessTakesLateStillLoadsEveryTab)
 {
     // A web process busy for longer than a load's resend and its second look (as with a
     // page that swells in another tab) is no reason for a tab to give up.
@@ -65,7 +68,7 @@ TEST_F(MainFrameTest, ASearchTheWebProcessTakesLateStillLoadsEveryTab)
         EXPECT_FALSE(Sheet()->IsPageFailed(i)) << i;
 }
 
-TEST_F(MainFrameTest, ASearchTheWebProcessNeverTakesEndsInErrorPagesThatRefreshRetries)
+TEST_F(WebProcessTest, ASearchTheWebProcessNeverTakesEndsInErrorPagesThatRefreshRetries)
 {
     // A web process that takes no message at all: once the stall timeout has passed,
     // every tab says the site did not answer instead of staying blank, the loads that

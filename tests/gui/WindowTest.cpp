@@ -15,7 +15,10 @@ namespace {
 
 using guitest::MainFrameTest;
 
-TEST_F(MainFrameTest, AWindowMadeTinyAsksTheToolkitForNoNegativeSizes)
+// This file's tests, in a suite of their own.
+using WindowTest = MainFrameTest;
+
+TEST_F(WindowTest, AWindowMadeTinyAsksTheToolkitForNoNegativeSizes)
 {
     // Window managers size a new window in steps; each step reaches the view, and a size
     // GTK cannot take is a critical warning.

@@ -19,7 +19,10 @@ using namespace std::chrono_literals;
 using guitest::MainFrameTest;
 using guitest::WaitUntil;
 
-TEST_F(MainFrameTest, ZoomKeysAndTheWheelZoomAllNinePagesWithinLimitsAndAreKept)
+// This file's tests, in a suite of their own.
+using ZoomTest = MainFrameTest;
+
+TEST_F(ZoomTest, ZoomKeysAndTheWheelZoomAllNinePagesWithinLimitsAndAreKept)
 {
     auto allAt = [&](int percent) {
         for (size_t i = 0; i < 9; ++i)
@@ -63,7 +66,7 @@ TEST_F(MainFrameTest, ZoomKeysAndTheWheelZoomAllNinePagesWithinLimitsAndAreKept)
     EXPECT_TRUE(WaitUntil([&] { return allAt(100); }, 3s));
 }
 
-TEST_F(MainFrameTest, TheStatusBarShowsTheZoomWhileItIsNotOneHundredPercent)
+TEST_F(ZoomTest, TheStatusBarShowsTheZoomWhileItIsNotOneHundredPercent)
 {
     const auto shown = [&] { return m_frame->GetStatusBar()->GetStatusText(CStatusBar::PaneZoom); };
     EXPECT_EQ(shown(), "");
