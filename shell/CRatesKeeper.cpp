@@ -95,6 +95,13 @@ CRatesKeeper::CRatesKeeper(std::string path, std::function<void()> changed)
     : m_path(std::move(path))
     , m_changed(std::move(changed))
 {
+}
+
+void CRatesKeeper::ReadKept()
+{
+    if (m_bRead)
+        return;
+    m_bRead = true;
     if (m_path.empty())
         return;
     const auto read = vendrake::atomic_file::Read(m_path, vendrake::kMaxEuroRatesBytes);
@@ -125,6 +132,7 @@ std::string CRatesKeeper::DefaultPath()
 
 void CRatesKeeper::Want()
 {
+    ReadKept();
     if (Fetching() || !vendrake::NeedsFetch(m_rates, Today()))
         return;
     if (m_failedAt && std::chrono::steady_clock::now() - *m_failedAt < kRetryAfter)

@@ -23,15 +23,16 @@ public:
     // The file in the data folder.
     static constexpr const char* kFileName = "euro-rates";
 
-    // Reads the file at `path` ("" keeps the rates for the run only). `changed` is called
-    // from the event loop whenever the rates or the state of their fetch change.
+    // Keeps the rates in the file at `path` ("" keeps them for the run only), which is
+    // read when they are first wanted, not as the window starts. `changed` is called from
+    // the event loop whenever the rates or the state of their fetch change.
     CRatesKeeper(std::string path, std::function<void()> changed);
     ~CRatesKeeper();
     CRatesKeeper(const CRatesKeeper&) = delete;
     CRatesKeeper& operator=(const CRatesKeeper&) = delete;
 
-    // Fetches the rates unless they were fetched today, a fetch runs, or one failed
-    // less than kRetryAfter ago.
+    // Reads the kept rates the first time; then fetches them unless they were fetched
+    // today, a fetch runs, or one failed less than kRetryAfter ago.
     void Want();
 
     const std::optional<vendrake::EuroRates>& Rates() const { return m_rates; }
@@ -44,6 +45,7 @@ public:
 
 private:
     struct Fetch;
+    void ReadKept();
     void Finish(const std::string& body, const std::string& failure);
 
     std::string m_path;
@@ -51,6 +53,7 @@ private:
     std::optional<vendrake::EuroRates> m_rates;
     SoupSession* m_pSession = nullptr;
     GCancellable* m_pCancellable = nullptr;
+    bool m_bRead = false; // the kept file has been read
     bool m_bFailed = false;
     std::optional<std::chrono::steady_clock::time_point> m_failedAt;
 };

@@ -15,8 +15,11 @@
 #include <atk/atk.h>
 #include <wx/dataview.h>
 
+#include "AtomicFile.h"
+
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -203,6 +206,32 @@ TEST_F(TogetherViewTest, WithoutRatesEachSiteKeepsItsCurrencyUnsortedAcrossSites
         EXPECT_FALSE(std::filesystem::exists(CRatesKeeper::DefaultPath())) << "a failed fetch kept a file";
         CloseFrame();
     }
+}
+
+TEST_F(TogetherViewTest, TheKeptRatesAreReadWhenFirstWantedNotAsTheWindowStarts)
+{
+    // Kept after the window started, fetched today: a window that had read the file as it
+    // started would have none, and fetch them.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const vendrake::EuroRates kept{.day = {2026, 3, 12},
+                                   .fetched = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
+                                   .perEuro = {{"CHF", 0.94}, {"GBP", 0.84}, {"USD", 1.085}}};
+    std::string error;
+    ASSERT_TRUE(vendrake::atomic_file::Replace(CRatesKeeper::DefaultPath(), vendrake::FormatRatesFile(kept), error))
+        << error;
+    FakeWeb::Get().Clear();
+    ASSERT_NO_FATAL_FAILURE(CompareAndSearch());
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return Together()->GetNote().utf8_string() ==
+                "Cheapest first in USD, at the European Central Bank's rates of 2026-03-12.";
+        },
+        30s))
+        << Together()->GetNote();
+    for (const auto& request : FakeWeb::Get().Requests())
+        EXPECT_NE(request.url, vendrake::kEuroRatesAddress) << "rates kept from today were fetched again";
 }
 
 TEST_F(TogetherViewTest, ADamagedRatesFileIsFetchedAgainAndBackToTheServicesHidesTheView)
