@@ -37,7 +37,7 @@ CTogetherView::CTogetherView(wxWindow* parent, Open open, std::string ratesPath)
     , m_currency(vendrake::PersonCurrencies().front())
 {
     m_pNote = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_END);
-    auto* label = new wxStaticText(this, wxID_ANY, _("Your currency:"));
+    auto* label = new wxStaticText(this, wxID_ANY, _("&Your currency:"));
     m_pCurrency = new wxChoice(this, wxID_ANY);
     m_pCurrency->SetName(kCurrencyName);
     for (const std::string_view code : vendrake::PersonCurrencies())

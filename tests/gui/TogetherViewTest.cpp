@@ -208,6 +208,27 @@ TEST_F(TogetherViewTest, WithoutRatesEachSiteKeepsItsCurrencyUnsortedAcrossSites
     }
 }
 
+TEST_F(TogetherViewTest, AltWithTheLabelsLetterTakesTheFocusToTheCurrencyAndTheKeysChooseOne)
+{
+    ASSERT_NO_FATAL_FAILURE(CompareAndSearch());
+    wxUIActionSimulator sim;
+    wxWindow* currency = wxWindow::FindWindowByName(CTogetherView::kCurrencyName, Together());
+    ASSERT_NE(currency, nullptr);
+    // The focus goes to the button inside the list, which wx does not name as the list.
+    const auto focusInCurrency = [&] {
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(m_frame->GetHandle()));
+        return focus && (focus == currency->GetHandle() || gtk_widget_is_ancestor(focus, currency->GetHandle()));
+    };
+    sim.Char('y', wxMOD_ALT);
+    ASSERT_TRUE(WaitUntil(focusInCurrency, 5s)) << "Alt+Y did not reach the list of currencies";
+    sim.Char(WXK_SPACE);
+    ASSERT_TRUE(WaitUntil([] { return MenuShown(); }, 5s)) << "Space did not open the list of currencies";
+    sim.Char(WXK_HOME);
+    guitest::Pump(50ms);
+    sim.Char(WXK_RETURN);
+    EXPECT_TRUE(WaitUntil([&] { return Together()->GetCurrency() == "EUR"; }, 5s)) << "the euro was not chosen";
+}
+
 TEST_F(TogetherViewTest, TheKeptRatesAreReadWhenFirstWantedNotAsTheWindowStarts)
 {
     // Kept after the window started, fetched today: a window that had read the file as it
